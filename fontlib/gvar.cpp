@@ -149,3 +149,110 @@ bool SfntGlyfSamePointNumbers(const uint8_t* a, uint32_t aLength, const uint8_t*
     ++nb;
   return na == nb;
 }
+
+namespace {
+
+// Packed point numbers at at: *all when they stand for every point; *end
+// behind them. False when they pass the bytes.
+bool cvarPoints(SfntReader& r, uint64_t at, uint64_t limit, bool* all, uint64_t* end) {
+  if (at >= limit || !r.has(at, 1)) return false;
+  uint32_t count = r.u8(at++);
+  *all = count == 0;
+  if (count & 0x80) {
+    if (at >= limit) return false;
+    count = (count & 0x7F) << 8 | r.u8(at++);
+  }
+  for (uint32_t seen = 0; seen < count;) {
+    if (at >= limit) return false;
+    const uint8_t control = r.u8(at++);
+    const uint32_t run = (control & 0x7Fu) + 1;
+    at += uint64_t(run) * ((control & 0x80) ? 2 : 1);
+    seen += run;
+  }
+  *end = at;
+  return at <= limit;
+}
+
+// The end of count packed deltas at at, false when they pass limit.
+bool cvarDeltasEnd(SfntReader& r, uint64_t at, uint64_t limit, uint32_t count, uint64_t* end) {
+  for (uint32_t seen = 0; seen < count;) {
+    if (at >= limit) return false;
+    const uint8_t control = r.u8(at++);
+    const uint32_t run = (control & 0x3Fu) + 1;
+    if (!(control & 0x80)) at += uint64_t(run) * ((control & 0x40) ? 2 : 1);
+    seen += run;
+  }
+  *end = at;
+  return at <= limit;
+}
+
+}  // namespace
+
+SfntStatus SfntCvarExtend(const uint8_t* cvar, uint32_t length, uint16_t axisCount, uint32_t oldCount,
+                          uint32_t newCount, uint8_t** out, uint32_t* outLength) {
+  if (out) *out = nullptr;
+  if (outLength) *outLength = 0;
+  if (!out || !outLength || newCount < oldCount) return SFNT_ERR_BAD_DATA;
+  SfntReader r(cvar, cvar ? length : 0);
+  if (!r.has(0, 8)) return SFNT_ERR_BAD_DATA;
+  const uint16_t counted = r.u16(4);
+  const bool shared = counted & 0x8000;
+  const uint32_t tuples = counted & 0x0FFF;
+  const uint32_t dataAt = r.u16(6);
+  // The headers: each tuple's data size and where its size field is.
+  std::vector<uint32_t> sizes(tuples), fields(tuples);
+  std::vector<uint8_t> privatePoints(tuples);
+  uint64_t at = 8;
+  for (uint32_t t = 0; t < tuples; ++t) {
+    if (!r.has(at, 4)) return SFNT_ERR_BAD_DATA;
+    fields[t] = uint32_t(at);
+    sizes[t] = r.u16(at);
+    const uint16_t index = r.u16(at + 2);
+    privatePoints[t] = (index & 0x2000) != 0;
+    at += 4;
+    if (index & 0x8000) at += 2ull * axisCount;
+    if (index & 0x4000) at += 4ull * axisCount;
+  }
+  if (at > dataAt || !r.has(0, dataAt)) return SFNT_ERR_BAD_DATA;
+  uint64_t pos = dataAt;
+  bool sharedAll = true;
+  if (shared) {
+    uint64_t end = 0;
+    if (!cvarPoints(r, pos, length, &sharedAll, &end)) return SFNT_ERR_BAD_DATA;
+    pos = end;
+  }
+  std::vector<uint8_t> bytes(cvar, cvar + pos);
+  const uint32_t added = newCount - oldCount;
+  for (uint32_t t = 0; t < tuples; ++t) {
+    const uint64_t start = pos, limit = pos + sizes[t];
+    if (limit > length) return SFNT_ERR_BAD_DATA;
+    bool all = shared ? sharedAll : true;
+    uint64_t deltas = start;
+    if (privatePoints[t] && !cvarPoints(r, start, limit, &all, &deltas)) return SFNT_ERR_BAD_DATA;
+    uint64_t written = limit - start;
+    if (!all || added == 0) {
+      bytes.insert(bytes.end(), cvar + start, cvar + limit);
+    } else {
+      // The old deltas, then runs of up to 64 zero deltas for the new values.
+      uint64_t end = 0;
+      if (!cvarDeltasEnd(r, deltas, limit, oldCount, &end)) return SFNT_ERR_BAD_DATA;
+      bytes.insert(bytes.end(), cvar + start, cvar + end);
+      for (uint32_t left = added; left > 0;) {
+        const uint32_t run = left < 64 ? left : 64;
+        bytes.push_back(uint8_t(0x80 | (run - 1)));
+        left -= run;
+      }
+      written = (end - start) + (added + 63) / 64;
+    }
+    if (written > 0xFFFF) return SFNT_ERR_BAD_DATA;
+    bytes[fields[t]] = uint8_t(written >> 8);
+    bytes[fields[t] + 1] = uint8_t(written);
+    pos = limit;
+  }
+  auto* block = static_cast<uint8_t*>(std::malloc(bytes.size() ? bytes.size() : 1));
+  if (!block) return SFNT_ERR_NO_MEMORY;
+  if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+  *out = block;
+  *outLength = uint32_t(bytes.size());
+  return SFNT_OK;
+}

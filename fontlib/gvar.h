@@ -2,7 +2,7 @@
 // glyph's variation data (their deltas address the glyph's points by
 // number), and the table rebuilt for a new set of glyphs with each glyph's
 // data taken over byte for byte or left empty. Also whether two glyphs'
-// data number their points alike.
+// data number their points alike, and 'cvar' made to fit a longer 'cvt '.
 #pragma once
 
 #include <cstdint>
@@ -30,3 +30,11 @@ SfntStatus SfntGvarRebuild(const uint8_t* gvar, uint32_t length, uint32_t count,
 // composite with the same number of components. Variation deltas of one fit
 // the other exactly then.
 bool SfntGlyfSamePointNumbers(const uint8_t* a, uint32_t aLength, const uint8_t* b, uint32_t bLength);
+
+// 'cvar' (bytes, length; axisCount from 'fvar') for a 'cvt ' grown from
+// oldCount to newCount values: every tuple that varies all control values
+// gets zero deltas for the new ones; tuples of listed values stay as they
+// are. *out is malloc'd (the caller's). SFNT_ERR_BAD_DATA when the table
+// does not read or a tuple's data would pass 65,535 bytes.
+SfntStatus SfntCvarExtend(const uint8_t* cvar, uint32_t length, uint16_t axisCount, uint32_t oldCount,
+                          uint32_t newCount, uint8_t** out, uint32_t* outLength);

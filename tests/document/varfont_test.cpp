@@ -128,6 +128,18 @@ fvr = ot.FeatureVariationRecord(); fvr.ConditionSet = cs; fvr.FeatureTableSubsti
 fv = ot.FeatureVariations(); fv.Version = 0x00010000; fv.FeatureVariationRecord = [fvr]; fv.FeatureVariationCount = 1
 gpos.FeatureVariations = fv
 gpos.Version = 0x00010001
+if len(sys.argv) > 2 and sys.argv[2] == 'cvar':
+    # Three control values: one tuple varies them all, one only the second.
+    from array import array
+    from fontTools.ttLib import newTable
+    cvt = newTable('cvt ')
+    cvt.values = array('h', [10, 20, 30])
+    fb.font['cvt '] = cvt
+    cvar = newTable('cvar')
+    cvar.version = (1, 0)
+    cvar.variations = [TupleVariation({'wght': (0, 1, 1)}, [5, 6, 7]),
+                       TupleVariation({'wght': (-1, -1, 0)}, [None, 4, None])]
+    fb.font['cvar'] = cvar
 fb.save(sys.argv[1])
 )PY";
 
@@ -449,6 +461,49 @@ TEST(VariableFontLayout, Version11TablesKeepTheirFeatureVariations) {
   EXPECT_NE(log.find("The FeatureVariations of 'GSUB' name features and lookups by number"), std::string::npos)
       << log;
   --table->FeatureVariationsLookupCount;
+}
+
+// A font that varies its control values ('cvar'), saved with one glyph
+// edited and autohinted: the control values the glyph programs read are
+// added to 'cvt ', the tuple that varies all control values gets zero deltas
+// for them, the tuple of one value stays, and fontTools reads both tables.
+TEST(VariableFontSaves, ControlValuesAddedForAutohintingKeepTheirVariations) {
+  quilltest::TempDir dir;
+  const std::string source = dir.file("vary.ttf");
+  python(kFixture, {source, "cvar"});
+  quilltest::FontDoc d(source);
+  setAutohintOnSave(true);
+  d.doc->addOption("grxautohint");
+  const uint32_t v = d.gidOf('H');
+  std::unique_ptr<QVYROutline> o(d.doc->glyphOutline(0, v, 0, 0, 1, 1, 0));
+  ASSERT_NE(o, nullptr);
+  o->yCoordinates()[1] -= 9;
+  o->recalculate();
+  captured([&] { EXPECT_TRUE(d.doc->setOutline(0, v, o.get())); });
+  std::string log;
+  const std::string saved = d.saveAs("saved.ttf", &log);
+  setAutohintOnSave(false);
+  ASSERT_FALSE(saved.empty()) << log;
+  const std::string report = python(R"PY(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1], lazy=False)
+for tag in f.keys():
+    f[tag]
+n = len(f['cvt '].values)
+print('cvt', n, list(f['cvt '].values[:3]))
+for k, t in enumerate(f['cvar'].variations):
+    print('tuple', k, 'fits' if len(t.coordinates) == n else 'does not fit', t.coordinates[:3],
+          'rest zero' if all(c in (0, None) for c in t.coordinates[3:]) else 'rest not zero',
+          'rest none' if all(c is None for c in t.coordinates[3:]) else '')
+print('program', len(f['glyf']['H'].program.getBytecode()) if hasattr(f['glyf']['H'], 'program') else 0)
+)PY", {saved});
+  EXPECT_NE(field(report, "program"), "0") << report;
+  const std::string cvt = field(report, "cvt");
+  EXPECT_NE(cvt.rfind("3 ", 0), 0u) << report;  // grown
+  EXPECT_NE(cvt.find("[10, 20, 30]"), std::string::npos) << report;
+  EXPECT_EQ(field(report, "tuple 0"), "fits [5, 6, 7] rest zero ") << report;
+  EXPECT_EQ(field(report, "tuple 1"), "fits [None, 4, None] rest zero rest none") << report;
 }
 
 const Case kCases[] = {

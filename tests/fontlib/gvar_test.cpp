@@ -1,7 +1,8 @@
 // Glyph variations: each glyph's data read within the table's bytes, the
 // table rebuilt for a new glyph order (data byte for byte, offsets in the
 // old format where they fit), the refusals of tables that do not read, and
-// which glyph data number their points alike.
+// which glyph data number their points alike; 'cvar' made to fit a longer
+// 'cvt '.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -171,6 +172,68 @@ TEST(Gvar, GlyphDataNumberTheirPointsAlikeByContoursOrComponents) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(SfntGlyfSamePointNumbers(c.a.data(), uint32_t(c.a.size()), c.b.data(), uint32_t(c.b.size())), c.alike);
+  }
+}
+
+// A 'cvar' of one axis: tuple 0 varies every control value (shared points
+// "all" when shared is set, else no point numbers), tuple 1 only value 1
+// (private points).
+Bytes cvarTable(bool shared) {
+  Bytes data;
+  if (shared) data.push_back(0);  // shared points: all
+  const Bytes all = {0x02, 5, 6, 7};               // three byte deltas
+  const Bytes one = {0x01, 0x00, 0x01, 0x00, 4};   // points: 1 point, run of 1, point 1; one delta
+  Bytes b;
+  put16(b, 1);
+  put16(b, 0);
+  put16(b, (shared ? 0x8000 : 0) | 2);
+  put16(b, 8 + 6 + 6);  // headers: size, index, one peak each
+  put16(b, uint16_t(all.size()));
+  put16(b, 0x8000);  // embedded peak
+  put16(b, 0x4000);
+  put16(b, uint16_t(one.size()));
+  put16(b, 0x8000 | 0x2000);  // embedded peak, private points
+  put16(b, 0xC000);
+  b.insert(b.end(), data.begin(), data.end());
+  b.insert(b.end(), all.begin(), all.end());
+  b.insert(b.end(), one.begin(), one.end());
+  return b;
+}
+
+TEST(Cvar, TuplesOfAllControlValuesGetZeroDeltasForNewOnes) {
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared);
+    const Bytes old = cvarTable(shared);
+    uint8_t* out = nullptr;
+    uint32_t length = 0;
+    // 3 values become 3 + 70: a run of 64 zeros and one of 6.
+    ASSERT_EQ(SfntCvarExtend(old.data(), uint32_t(old.size()), 1, 3, 73, &out, &length), SFNT_OK);
+    const Bytes now(out, out + length);
+    std::free(out);
+    const size_t data = 20 + (shared ? 1 : 0);
+    // The headers and shared points stay but for tuple 0's size: its 4
+    // bytes and two runs.
+    EXPECT_EQ(Bytes(now.begin(), now.begin() + 8), Bytes(old.begin(), old.begin() + 8));
+    EXPECT_EQ(Bytes(now.begin() + 10, now.begin() + long(data)), Bytes(old.begin() + 10, old.begin() + long(data)));
+    EXPECT_EQ(now[8] << 8 | now[9], 6);
+    EXPECT_EQ(Bytes(now.begin() + long(data), now.end()),
+              (Bytes{0x02, 5, 6, 7, 0x80 | 63, 0x80 | 5, 0x01, 0x00, 0x01, 0x00, 4}));
+    EXPECT_EQ(now[14] << 8 | now[15], 5);  // tuple 1 as it was
+  }
+  // Nothing added: the table as it was.
+  const Bytes old = cvarTable(false);
+  uint8_t* out = nullptr;
+  uint32_t length = 0;
+  ASSERT_EQ(SfntCvarExtend(old.data(), uint32_t(old.size()), 1, 3, 3, &out, &length), SFNT_OK);
+  EXPECT_EQ(Bytes(out, out + length), old);
+  std::free(out);
+  // Refused: deltas that run past their tuple, data past the table.
+  Bytes short1 = old;
+  short1[20] = 0x05;  // six deltas announced in four bytes
+  Bytes cut(old.begin(), old.end() - 2);
+  for (const Bytes& bad : {short1, cut, Bytes(old.begin(), old.begin() + 7)}) {
+    EXPECT_EQ(SfntCvarExtend(bad.data(), uint32_t(bad.size()), 1, 3, 10, &out, &length), SFNT_ERR_BAD_DATA);
+    EXPECT_EQ(out, nullptr);
   }
 }
 
