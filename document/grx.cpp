@@ -412,6 +412,12 @@ kxb* grxIndexOutline(GRX* g, int32_t index, int prepare) {
   if (!validIndex(g, index)) return nullptr;
   GRXGlyph& e = g->glyphs[index];
   if (e.edited) return e.edited;
+  return grxIndexStoredOutline(g, index, prepare);
+}
+
+kxb* grxIndexStoredOutline(GRX* g, int32_t index, int prepare) {
+  if (!validIndex(g, index)) return nullptr;
+  GRXGlyph& e = g->glyphs[index];
   kxb* b = kxb_new();
   if (!b) return nullptr;
   int status = loadFromSource(g, index, b);

@@ -97,6 +97,10 @@ struct GRX {
   // write to its end (document/grxcffwrite.h); null outside one.
   CffGlyphInfo* writeInfos;
   uint32_t writeInfoCount;
+  // The font varies its outlines by point number ('gvar'): a glyph nobody
+  // edited is written as stored, an edited one with every point it has,
+  // and autohinting that would change a glyph's points is left out.
+  int32_t variedOutlines;
 };
 
 constexpr uint32_t GRX_ENTRY_SIZE = 64;
@@ -148,6 +152,10 @@ int32_t grxIndexNumberOrIndex(GRX* grx, int32_t index);
 
 // ---- outlines -------------------------------------------------------------------------------
 kxb* grxIndexOutline(GRX* grx, int32_t index, int prepare);
+// The glyph's outline from its source as grxIndexOutline makes it for an
+// unedited glyph, also when the glyph is edited (a new outline, the
+// caller's to delete).
+kxb* grxIndexStoredOutline(GRX* grx, int32_t index, int prepare);
 void grxIndexReleaseOutline(GRX* grx, int32_t index, kxb** outline);
 void grxIndexEmptyOutline(GRX* grx, int32_t index, kxb* outline);
 

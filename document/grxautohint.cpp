@@ -59,7 +59,27 @@ int grxNeedsAutohint(GRX* g, int32_t index) {
   if (!e || (g->options & GRX_OPT_NOHINTS)) return 0;
   if (e->edited && kxb_get_autohint_flag(e->edited)) return 1;
   if (keptComposite(g, index, e)) return 0;
+  // The font's variations address the stored points of a glyph nobody
+  // edited: it is written as it is.
+  if (g->variedOutlines && !e->edited) return 0;
   return (g->options & GRX_OPT_AUTOHINT) && !grxIndexIsHinted(g, index) ? 1 : 0;
+}
+
+int32_t grxAutohintKeptOutCount(GRX* g, uint32_t options) {
+  if (!g || !g->variedOutlines) return 0;
+  const uint32_t before = g->options;
+  g->options = options;
+  int32_t count = 0;
+  for (int32_t i = 0; i < grxGlyphCount(g); ++i) count += grxAutohintKeptOut(g, i);
+  g->options = before;
+  return count;
+}
+
+int grxAutohintKeptOut(GRX* g, int32_t index) {
+  GRXGlyph* e = grxGlyph(g, index);
+  if (!e || !g->variedOutlines || (g->options & GRX_OPT_NOHINTS) || grxTargetOutlineKind(g) != KXB_KIND_QQ) return 0;
+  if (e->edited) return grxIndexAutohintWithheld(g, index);
+  return (g->options & GRX_OPT_AUTOHINT) && !keptComposite(g, index, e) && !grxIndexIsHinted(g, index) ? 1 : 0;
 }
 
 int grxAnyAutohintFlag(GRX* g) {

@@ -15,8 +15,17 @@ struct t1hints;
 
 // 1 when the glyph is autohinted in the write that is running: never under
 // GRX_OPT_NOHINTS; when its edited outline carries the autohint flag; or
-// under GRX_OPT_AUTOHINT when it is not hinted.
+// under GRX_OPT_AUTOHINT when it is not hinted and, in a font that varies
+// its outlines (GRX::variedOutlines), edited.
 int grxNeedsAutohint(GRX* grx, int32_t index);
+// The glyphs a write with these options leaves unhinted so (asked within
+// the write's encoding scope, after the write).
+int32_t grxAutohintKeptOutCount(GRX* grx, uint32_t options);
+// 1 when the write that is running leaves out the glyph's autohinting to
+// keep the points the font's variations address (GRX::variedOutlines): an
+// unhinted glyph nobody edited under GRX_OPT_AUTOHINT, or an edited glyph
+// whose autohinted points differ from its own.
+int grxAutohintKeptOut(GRX* grx, int32_t index);
 // 1 when the glyph is taken unchanged from a source of the target's kind,
 // outline kind and units, and that source glyph carries hints.
 int grxIndexIsHinted(GRX* grx, int32_t index);

@@ -16,6 +16,7 @@
 #include "document/grxautohint.h"
 #include "fontlib/basics.h"
 #include "fontlib/glyf.h"
+#include "fontlib/gvar.h"
 #include "fontlib/status.h"
 #include "outline/autohint.h"
 #include "outline/glyfbridge.h"
@@ -309,7 +310,88 @@ void grxAutohintZoneValues(GRX* g, int16_t values[AUTOHINT_ZONE_COUNT]) {
   zoneValues(&g->autohint, float(grxTargetUnitsPerEm(g)) / 15000.0f, values);
 }
 
+namespace {
+
+// Where the font's variations address a glyph's points by number, its
+// edited outline is written with the points of its stored data. The
+// editor's outline made the implied on-curve points of the stored data
+// explicit; while its points follow the stored ones label for label,
+// exactly those go again where they still stand where they were made (a
+// control beside them may have moved) or halfway between their controls.
+// One the user moved elsewhere is a point of its own, and every other point
+// stays, an on-curve point halfway between two controls too. An outline
+// whose labels do not follow the stored ones loses its implied points as
+// any quadratic outline does.
+int keepStoredPoints(GRX* g, int32_t index, kxb* b) {
+  kxb* stored = kxb_get_kind(b) == KXB_KIND_QQ ? grxIndexStoredOutline(g, index, 0) : nullptr;
+  // Per point of the editor's outline: 1 when implied, with where it was made.
+  std::vector<uint8_t> implied;
+  std::vector<float> madeX, madeY;
+  if (stored && kxb_get_kind(stored) == KXB_KIND_QQ) {
+    // Each stored point numbered by its x: the points the clean-up puts
+    // between two of them lie halfway, at a number and a half.
+    const int32_t before = kxb_get_point_count(stored);
+    float* x = kxb_get_x(stored);
+    const std::vector<float> realX(x, x + before);
+    for (int32_t k = 0; k < before; ++k) x[k] = float(k);
+    const int32_t n = kxb_get_point_count(b);
+    if (kxb_qq_cleanup(stored) == 0 && kxb_get_point_count(stored) == n) {
+      const int16_t* mine = kxb_get_labels(b);
+      const int16_t* theirs = kxb_get_labels(stored);
+      if (mine && theirs && std::equal(mine, mine + n, theirs)) {
+        implied.assign(size_t(n), 0);
+        madeX.assign(size_t(n), 0);
+        madeY.assign(size_t(n), 0);
+        for (int32_t k = 0; k < n; ++k) {
+          const float coded = kxb_get_x(stored)[k];
+          const int32_t at = int32_t(std::floor(coded));
+          if (coded == float(at) || at < 0 || at + 1 >= before) continue;
+          implied[size_t(k)] = 1;
+          madeX[size_t(k)] = float((double(realX[size_t(at)]) + double(realX[size_t(at) + 1])) / 2);
+          madeY[size_t(k)] = kxb_get_y(stored)[k];
+        }
+      }
+    }
+  }
+  kxb_delete(&stored);
+  if (implied.empty()) return kxb_qq_prepare(b);
+  const int32_t n = kxb_get_point_count(b);
+  int16_t* labels = kxb_get_labels(b);
+  float* x = kxb_get_x(b);
+  float* y = kxb_get_y(b);
+  int32_t m = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    if (implied[size_t(k)]) {
+      const bool made = std::fabs(x[k] - madeX[size_t(k)]) < 0.5f && std::fabs(y[k] - madeY[size_t(k)]) < 0.5f;
+      const bool halfway = k > 0 && k + 1 < n &&
+                           std::fabs(double(x[k]) - (double(x[k - 1]) + double(x[k + 1])) / 2) <= 1 &&
+                           std::fabs(double(y[k]) - (double(y[k - 1]) + double(y[k + 1])) / 2) <= 1;
+      if (made || halfway) continue;
+    }
+    labels[m] = labels[k];
+    x[m] = x[k];
+    y[m] = y[k];
+    ++m;
+  }
+  b->point_count = m;
+  return kxb_update_header(b, 0, 1);
+}
+
+// grxIndexKxbDataQqHintsAlloc; *autohinted: the records carry the
+// autohinter's work.
+int qqHintsAlloc(GRX* g, int32_t index, int force, hint_pair_lists** lists, ik_char** record, bool* autohinted);
+
+}  // namespace
+
 int grxIndexKxbDataQqHintsAlloc(GRX* g, int32_t index, int force, hint_pair_lists** lists, ik_char** record) {
+  bool autohinted = false;
+  return qqHintsAlloc(g, index, force, lists, record, &autohinted);
+}
+
+namespace {
+
+int qqHintsAlloc(GRX* g, int32_t index, int force, hint_pair_lists** lists, ik_char** record, bool* autohinted) {
+  *autohinted = false;
   if (lists) *lists = nullptr;
   if (record) *record = nullptr;
   GRXGlyph* e = grxGlyph(g, index);
@@ -377,13 +459,18 @@ int grxIndexKxbDataQqHintsAlloc(GRX* g, int32_t index, int force, hint_pair_list
     kxb_delete(&work);
   }
   if (!status && !hinted) {
-    if (kxb_qq_prepare(b)) status = 3;
+    // Where the font's variations address the points by number, an edited
+    // glyph keeps the points it was stored with.
+    if (g->variedOutlines && e->edited ? keepStoredPoints(g, index, b) != 0 : kxb_qq_prepare(b) != 0) status = 3;
     else if (kxb_hint_data_alloc(b, lists, record)) status = 5;
   }
   if (status) kxb_hint_data_free(lists, record);
+  else *autohinted = hinted;
   if (b != e->edited) kxb_delete(&b);
   return status;
 }
+
+}  // namespace
 
 struct GRXEncodeCache {
   struct Glyph {
@@ -391,6 +478,9 @@ struct GRXEncodeCache {
     uint32_t key = 0;
     int status = 0;
     bool encoded = false;  // false: the glyph is taken over, not encoded
+    // Encoded without its autohinting, which would have changed the points
+    // the font's variations address.
+    bool withheld = false;
     std::vector<uint8_t> bytes;
   };
   std::vector<Glyph> glyphs;
@@ -456,6 +546,23 @@ int grxIndexGlyfData(GRX* g, int32_t index, int force, const uint8_t** data, uin
 
 namespace {
 
+// The glyph encoded without hints (malloc'd, the caller's).
+int plainGlyfData(GRX* g, int32_t index, int force, uint8_t** bytes, uint32_t* length) {
+  *bytes = nullptr;
+  *length = 0;
+  const uint32_t options = g->options;
+  g->options |= GRX_OPT_NOHINTS;
+  hint_pair_lists* lists = nullptr;
+  ik_char* record = nullptr;
+  bool autohinted = false;
+  int status = qqHintsAlloc(g, index, force, &lists, &record, &autohinted);
+  if (!status && record) status = kxb_glyf_encode_hint_data(lists, record, bytes, length);
+  else if (!status) status = 1;
+  kxb_hint_data_free(&lists, &record);
+  g->options = options;
+  return status;
+}
+
 int glyfDataOnce(GRX* g, int32_t index, int force, const uint8_t** data, uint32_t* length, uint32_t* offset) {
   if (data) *data = nullptr;
   if (length) *length = 0;
@@ -478,18 +585,35 @@ int glyfDataOnce(GRX* g, int32_t index, int force, const uint8_t** data, uint32_
   }
   hint_pair_lists* lists = nullptr;
   ik_char* record = nullptr;
-  int status = grxIndexKxbDataQqHintsAlloc(g, index, force, &lists, &record);
+  bool autohinted = false;
+  int status = qqHintsAlloc(g, index, force, &lists, &record, &autohinted);
   if (kept) {
     kept->kept = true;
     kept->key = encodeKey(g, force);
     kept->status = status;
     kept->encoded = false;
+    kept->withheld = false;
   }
   if (status) return status;
   if (record) {
     uint8_t* bytes = nullptr;
     uint32_t n = 0;
     status = kxb_glyf_encode_hint_data(lists, record, &bytes, &n);
+    if (!status && autohinted && g->variedOutlines) {
+      // The autohinted glyph is taken only where its points are numbered
+      // as the glyph's own, which the font's variations address.
+      uint8_t* own = nullptr;
+      uint32_t ownLength = 0;
+      if (plainGlyfData(g, index, force, &own, &ownLength) == 0 &&
+          !SfntGlyfSamePointNumbers(bytes, n, own, ownLength)) {
+        std::free(bytes);
+        bytes = own;
+        n = ownLength;
+        if (kept) kept->withheld = true;
+      } else {
+        std::free(own);
+      }
+    }
     if (!status && kept) {
       try {
         kept->bytes.assign(bytes, bytes + n);
@@ -588,6 +712,12 @@ int glyfDataComposed(GRX* g, int32_t index, int force, const uint8_t** data, uin
 }
 
 }  // namespace
+
+int grxIndexAutohintWithheld(GRX* g, int32_t index) {
+  if (!g || !g->encodeCache || index < 0 || size_t(index) >= g->encodeCache->glyphs.size()) return 0;
+  const GRXEncodeCache::Glyph& kept = g->encodeCache->glyphs[size_t(index)];
+  return kept.kept && kept.key == encodeKey(g, 1) && kept.withheld ? 1 : 0;
+}
 
 int grxIndexGlyfComposedBox(GRX* g, int32_t index, int32_t box[4]) {
   GRXGlyph* e = grxGlyph(g, index);

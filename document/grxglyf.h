@@ -78,6 +78,10 @@ class GRXEncodeScope {
   bool outermost;
 };
 int grxIndexGlyfLength(GRX* grx, int32_t index, uint32_t* offset, uint32_t* length);
+// 1 when the glyph's data of the encoding scope that is running (with
+// force) left out its autohinting, as it changed the points that the font's
+// variations address (GRX::variedOutlines).
+int grxIndexAutohintWithheld(GRX* grx, int32_t index);
 // What a failure status of grxIndexGlyfData means, for messages.
 const char* grxGlyfDataFailureText(int status);
 // The glyph's data as it would be written, parsed (numberOfContours, box).

@@ -28,6 +28,8 @@
 #include "document/vmtxnode.h"
 #include "fontlib/basics.h"
 #include "fontlib/cmap.h"
+#include "fontlib/gvar.h"
+#include "fontlib/loca.h"
 #include "fontlib/maxpstats.h"
 #include "fontlib/post.h"
 #include "fontlib/sfnt.h"
@@ -43,6 +45,7 @@
 namespace {
 
 constexpr uint32_t kGlyfTag = SFNT_TAG('g', 'l', 'y', 'f');
+constexpr uint32_t kGvarTag = SFNT_TAG('g', 'v', 'a', 'r');
 constexpr uint32_t kLocaTag = SFNT_TAG('l', 'o', 'c', 'a');
 
 // The point count travels as a 16-bit number.
@@ -269,6 +272,7 @@ void QVYRffGRXNode::readGlyfLoca() {
     const int status = grxReadGlyfTable(glyf, glyfLength, loca, locaLength, locaFormat(), unitsPerEm(), r.out());
     if (status == 0) {
       repo = std::move(r);
+      repo->variedOutlines = variesOutlines() ? 1 : 0;
       QVYRApplication::message(tr("[NOTE] Extern to intern conversion of 'glyf' and 'loca' tables successfully done."),
                                true);
     } else {
@@ -284,8 +288,117 @@ void QVYRffGRXNode::readGlyfLoca() {
     if (auto* loca = font->child<QVYRffGRXLocaNode>("loca")) loca->invalidateChildren();
 }
 
+bool QVYRffGRXNode::variesOutlines() {
+  QVYRffOTFMainNode* font = otfMainNode(this);
+  TDEntry* entry = nullptr;
+  return font && font->findTable(kGvarTag, &entry) == SFNT_OK;
+}
+
+QString QVYRffGRXNode::glyphLabel(uint32_t index) {
+  QVYRffOTFMainNode* font = otfMainNode(this);
+  const char* name = font ? font->glyphName(index) : nullptr;
+  return name && *name ? tr("glyph %1 (%2)").arg(index).arg(QString::fromUtf8(name)) : tr("glyph %1").arg(index);
+}
+
+void QVYRffGRXNode::followVariations(uint32_t options) {
+  QVYRffOTFMainNode* font = otfMainNode(this);
+  GRX* r = repo.get();
+  TDEntry* entry = nullptr;
+  if (!font || !r || font->findTable(kGvarTag, &entry) != SFNT_OK) return;
+  if (const int32_t kept = grxAutohintKeptOutCount(r, options))
+    QVYRApplication::message(tr("[NOTE] %1 glyphs were written without autohinting, which would have changed the "
+                                "points that the font's variations ('gvar') address.")
+                                 .arg(kept),
+                             true);
+  const uint8_t* gvar = entry->data;
+  const uint32_t gvarLength = entry->length;
+  // The glyphs as written, against the glyphs the variations were made for.
+  TDEntry* glyfEntry = nullptr;
+  TDEntry* locaEntry = nullptr;
+  SfntLoca written{};
+  const SfntStatus read = font->findTable(kGlyfTag, &glyfEntry) != SFNT_OK || font->findTable(kLocaTag, &locaEntry) != SFNT_OK
+                              ? SfntStatus(SFNT_ERR_BAD_DATA)
+                              : SfntExtIntLoca(&written, locaEntry->data, locaEntry->length, locaFormat());
+  if (read != SFNT_OK && read != SFNT_WARN_LOCA_SIZE) {
+    SfntFreeLoca(&written);
+    QVYRApplication::message(
+        tr("[WARNING] The glyphs just written cannot be read back: 'gvar' was left as it was."), true);
+    return;
+  }
+  const int32_t n = grxGlyphCount(r);
+  std::vector<int32_t> from(size_t(std::max(n, 0)), -1);
+  bool same = SfntGvarGlyphCount(gvar, gvarLength) == uint32_t(n);
+  bool readable = true;
+  QStringList emptied;
+  for (int32_t i = 0; i < n && readable; ++i) {
+    const GRXGlyph* e = grxGlyph(r, i);
+    GRXGlyfSource* s = grxIndexGlyfSource(r, i);
+    // Glyphs from other fonts bring no variations of this one.
+    if (!e || !s || !grxIsTarget(r, e->source) || e->key < 0) {
+      same = false;
+      continue;
+    }
+    const uint8_t* deltas = nullptr;
+    uint32_t deltaLength = 0;
+    if (SfntGvarGlyphData(gvar, gvarLength, uint32_t(e->key), &deltas, &deltaLength) != SFNT_OK) {
+      readable = false;
+      break;
+    }
+    const uint8_t* before = nullptr;
+    uint32_t beforeLength = 0;
+    grxGlyfSourceGlyphData(s, e->key, &before, &beforeLength, nullptr);
+    const uint8_t* now = nullptr;
+    uint32_t nowLength = 0;
+    if (uint32_t(i) + 1 < written.count) {
+      const uint32_t a = written.offsets[i], b = written.offsets[i + 1];
+      if (a <= b && b <= glyfEntry->length && b > a) {
+        now = glyfEntry->data + a;
+        nowLength = b - a;
+      }
+    }
+    if (deltaLength > 0 && !SfntGlyfSamePointNumbers(now, nowLength, before, beforeLength)) {
+      emptied << glyphLabel(uint32_t(i));
+      same = false;
+      continue;
+    }
+    from[size_t(i)] = e->key;
+    if (e->key != i) same = false;
+  }
+  SfntFreeLoca(&written);
+  if (!readable) {
+    QVYRApplication::message(tr("[WARNING] 'gvar' cannot be read: it was left as it was, and the font's variations "
+                                "may not fit the glyphs written."),
+                             true);
+    return;
+  }
+  if (same) return;
+  uint8_t* bytes = nullptr;
+  uint32_t length = 0;
+  if (SfntGvarRebuild(gvar, gvarLength, uint32_t(n), from.data(), &bytes, &length) != SFNT_OK ||
+      replaceExternTable(kGvarTag, bytes, length, true) != SFNT_OK) {
+    std::free(bytes);
+    QVYRApplication::message(tr("[ERROR] 'gvar' could not be written for the glyphs written: it was left as it was."),
+                             true);
+    return;
+  }
+  if (QVYRffNode* node = font->child("gvar"))
+    if (auto* table = qobject_cast<QVYRffOTFTabNode*>(node)) table->discardIntern();
+  if (!emptied.isEmpty()) {
+    // A long list is cut short in the message.
+    constexpr int kNamed = 20;
+    QString names = QStringList(emptied.mid(0, kNamed)).join(QStringLiteral(", "));
+    if (emptied.size() > kNamed) names += tr(" and %1 more").arg(emptied.size() - kNamed);
+    QVYRApplication::message(
+        tr("[WARNING] The points of these glyphs changed, and 'gvar' holds no variations for them any more (they no "
+           "longer vary): %1.")
+            .arg(names),
+        true);
+  }
+}
+
 bool QVYRffGRXNode::writeGlyfLoca() {
   const uint32_t options = writeOptions(this, noindex);
+  repo->variedOutlines = variesOutlines() ? 1 : 0;
   uint8_t *glyf = nullptr, *loca = nullptr;
   uint32_t glyfLength = 0, locaLength = 0;
   int16_t format = -1;
@@ -355,6 +468,7 @@ bool QVYRffGRXNode::writeGlyfLoca() {
   // head is saved after glyf and loca.
   setLocaFormat(format);
   setUnitsPerEm(em);
+  followVariations(options);
   updateGlyphSummaries(font, repo.get(), true);
   // Autohinted glyph programs run only when maxp covers them and the control
   // values they read exist.

@@ -122,6 +122,14 @@ class QVYRffGRXNode : public QVYRffOTFTabNode {
   // The glyf road of externToIntern and internToExtern.
   void readGlyfLoca();
   bool writeGlyfLoca();
+  // Whether the font varies its outlines by point number ('gvar').
+  bool variesOutlines();
+  // After a glyf write: 'gvar' keeps the variations of every glyph whose
+  // points are numbered as before and holds none for the others (one
+  // message names the glyphs that lost theirs), with one entry a glyph.
+  void followVariations(uint32_t options);
+  // "glyph index (name)" in messages.
+  QString glyphLabel(uint32_t index);
 
  private:
   bool isGlyf() const;

@@ -15,6 +15,7 @@
 #include "document/tabnode.h"
 #include "fontlib/basics.h"
 #include "fontlib/glyf.h"
+#include "fontlib/gvar.h"
 #include "fontlib/sfnt.h"
 #include "fontlib/ttneeds.h"
 #include "nodes/xnode.h"
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr uint32_t kCvtTag = SFNT_TAG('c', 'v', 't', ' ');
+constexpr uint32_t kCvarTag = SFNT_TAG('c', 'v', 'a', 'r');
 
 // The current bytes of a table as its node would write them (empty without
 // the table).
@@ -92,17 +94,41 @@ bool extendControlValues(QVYRffOTFMainNode* font, GRX* repository, int32_t count
     cvt.push_back(uint8_t(uint16_t(v) >> 8));
     cvt.push_back(uint8_t(uint16_t(v) & 0xFF));
   }
+  // The font's variations of the control values ('cvar') that vary all of
+  // them get zero deltas for the new ones; where they cannot, the values
+  // are not added.
+  uint8_t* variations = nullptr;
+  uint32_t variationsLength = 0;
+  const std::vector<uint8_t> cvar = tableBytes(font, "cvar");
+  if (!cvar.empty()) {
+    const std::vector<uint8_t> fvar = tableBytes(font, "fvar");
+    const uint16_t axes = fvar.size() >= 10 ? uint16_t(fvar[8] << 8 | fvar[9]) : 0;
+    if (SfntCvarExtend(cvar.data(), uint32_t(cvar.size()), axes, uint32_t(have), uint32_t(count), &variations,
+                       &variationsLength) != SFNT_OK)
+      return false;
+  }
   auto* bytes = static_cast<uint8_t*>(std::malloc(cvt.size()));
-  if (!bytes) return false;
+  if (!bytes) {
+    std::free(variations);
+    return false;
+  }
   std::copy(cvt.begin(), cvt.end(), bytes);
   auto* node = qobject_cast<QVYRffOTFTabNode*>(font->child("cvt "));
   QVYRffOTFTabNode* writer = node ? node : qobject_cast<QVYRffOTFTabNode*>(font->child("glyf"));
   if (!writer || writer->replaceExternTable(kCvtTag, bytes, uint32_t(cvt.size())) != SFNT_OK) {
     std::free(bytes);
+    std::free(variations);
     return false;
   }
   if (node) node->discardIntern();
   else createTableNodeOf(kCvtTag, font);
+  if (variations) {
+    if (writer->replaceExternTable(kCvarTag, variations, variationsLength) != SFNT_OK) {
+      std::free(variations);
+      return false;
+    }
+    if (auto* cvarNode = qobject_cast<QVYRffOTFTabNode*>(font->child("cvar"))) cvarNode->discardIntern();
+  }
   return true;
 }
 

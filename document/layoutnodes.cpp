@@ -87,6 +87,12 @@ SfntStatus QVYRffLayoutTableNode::buildExtern(uint8_t** data, uint32_t* size) {
     return SFNT_OK;
   }
   std::free(buffer);
+  if (status == SFNT_ERR_UNSUPPORTED && record->FeatureVariations &&
+      (record->FeatureVariationsFeatureCount != record->FeatureList.FeatureCount ||
+       record->FeatureVariationsLookupCount != record->LookupList.LookupCount))
+    message(tr("[ERROR] The FeatureVariations of '%1' name features and lookups by number, and their numbers changed: "
+               "the table cannot be written with them.")
+                .arg(QString::fromUtf8(name())));
   // The table is not saved with its edits dropped: the save stops and the
   // edits stay in the tree.
   message(tr("[ERROR] Failed to save '%1' table, %2() error code %3.")

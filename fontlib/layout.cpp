@@ -444,6 +444,23 @@ SfntStatus parseLayout(const uint8_t* data, LayoutTable** out, uint32_t length, 
   if (!p.dead() && table->FeatureListOffset) fillFeatureList(p, table->FeatureListOffset, &table->FeatureList);
   if (!p.dead() && table->LookupListOffset)
     fillLookupListAny(p, table->LookupListOffset, &table->LookupList, gpos);
+  if (!p.dead() && (table->Version >> 16) == 1 && (table->Version & 0xFFFF) >= 1 && p.r.has(10, 4)) {
+    const uint32_t at = p.r.u32(10);
+    // An offset that leads nowhere keeps no variations: the table is
+    // written with a null one.
+    if (at >= 14 && at < length && length - at <= uint32_t(INT32_MAX)) {
+      table->FeatureVariationsLength = length - at;
+      table->FeatureVariations = static_cast<uint8_t*>(vyrmallocUninit(int32_t(table->FeatureVariationsLength)));
+      if (table->FeatureVariations) {
+        std::memcpy(table->FeatureVariations, data + at, table->FeatureVariationsLength);
+        table->FeatureVariationsFeatureCount = table->FeatureList.FeatureCount;
+        table->FeatureVariationsLookupCount = table->LookupList.LookupCount;
+      } else {
+        table->FeatureVariationsLength = 0;
+        p.noMemory = true;
+      }
+    }
+  }
   if (p.dead()) {
     const SfntStatus status = p.status();
     freeLayout(&table, gpos ? freeGposQuiet : freeGsubSubtable);
@@ -612,6 +629,8 @@ void freeLayout(LayoutTable** cell, SfntStatus (*freeSubtable)(SubTableStruct*, 
     release(lookup.SubTables);
   }
   release(lookups.Lookup);
+  release(t->FeatureVariations);
+  t->FeatureVariationsLength = 0;
   release(*cell);
 }
 
@@ -839,9 +858,10 @@ struct LayoutShape {
   }
 };
 
-// The ScriptList at offset 10, its scripts and their language systems.
-uint64_t writeScriptList(LayoutWriter& w, ScriptList& scripts, SfntStatus* st) {
-  uint64_t pos = w.put16(10, scripts.ScriptCount);
+// The ScriptList right behind the header (at), its scripts and their
+// language systems.
+uint64_t writeScriptList(LayoutWriter& w, ScriptList& scripts, uint64_t at, SfntStatus* st) {
+  uint64_t pos = w.put16(at, scripts.ScriptCount);
   for (uint32_t i = 0; i < scripts.ScriptCount; ++i) {
     pos = w.put32(pos, scripts.ScriptRecord[i].ScriptTag);
     pos = w.put16(pos, scripts.ScriptRecord[i].ScriptOffset);
@@ -850,7 +870,7 @@ uint64_t writeScriptList(LayoutWriter& w, ScriptList& scripts, SfntStatus* st) {
     ScriptRecord& sr = scripts.ScriptRecord[i];
     ScriptTable& s = sr.Script;
     const uint64_t start = pos;
-    if (!w.offset(10 + 2 + 6ull * i + 4, 10, start, st, &sr.ScriptOffset)) return pos;
+    if (!w.offset(at + 2 + 6ull * i + 4, at, start, st, &sr.ScriptOffset)) return pos;
     pos = w.put16(start, s.DefaultLangSysOffset);
     pos = w.put16(pos, s.LangSysCount);
     for (uint32_t j = 0; j < s.LangSysCount; ++j) {
@@ -1050,14 +1070,28 @@ SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos,
     std::printf("<%s> ERROR: an extension lookup wraps subtables of several lookup types\n", shape.who);
     return SFNT_ERR_UNSUPPORTED;
   }
+  // A table of version 1.1 keeps its header of 14 bytes and its
+  // FeatureVariations, which name features and lookups by number.
+  const bool variations = (t->Version >> 16) == 1 && (t->Version & 0xFFFF) >= 1;
+  if (variations && t->FeatureVariations &&
+      (t->FeatureVariationsFeatureCount != t->FeatureList.FeatureCount ||
+       t->FeatureVariationsLookupCount != t->LookupList.LookupCount)) {
+    std::printf("<%s> ERROR: the FeatureVariations refer to %u features and %u lookups, the table now holds %u and "
+                "%u\n",
+                shape.who, unsigned(t->FeatureVariationsFeatureCount), unsigned(t->FeatureVariationsLookupCount),
+                unsigned(t->FeatureList.FeatureCount), unsigned(t->LookupList.LookupCount));
+    return SFNT_ERR_UNSUPPORTED;
+  }
+  const uint16_t header = variations ? 14 : 10;
   SfntStatus st = SFNT_OK;
-  w.put32(0, t->Version);
-  t->ScriptListOffset = 10;
-  w.put16(4, 10);
+  w.put32(0, variations ? 0x00010001u : t->Version);
+  t->ScriptListOffset = header;
+  w.put16(4, header);
   w.put16(6, t->FeatureListOffset);
   w.put16(8, t->LookupListOffset);
+  if (variations) w.put32(10, 0);
 
-  uint64_t pos = writeScriptList(w, t->ScriptList, &st);
+  uint64_t pos = writeScriptList(w, t->ScriptList, header, &st);
   if (st) return st;
   pos = writeFeatureList(w, t, pos, interleaved, &st);
   if (st) return st;
@@ -1089,6 +1123,15 @@ SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos,
     writeExtensionSubtables(w, lookups, i, starts[i], &subPos, shape, &st);
     if (st) return st;
     if (extensionBytes) (*extensionBytes)[i] = subPos - before;
+  }
+  if (variations && t->FeatureVariations && t->FeatureVariationsLength) {
+    // Behind everything else, at an even offset; a 32-bit offset reaches it.
+    subPos = (subPos + 1) & ~uint64_t(1);
+    if (subPos > 0xFFFFFFFFull) return SFNT_ERR_OFFSET_OVERFLOW;
+    w.put32(10, uint32_t(subPos));
+    if (!w.room(subPos + t->FeatureVariationsLength)) return SFNT_ERR_BAD_DATA;
+    std::memcpy(w.buf.data() + subPos, t->FeatureVariations, t->FeatureVariationsLength);
+    subPos += t->FeatureVariationsLength;
   }
   if (w.tooLarge) return SFNT_ERR_BAD_DATA;
   *end = subPos;

@@ -282,6 +282,15 @@ struct LayoutTable {
   struct FeatureList FeatureList;
   uint16_t LookupListOffset;
   struct LookupList LookupList;
+  // Version 1.1: the FeatureVariations as the font stored them, from their
+  // offset to the end of the table (their own offsets reach only forward,
+  // so these bytes hold all of them), null when the offset was 0 or beyond
+  // the table. They name features and lookups by number: the writer puts
+  // them back only while the counts they were read with stand.
+  uint8_t* FeatureVariations;
+  uint32_t FeatureVariationsLength;
+  uint16_t FeatureVariationsFeatureCount;
+  uint16_t FeatureVariationsLookupCount;
 };
 
 enum : uint16_t { LOOKUP_FLAG_USE_MARK_FILTERING_SET = 0x0010 };

@@ -1,13 +1,15 @@
 // Runs the glyph-location and glyph parsers of the input font, the readers,
 // the instruction stripper and the component renumbering on every glyph, the
 // instruction mnemonics of glyphs, fpgm and prep, and the font-wide
-// statistics pass.
+// statistics pass; and 'gvar' rebuilt for the glyphs in reverse order,
+// each glyph's variation data byte for byte.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "fontlib/basics.h"
 #include "fontlib/glyf.h"
+#include "fontlib/gvar.h"
 #include "fontlib/loca.h"
 #include "fontlib/maxpstats.h"
 #include "fontlib/ttinstr.h"
@@ -134,5 +136,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MaxpStatisticsCollect(values, gids, glyf.data(), uint32_t(glyf.size()), loca.offsets, loca.count, &metrics,
                         &metrics, nullptr);
   SfntFreeLoca(&loca);
+
+  const Bytes gvar = table(data, size, SFNT_TAG('g', 'v', 'a', 'r'));
+  const uint32_t varied = SfntGvarGlyphCount(gvar.data(), uint32_t(gvar.size()));
+  std::vector<int32_t> from(varied);
+  for (uint32_t i = 0; i < varied; ++i) from[i] = int32_t(varied - 1 - i);
+  uint8_t* rebuilt = nullptr;
+  uint32_t rebuiltLength = 0;
+  if (SfntGvarRebuild(gvar.data(), uint32_t(gvar.size()), varied, from.data(), &rebuilt, &rebuiltLength) == SFNT_OK) {
+    const Bytes again(rebuilt, rebuilt + rebuiltLength);  // exact size
+    std::free(rebuilt);
+    for (uint32_t i = 0; i < varied; ++i) {
+      const uint8_t *was = nullptr, *now = nullptr;
+      uint32_t wasSize = 0, nowSize = 0;
+      if (SfntGvarGlyphData(gvar.data(), uint32_t(gvar.size()), uint32_t(from[i]), &was, &wasSize) != SFNT_OK ||
+          SfntGvarGlyphData(again.data(), uint32_t(again.size()), i, &now, &nowSize) != SFNT_OK ||
+          wasSize != nowSize || (wasSize && std::memcmp(was, now, wasSize) != 0))
+        __builtin_trap();
+    }
+  }
   return 0;
 }

@@ -3688,6 +3688,38 @@
         <source>[WARNING] The &apos;maxp&apos; limits or &apos;cvt &apos; values that the autohinted glyph programs need could not be set.</source>
         <translation>[WARNING] Die &apos;maxp&apos;-Grenzen oder &apos;cvt &apos;-Werte, die die automatisch gehinteten Glyphenprogramme brauchen, konnten nicht gesetzt werden.</translation>
     </message>
+    <message>
+        <source>glyph %1 (%2)</source>
+        <translation>Glyphe %1 (%2)</translation>
+    </message>
+    <message>
+        <source>glyph %1</source>
+        <translation>Glyphe %1</translation>
+    </message>
+    <message>
+        <source>[NOTE] %1 glyphs were written without autohinting, which would have changed the points that the font&apos;s variations (&apos;gvar&apos;) address.</source>
+        <translation>[NOTE] %1 Glyphen wurden ohne Autohinting geschrieben, da es die Punkte geändert hätte, auf die sich die Variationen des Fonts (&apos;gvar&apos;) beziehen.</translation>
+    </message>
+    <message>
+        <source>[WARNING] The glyphs just written cannot be read back: &apos;gvar&apos; was left as it was.</source>
+        <translation>[WARNING] Die eben geschriebenen Glyphen lassen sich nicht zurücklesen: &apos;gvar&apos; bleibt, wie es war.</translation>
+    </message>
+    <message>
+        <source>[WARNING] &apos;gvar&apos; cannot be read: it was left as it was, and the font&apos;s variations may not fit the glyphs written.</source>
+        <translation>[WARNING] &apos;gvar&apos; ist nicht lesbar: die Tabelle bleibt, wie sie war, und die Variationen des Fonts passen womöglich nicht zu den geschriebenen Glyphen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] &apos;gvar&apos; could not be written for the glyphs written: it was left as it was.</source>
+        <translation>[ERROR] &apos;gvar&apos; konnte für die geschriebenen Glyphen nicht geschrieben werden: die Tabelle bleibt, wie sie war.</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> und %1 weitere</translation>
+    </message>
+    <message>
+        <source>[WARNING] The points of these glyphs changed, and &apos;gvar&apos; holds no variations for them any more (they no longer vary): %1.</source>
+        <translation>[WARNING] Die Punkte dieser Glyphen haben sich geändert, daher enthält &apos;gvar&apos; keine Variationen mehr für sie (sie variieren nicht mehr): %1.</translation>
+    </message>
 </context>
 <context>
     <name>QVYRffGaspRangeList</name>
@@ -3883,6 +3915,10 @@
     <message>
         <source>[ERROR] Failed to save &apos;%1&apos; table, %2() error code %3.</source>
         <translation>[ERROR] Speichern der Tabelle &apos;%1&apos; fehlgeschlagen, %2() Fehlercode %3.</translation>
+    </message>
+    <message>
+        <source>[ERROR] The FeatureVariations of &apos;%1&apos; name features and lookups by number, and their numbers changed: the table cannot be written with them.</source>
+        <translation>[ERROR] Die FeatureVariations von &apos;%1&apos; verweisen über Nummern auf Features und Lookups, und deren Anzahl hat sich geändert: die Tabelle kann mit ihnen nicht geschrieben werden.</translation>
     </message>
 </context>
 <context>

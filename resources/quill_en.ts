@@ -3688,6 +3688,38 @@
         <source>[WARNING] The &apos;maxp&apos; limits or &apos;cvt &apos; values that the autohinted glyph programs need could not be set.</source>
         <translation>[WARNING] The &apos;maxp&apos; limits or &apos;cvt &apos; values that the autohinted glyph programs need could not be set.</translation>
     </message>
+    <message>
+        <source>glyph %1 (%2)</source>
+        <translation>glyph %1 (%2)</translation>
+    </message>
+    <message>
+        <source>glyph %1</source>
+        <translation>glyph %1</translation>
+    </message>
+    <message>
+        <source>[NOTE] %1 glyphs were written without autohinting, which would have changed the points that the font&apos;s variations (&apos;gvar&apos;) address.</source>
+        <translation>[NOTE] %1 glyphs were written without autohinting, which would have changed the points that the font&apos;s variations (&apos;gvar&apos;) address.</translation>
+    </message>
+    <message>
+        <source>[WARNING] The glyphs just written cannot be read back: &apos;gvar&apos; was left as it was.</source>
+        <translation>[WARNING] The glyphs just written cannot be read back: &apos;gvar&apos; was left as it was.</translation>
+    </message>
+    <message>
+        <source>[WARNING] &apos;gvar&apos; cannot be read: it was left as it was, and the font&apos;s variations may not fit the glyphs written.</source>
+        <translation>[WARNING] &apos;gvar&apos; cannot be read: it was left as it was, and the font&apos;s variations may not fit the glyphs written.</translation>
+    </message>
+    <message>
+        <source>[ERROR] &apos;gvar&apos; could not be written for the glyphs written: it was left as it was.</source>
+        <translation>[ERROR] &apos;gvar&apos; could not be written for the glyphs written: it was left as it was.</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> and %1 more</translation>
+    </message>
+    <message>
+        <source>[WARNING] The points of these glyphs changed, and &apos;gvar&apos; holds no variations for them any more (they no longer vary): %1.</source>
+        <translation>[WARNING] The points of these glyphs changed, and &apos;gvar&apos; holds no variations for them any more (they no longer vary): %1.</translation>
+    </message>
 </context>
 <context>
     <name>QVYRffGaspRangeList</name>
@@ -3883,6 +3915,10 @@
     <message>
         <source>[ERROR] Failed to save &apos;%1&apos; table, %2() error code %3.</source>
         <translation>[ERROR] Failed to save &apos;%1&apos; table, %2() error code %3.</translation>
+    </message>
+    <message>
+        <source>[ERROR] The FeatureVariations of &apos;%1&apos; name features and lookups by number, and their numbers changed: the table cannot be written with them.</source>
+        <translation>[ERROR] The FeatureVariations of &apos;%1&apos; name features and lookups by number, and their numbers changed: the table cannot be written with them.</translation>
     </message>
 </context>
 <context>

@@ -185,6 +185,52 @@ TEST(LayoutWrite, HeaderAndListLayout) {
   }
 }
 
+TEST(LayoutWrite, Version11KeepsItsHeaderAndFeatureVariations) {
+  // Empty lists behind a 14-byte header, then FeatureVariations of no
+  // records (their offsets reach only forward, so the bytes from their
+  // offset on are all of them).
+  const std::vector<uint8_t> variations = {0, 1, 0, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> table = {0, 1, 0, 1, 0, 14, 0, 16, 0, 18, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0};
+  table.insert(table.end(), variations.begin(), variations.end());
+  for (bool gpos : {false, true}) {
+    SCOPED_TRACE(gpos);
+    LayoutTable* parsed = nullptr;
+    ASSERT_EQ(gpos ? SfntExtIntGpos(table.data(), &parsed, uint32_t(table.size()))
+                   : SfntExtIntGsub(table.data(), &parsed, uint32_t(table.size())),
+              SFNT_OK);
+    const Written w = write(parsed, gpos);
+    ASSERT_EQ(w.status, SFNT_OK) << w.messages;
+    EXPECT_EQ(std::vector<uint8_t>(w.bytes.begin(), w.bytes.begin() + 4), (std::vector<uint8_t>{0, 1, 0, 1}));
+    EXPECT_EQ(w.u16(4), 14);
+    const size_t at = size_t(w.u16(10)) << 16 | w.u16(12);
+    ASSERT_GE(at, 20u);
+    ASSERT_LE(at + variations.size(), w.bytes.size());
+    EXPECT_EQ(std::vector<uint8_t>(w.bytes.begin() + long(at), w.bytes.begin() + long(at + variations.size())),
+              variations);
+    // The variations name lookups by number: with a lookup more than they
+    // were read with, the table is not written.
+    ++parsed->FeatureVariationsLookupCount;
+    const Written refused = write(parsed, gpos);
+    EXPECT_EQ(refused.status, SFNT_ERR_UNSUPPORTED);
+    EXPECT_TRUE(refused.bytes.empty());
+    EXPECT_NE(refused.messages.find("the FeatureVariations refer to 0 features and 1 lookups"), std::string::npos)
+        << refused.messages;
+    gpos ? SfntFreeGpos(&parsed) : SfntFreeGsub(&parsed);
+  }
+  // Variations whose offset leads past the table are left out: the table
+  // keeps its version with a null offset.
+  std::vector<uint8_t> broken(table.begin(), table.begin() + 20);
+  broken[13] = 0x40;
+  LayoutTable* parsed = nullptr;
+  ASSERT_EQ(SfntExtIntGsub(broken.data(), &parsed, uint32_t(broken.size())), SFNT_OK);
+  const Written w = write(parsed, false);
+  ASSERT_EQ(w.status, SFNT_OK);
+  EXPECT_EQ(w.u16(2), 1);
+  EXPECT_EQ(w.u16(10), 0);
+  EXPECT_EQ(w.u16(12), 0);
+  SfntFreeGsub(&parsed);
+}
+
 TEST(LayoutWrite, ExtensionOptionAndMarkFilteringSet) {
   Table t;
   addSingleLookups(t.t, 1, 2);
