@@ -260,13 +260,14 @@ TEST(GrxAutohint, DecisionsAndParameters) {
   EXPECT_FLOAT_EQ(r.g->autohint.body_size, 15000);
   grxSetAutohintParameters(r.g.get(), 15000, 3, 20, 30, 1000);
   EXPECT_FLOAT_EQ(r.g->autohint.stem_length, 450);
-  // A missing key glyph reports 0 and keeps its guideline.
+  // A missing key glyph reports 0 and clears its guideline: a height left
+  // from an earlier font (or save) is no height of this one.
   r.g->autohint.guidelines[3] = 77;
   const int32_t gids[11] = {1, -1, 1, -1, -1, -1, -1, -1, -1, -1, -1};
   float heights[11];
   quiet([&] { grxEvalAutohintingGuidelines(r.g.get(), 15000, gids, heights); });
   EXPECT_FLOAT_EQ(heights[3], 0);
-  EXPECT_FLOAT_EQ(r.g->autohint.guidelines[3], 77);
+  EXPECT_FLOAT_EQ(r.g->autohint.guidelines[3], 0);
   EXPECT_FLOAT_EQ(heights[2], 700 * 15);
 }
 
