@@ -604,6 +604,12 @@ void insertZoneAnchors(const HintKernel& k, ik_char* r, const hint_pair_list& zo
   std::vector<int8_t> zoned(size_t(std::max<int32_t>(n, 0)), 0);
   const float* y = r->points.y;
   const int16_t* labels = r->points.labels;
+  float highest = 0, lowest = 0;
+  for (int32_t p = 0, seen = 0; p < n; ++p)
+    if (labels[p] != KXB_CONTROL) {
+      highest = seen ? std::max(highest, y[p]) : y[p];
+      lowest = seen++ ? std::min(lowest, y[p]) : y[p];
+    }
   for (int32_t c = 0, first = 0; c < r->contours.count; first = r->contours.last[c] + 1, ++c) {
     const int32_t last = r->contours.last[c];  // repeats the first point
     if (last - first < 3 || last >= n) continue;
@@ -617,9 +623,13 @@ void insertZoneAnchors(const HintKernel& k, ik_char* r, const hint_pair_list& zo
       while (after < i + m && y[at(after)] == y[p]) ++after;
       const float yb = y[at(before)], ya = y[at(after)];
       int z = -1;
-      if (yb < y[p] && ya < y[p]) z = zoneOf(zones, y[p], true, em);
-      else if (yb > y[p] && ya > y[p]) z = zoneOf(zones, y[p], false, em);
-      if (z < 0) continue;
+      const bool top = yb < y[p] && ya < y[p], bottom = yb > y[p] && ya > y[p];
+      if (top) z = zoneOf(zones, y[p], true, em);
+      else if (bottom) z = zoneOf(zones, y[p], false, em);
+      // The glyph's own top and bottom away from every zone (a height that
+      // no key letter names) are rounded where they are: at one height in
+      // every glyph they land on one whole pixel.
+      if (z < 0 && !((top && y[p] == highest) || (bottom && y[p] == lowest))) continue;
       const int16_t item[2] = {int16_t(p), int16_t(z)};
       if (k.insinsbe_stripped(r, n, item, 3) == 0) zoned[size_t(p)] = 1;
     }
