@@ -10,9 +10,10 @@
 //   at least 4 % of its letters (not the accented ones) share (within a two-hundredth of the em),
 //   and the share of letter and size pairs where such a top or bottom lands
 //   on a whole pixel, per height and in all;
-// - stems of one width: the share of unhinted widths (spans between two
+// - spans of one width: the share of unhinted widths (spans between two
 //   straight edges of opposite direction, met in two glyphs or more) that
-//   keep one hinted width at each size, across x (interpreter 35) and y.
+//   keep one hinted width at each size, across x (interpreter 35) and y;
+//   and the same for the stems among them (up to an eighth of the em).
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -126,6 +127,8 @@ struct Figures {
   // Per key height (side and height), per interpreter: on the grid, all.
   std::map<std::pair<int, FT_Pos>, std::array<long, 4>> heights;
   long widthGroups[2] = {0, 0}, widthKept[2] = {0, 0};
+  // The same for the stems only: spans up to an eighth of the em.
+  long stemGroups[2] = {0, 0}, stemKept[2] = {0, 0};
 };
 
 struct Key {
@@ -256,6 +259,17 @@ Figures measure(const std::string& path, const std::vector<Key>& keys, FT_Pos re
         for (const auto& [w, set] : hinted) {
           ++f.widthGroups[a];
           f.widthKept[a] += set.size() == 1;
+          if (w <= face->units_per_EM / 8) ++f.stemGroups[a], f.stemKept[a] += set.size() == 1;
+          // QUILL_BENCH_SPLITS=ppem lists the widths that split there.
+          if (set.size() > 1 && std::getenv("QUILL_BENCH_SPLITS") && ppem == std::atoi(std::getenv("QUILL_BENCH_SPLITS"))) {
+            std::printf("  split at %d ppem, %s width %ld:", ppem, a ? "y" : "x", long(w));
+            for (const Span& sp : spans[a])
+              if (sp.width == w && points.count(sp.gid)) {
+                const auto& pts = points[sp.gid];
+                std::printf(" %u:%ld", sp.gid, long(a ? pts[size_t(sp.b)].y - pts[size_t(sp.a)].y : pts[size_t(sp.b)].x - pts[size_t(sp.a)].x));
+              }
+            std::printf("\n");
+          }
         }
       }
     }
@@ -339,10 +353,14 @@ int main(int argc, char** argv) {
     std::printf("  all key heights on whole pixels: ours %.1f / %.1f %%, ttfautohint %.1f / %.1f %%\n",
                 share(on[0][0], all[0][0]), share(on[0][1], all[0][1]), share(on[1][0], all[1][0]),
                 share(on[1][1], all[1][1]));
-    std::printf("  stems of one width keeping one width: x (35) ours %.1f %% of %ld, ttfautohint %.1f %%; "
+    std::printf("  spans of one width keeping one width: x (35) ours %.1f %% of %ld, ttfautohint %.1f %%; "
                 "y (40) ours %.1f %% of %ld, ttfautohint %.1f %%\n",
                 share(o.widthKept[0], o.widthGroups[0]), o.widthGroups[0], share(t.widthKept[0], t.widthGroups[0]),
                 share(o.widthKept[1], o.widthGroups[1]), o.widthGroups[1], share(t.widthKept[1], t.widthGroups[1]));
+    std::printf("  stems (spans up to an eighth of the em) likewise: x ours %.1f %% of %ld, ttfautohint %.1f %%; "
+                "y ours %.1f %% of %ld, ttfautohint %.1f %%\n",
+                share(o.stemKept[0], o.stemGroups[0]), o.stemGroups[0], share(t.stemKept[0], t.stemGroups[0]),
+                share(o.stemKept[1], o.stemGroups[1]), o.stemGroups[1], share(t.stemKept[1], t.stemGroups[1]));
     for (int w = 0; w < 2; ++w)
       for (int ii = 0; ii < 2; ++ii) allOn[w][ii] += on[w][ii], allAll[w][ii] += all[w][ii];
   }

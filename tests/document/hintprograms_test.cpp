@@ -12,7 +12,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -197,7 +199,8 @@ TEST(AutohintedTrueType, KeyHeightsSitOnThePixelGrid) {
 // The tops and bottoms of the font's own letters land on whole pixels,
 // round ones and those of fonts without the Latin key letters too. The save
 // took the ascender zone from the font's typographic ascender (Liberation
-// Sans: 1491 where b, d, h top out at 1484), anchored no round top or
+// Sans: 1491 where b, d, h top out at 1484; in a font whose line height
+// lies further off, no ascender reached the zone at all), anchored no round top or
 // bottom (o and O were only linked, the top of o stood at 5.047 px at 9
 // ppem), and gave a font without x, o, H, O and p no zones of its own (Thai
 // and Malayalam tops between pixels). Each letter's highest and lowest
@@ -218,6 +221,21 @@ TEST(AutohintedTrueType, TopsAndBottomsOfTheFontsOwnLettersSitOnThePixelGrid) {
     const std::string font = quilltest::requireFont(c.font);
     quilltest::TempDir dir;
     const std::string path = autohintedCopy(dir, font, c.text);
+    if (std::string(c.font) == "LiberationSans-Regular.ttf") {
+      // The control values of the zones: the ascender zone (the eighth) at
+      // the top of b, d and h, 1484; no zone at the typographic ascender.
+      const std::string cvt = doctest::python(R"PY(
+import sys
+from fontTools.ttLib import TTFont
+print(' '.join(str(v) for v in TTFont(sys.argv[1])['cvt '].values))
+)PY",
+                                              {path});
+      std::istringstream in(cvt);
+      std::vector<int> values{std::istream_iterator<int>(in), std::istream_iterator<int>()};
+      ASSERT_GE(values.size(), 11u) << cvt;
+      EXPECT_EQ(values[7], 1484) << cvt;
+      EXPECT_EQ(std::count(values.begin(), values.end(), 1491), 0) << cvt;
+    }
     const std::u32string text = QString::fromUtf8(c.text).toStdU32String();
     for (FT_UInt interpreter : {TT_INTERPRETER_VERSION_35, TT_INTERPRETER_VERSION_40}) {
       FreeType ft(path, interpreter);
