@@ -100,28 +100,49 @@ bool storedBytes(QVYRffOTFMainNode* font, const char* name, const uint8_t** data
   return node && node->externTableData(data, size) == SFNT_OK && *data;
 }
 
-// Guidelines that no key glyph gave take the font's own heights: 'OS/2'
-// cap height, x height, typographic ascender and descender, else 'hhea'
-// ascender and descender (the overshoot slots take the height itself).
-void fillGuidelinesFromFont(QVYRffOTFMainNode* font) {
+// Guidelines that no key glyph gave are measured from the font's own
+// letters (the characters its cmap maps that are letters of their own, not
+// accented ones; about 500 spread over them) and its 'OS/2' x and cap
+// heights where it sets them. Line metrics are no letter's height: they
+// give no guideline.
+void measureGuidelinesFromFont(QVYRffOTFMainNode* font) {
   GRX* r = font ? font->glyphRepository() : nullptr;
   if (!r) return;
   bool ok = false;
   const int upm = font->valueInt("head/Struct/unitsPerEm", &ok);
   if (!ok || upm <= 0) return;
-  auto height = [&](const char* path, const char* fallback) {
+  auto height = [&](const char* path) {
     bool found = false;
-    int v = font->valueInt(path, &found);
-    if ((!found || v == 0) && fallback) v = font->valueInt(fallback, &found);
-    return found ? float(double(v) * 15000.0 / upm) : 0.0f;
+    const int v = font->valueInt(path, &found);
+    return found && v > 0 ? float(double(v) * 15000.0 / upm) : 0.0f;
   };
-  const float ascender = height("OS2/Struct/sTypoAscender", "hhea/Struct/ascender");
-  const float xHeight = height("OS2/Struct/sxHeight", nullptr);
-  const float capHeight = height("OS2/Struct/sCapHeight", nullptr);
-  const float descender = height("OS2/Struct/sTypoDescender", "hhea/Struct/descender");
-  const float fallback[11] = {0,         0,       ascender,  ascender,  xHeight,  xHeight,
-                              capHeight, capHeight, capHeight, capHeight, descender};
-  grxFillAutohintGuidelines(r, fallback);
+  const CmapTable* cmap = font->glyphServices()->cmapTable();
+  int32_t sub = cmap ? SfntCmapFindUcs4Subtbl(cmap) : -1;
+  if (sub < 0 && cmap) sub = SfntCmapFindBmpSubtbl(cmap);
+  std::vector<int32_t> letterGids;
+  if (sub >= 0) {
+    const CmapMappingList& list = cmap->subtables[sub].mappings;
+    std::vector<char> seen(size_t(std::max(grxGlyphCount(r), 0)), 0);
+    for (int32_t i = 0; i < list.count; ++i) {
+      const CmapMapping& m = list.items[i];
+      if (m.gid == 0 || m.gid >= seen.size() || seen[m.gid] || m.code > 0x10FFFF) continue;
+      if (!QChar::isLetter(char32_t(m.code)) || !QChar::decomposition(char32_t(m.code)).isEmpty()) continue;
+      seen[m.gid] = 1;
+      letterGids.push_back(m.gid);
+    }
+  }
+  const size_t step = std::max<size_t>(1, letterGids.size() / 500);
+  std::vector<GRXLetterExtremes> letters, ascenders;
+  GRXLetterExtremes e{};
+  for (size_t i = 0; i < letterGids.size(); i += step)
+    if (grxLetterExtremes(r, letterGids[i], &e)) letters.push_back(e);
+  const uint32_t codes[5] = {'b', 'd', 'h', 'k', 'l'};
+  int32_t gids[5] = {-1, -1, -1, -1, -1};
+  SfntCmapCodesToGids(cmap, codes, gids, 5);
+  for (int32_t gid : gids)
+    if (gid > 0 && grxLetterExtremes(r, gid, &e)) ascenders.push_back(e);
+  grxMeasureAutohintGuidelines(r->autohint.guidelines, height("OS2/Struct/sxHeight"), height("OS2/Struct/sCapHeight"),
+                               letters, ascenders);
 }
 
 }  // namespace
@@ -154,7 +175,7 @@ void QVYRffOTF::prepareAutohinting(uint32_t fontIndex, uint32_t glyphIndex) {
     gids[i] = params.gids()[size_t(i)];
   }
   autohintingGuidelines(fontIndex, 15000.0, codes, gids, heights);
-  fillGuidelinesFromFont(fontNode(fontIndex));
+  measureGuidelinesFromFont(fontNode(fontIndex));
 }
 
 bool QVYRffOTF::autohintingGuidelines(uint32_t fontIndex, double bodySize, const uint32_t codePoints[11],

@@ -150,6 +150,9 @@ int32_t grxAutohintControlValues(GRX* g, int16_t* values, int32_t capacity) {
 void grxEvalAutohintingGuidelines(GRX* g, double bodySize, const int32_t gids[11], float heights[11]) {
   for (int slot = 0; slot < 11; ++slot) {
     heights[slot] = 0;
+    // A slot without a key glyph in this font has no guideline until it
+    // is measured from the font's own letters: never a previous font's.
+    if (g && (gids[slot] < 0 || gids[slot] >= grxGlyphCount(g))) g->autohint.guidelines[slot] = 0;
     if (!g || gids[slot] < 0 || gids[slot] >= grxGlyphCount(g)) continue;
     kxb* outline = grxIndexOutline(g, gids[slot], 0);
     float height = 0;
@@ -171,10 +174,122 @@ void grxEvalAutohintingGuidelines(GRX* g, double bodySize, const int32_t gids[11
   std::fflush(stdout);
 }
 
-void grxFillAutohintGuidelines(GRX* g, const float heights[11]) {
-  if (!g || !heights) return;
-  for (int slot = 0; slot < 11; ++slot)
-    if (g->autohint.guidelines[slot] == 0) g->autohint.guidelines[slot] = heights[slot];
+bool grxLetterExtremes(GRX* g, int32_t index, GRXLetterExtremes* out) {
+  if (!g || !out || index < 0 || index >= grxGlyphCount(g)) return false;
+  kxb* outline = grxIndexOutline(g, index, 0);
+  const int32_t n = kxb_get_point_count(outline);
+  bool found = false;
+  if (n > 0) {
+    const float* x = kxb_get_x(outline);
+    const float* y = kxb_get_y(outline);
+    const int16_t* labels = kxb_get_labels(outline);
+    const double f = 15000.0 / kxb_get_units_per_em(outline, 15000);
+    float top = 0, bottom = 0;
+    bool flatTop = false, flatBottom = false;
+    // Each contour from its start label; a point is flat where an on-curve
+    // neighbour of its contour lies at its height (beside it: a contour may
+    // close on a repeat of its first point).
+    for (int32_t first = 0; first < n;) {
+      int32_t end = first + 1;
+      while (end < n && labels[end] != KXB_START) ++end;
+      for (int32_t i = first; i < end; ++i) {
+        if (labels[i] == KXB_CONTROL) continue;
+        const int32_t before = i > first ? i - 1 : end - 1, after = i + 1 < end ? i + 1 : first;
+        auto flatWith = [&](int32_t k) { return k != i && labels[k] != KXB_CONTROL && y[k] == y[i] && x[k] != x[i]; };
+        const bool flat = flatWith(before) || flatWith(after);
+        if (!found || y[i] > top) top = y[i], flatTop = flat;
+        else if (y[i] == top) flatTop |= flat;
+        if (!found || y[i] < bottom) bottom = y[i], flatBottom = flat;
+        else if (y[i] == bottom) flatBottom |= flat;
+        found = true;
+      }
+      first = end;
+    }
+    *out = {float(top * f), float(bottom * f), flatTop, flatBottom};
+  }
+  grxIndexReleaseOutline(g, index, &outline);
+  return found;
+}
+
+namespace {
+
+// The most frequent of the values (each within a two-hundredth of the em
+// of the first of its cluster): the middle value of the largest cluster,
+// when at least `least` values share it.
+bool mostFrequent(std::vector<float> values, size_t least, float* out) {
+  std::sort(values.begin(), values.end());
+  size_t best = 0, bestCount = 0;
+  for (size_t i = 0; i < values.size();) {
+    size_t j = i;
+    while (j < values.size() && values[j] - values[i] <= 15000.0f / 200) ++j;
+    if (j - i > bestCount) best = (i + j) / 2, bestCount = j - i;
+    i = j;
+  }
+  if (bestCount == 0 || bestCount < least) return false;
+  *out = values[best];
+  return true;
+}
+
+}  // namespace
+
+void grxMeasureAutohintGuidelines(float guidelines[11], float xHeight, float capHeight,
+                                  const std::vector<GRXLetterExtremes>& letters,
+                                  const std::vector<GRXLetterExtremes>& ascenders) {
+  // Heights in the 15000-unit em: an overshoot lies within 3 % of the em
+  // beyond its zone, an ascender or cap height more than a tenth above the
+  // x height, a descender more than a twentieth below the baseline.
+  constexpr float kNear = 450, kAbove = 1500, kBelow = -750;
+  const size_t least = std::max<size_t>(2, letters.size() / 20);
+  auto pick = [&](auto take, float* out) {
+    std::vector<float> values;
+    for (const GRXLetterExtremes& l : letters)
+      if (const float v = take(l); !std::isnan(v)) values.push_back(v);
+    return mostFrequent(values, least, out);
+  };
+  const float none = std::nanf("");
+  auto fill = [&](int slot, bool known, float value) {
+    if (guidelines[slot] == 0 && known) guidelines[slot] = value;
+  };
+  float v = 0;
+  // x height: the font's own figure, else its letters' most frequent flat top.
+  if (guidelines[4] == 0) {
+    if (xHeight > 0) guidelines[4] = xHeight;
+    else fill(4, pick([&](const GRXLetterExtremes& l) { return l.flatTop ? l.top : none; }, &v), v);
+  }
+  const float x = guidelines[4];
+  if (guidelines[6] == 0) {
+    if (capHeight > 0) guidelines[6] = capHeight;
+    else if (x > 0)
+      fill(6, pick([&](const GRXLetterExtremes& l) { return l.flatTop && l.top > x + kAbove ? l.top : none; }, &v), v);
+  }
+  const float cap = guidelines[6];
+  // Ascender: the tallest of the lowercase ascender letters; in a font
+  // without them, the most frequent top well above the x height that is
+  // not the cap height.
+  if (guidelines[2] == 0 && !ascenders.empty()) {
+    float tallest = ascenders.front().top;
+    for (const GRXLetterExtremes& l : ascenders) tallest = std::max(tallest, l.top);
+    guidelines[2] = tallest;
+  } else if (guidelines[2] == 0 && x > 0) {
+    fill(2, pick([&](const GRXLetterExtremes& l) {
+           return l.top > x + kAbove && (cap == 0 || std::fabs(l.top - cap) > kNear) ? l.top : none;
+         }, &v), v);
+  }
+  // Round overshoots: the most frequent round top or bottom just beyond
+  // its zone.
+  auto overshoot = [&](int slot, float zone, bool top) {
+    if (guidelines[slot] != 0 || (top && zone == 0)) return;
+    fill(slot, pick([&](const GRXLetterExtremes& l) {
+           if (top) return !l.flatTop && l.top > zone && l.top <= zone + kNear ? l.top : none;
+           return !l.flatBottom && l.bottom < zone && l.bottom >= zone - kNear ? l.bottom : none;
+         }, &v), v);
+  };
+  overshoot(1, 0, false);
+  overshoot(5, x, true);
+  overshoot(7, cap, true);
+  overshoot(3, guidelines[2], true);
+  if (guidelines[10] == 0)
+    fill(10, pick([&](const GRXLetterExtremes& l) { return l.bottom < kBelow ? l.bottom : none; }, &v), v);
 }
 
 // ---- Type 1 hinted outlines and stems --------------------------------------------------------

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "outline/kxb.h"
 
@@ -33,9 +34,27 @@ int grxAnyAutohintFlag(GRX* grx);
 void grxSetAutohintParameters(GRX* grx, double em, uint32_t flags, double stemTolerance, double stemLength,
                               double bodySize);
 void grxEvalAutohintingGuidelines(GRX* grx, double bodySize, const int32_t gids[11], float heights[11]);
-// Guidelines still 0 (no key glyph gave them) take the given heights, in
-// the autohinter's 15000-unit em.
-void grxFillAutohintGuidelines(GRX* grx, const float heights[11]);
+
+// The highest and lowest points of a glyph's outline in the autohinter's
+// 15000-unit em, and whether each is flat (an on-curve neighbour at its
+// height) or round; false for a glyph without points.
+struct GRXLetterExtremes {
+  float top, bottom;
+  bool flatTop, flatBottom;
+};
+bool grxLetterExtremes(GRX* grx, int32_t index, GRXLetterExtremes* out);
+// Guidelines still 0 (no key glyph of the font gave them), in the 15000-unit
+// em, measured from the font's own letters: the x and cap heights from the
+// font's figures where it sets them (> 0), else the most frequent flat top
+// (cap: well above the x height); the ascender from the tallest of the
+// lowercase ascender letters, else the most frequent top well above the x
+// height that is not the cap height; the round overshoots from the most
+// frequent round top or bottom just beyond their zones; the descender from
+// the most frequent bottom well below the baseline. A height that no letters
+// give stays 0: its zone is left out.
+void grxMeasureAutohintGuidelines(float guidelines[11], float xHeight, float capHeight,
+                                  const std::vector<GRXLetterExtremes>& letters,
+                                  const std::vector<GRXLetterExtremes>& ascenders);
 
 // The glyph's outline with Type 1 hints when it is autohinted in the write
 // that is running (cubic targets); otherwise its edited outline (or none)

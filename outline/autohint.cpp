@@ -590,17 +590,26 @@ int zoneOf(const hint_pair_list& zones, float y, bool top, float em) {
   return best;
 }
 
-// Zone anchors (type 3) for the flat tops and bottoms of the record near a
-// zone: the on-curve points of a horizontal segment whose neighbours beyond
-// it lie both below (a top) or both above (a bottom). Round extremes are
-// left to their stems: the generator does not group a point on a curve. A
-// stem link whose moved edge is so anchored turns round, so that the edge
-// on the zone stays there and the other edge is placed from it.
+// Zone anchors (type 3) for the tops and bottoms of the record near a
+// zone: the on-curve points whose neighbours beyond the points at their
+// height lie both below (a top) or both above (a bottom). A flat top is a
+// horizontal segment; a round one (an extreme between controls at its
+// height, a bowl's top or bottom) is anchored too, on the zone nearest to
+// it (its overshoot zone where there is one), as a rasteriser otherwise
+// leaves it where scaling puts it. A stem link whose moved edge is so
+// anchored turns round, so that the edge on the zone stays there and the
+// other edge is placed from it.
 void insertZoneAnchors(const HintKernel& k, ik_char* r, const hint_pair_list& zones, float em) {
   const int32_t n = r->points.count;
   std::vector<int8_t> zoned(size_t(std::max<int32_t>(n, 0)), 0);
   const float* y = r->points.y;
   const int16_t* labels = r->points.labels;
+  float highest = 0, lowest = 0;
+  for (int32_t p = 0, seen = 0; p < n; ++p)
+    if (labels[p] != KXB_CONTROL) {
+      highest = seen ? std::max(highest, y[p]) : y[p];
+      lowest = seen++ ? std::min(lowest, y[p]) : y[p];
+    }
   for (int32_t c = 0, first = 0; c < r->contours.count; first = r->contours.last[c] + 1, ++c) {
     const int32_t last = r->contours.last[c];  // repeats the first point
     if (last - first < 3 || last >= n) continue;
@@ -609,17 +618,18 @@ void insertZoneAnchors(const HintKernel& k, ik_char* r, const hint_pair_list& zo
     for (int32_t i = 0; i < m; ++i) {
       const int32_t p = first + i;
       if (labels[p] == KXB_CONTROL) continue;
-      const bool flat = (labels[at(i - 1)] != KXB_CONTROL && y[at(i - 1)] == y[p]) ||
-                        (labels[at(i + 1)] != KXB_CONTROL && y[at(i + 1)] == y[p]);
-      if (!flat) continue;
       int32_t before = i - 1, after = i + 1;
       while (before > i - m && y[at(before)] == y[p]) --before;
       while (after < i + m && y[at(after)] == y[p]) ++after;
       const float yb = y[at(before)], ya = y[at(after)];
       int z = -1;
-      if (yb < y[p] && ya < y[p]) z = zoneOf(zones, y[p], true, em);
-      else if (yb > y[p] && ya > y[p]) z = zoneOf(zones, y[p], false, em);
-      if (z < 0) continue;
+      const bool top = yb < y[p] && ya < y[p], bottom = yb > y[p] && ya > y[p];
+      if (top) z = zoneOf(zones, y[p], true, em);
+      else if (bottom) z = zoneOf(zones, y[p], false, em);
+      // The glyph's own top and bottom away from every zone (a height that
+      // no key letter names) are rounded where they are: at one height in
+      // every glyph they land on one whole pixel.
+      if (z < 0 && !((top && y[p] == highest) || (bottom && y[p] == lowest))) continue;
       const int16_t item[2] = {int16_t(p), int16_t(z)};
       if (k.insinsbe_stripped(r, n, item, 3) == 0) zoned[size_t(p)] = 1;
     }

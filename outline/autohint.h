@@ -78,6 +78,8 @@ int autohint_own_zones(ik_char* record, const hint_pair_lists* control);
 // items, both the caller's. The status of the last item insertion (0), or 1
 // after a failure (nothing handed over). The control record's zones are
 // those of AUTOHINT_ZONE_SLOT, and every extreme point of the outline near a
-// zone of its side gets a zone anchor (type 3), the reference of its stem.
+// zone of its side, flat or round, gets a zone anchor (type 3) on that zone,
+// the reference of its stem; the outline's highest and lowest points near
+// no zone get an anchor on no zone (zone -1), rounded where they are.
 int autohintqq(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, float* x, float* y, float em,
                const autohint_params* params, hint_pair_lists** lists, ik_char** record);

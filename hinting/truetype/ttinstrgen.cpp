@@ -209,16 +209,25 @@ void eachGroup(const std::vector<Entry>& list, F f) {
 }
 
 // Zone anchors (type 3): a group of the points at the anchor's height, on
-// the zone of the record's own zones at that height when there is one.
+// the zone of the record's own zones at that height when there is one. The
+// zone is the one the anchor names, else the one at its height. An anchor
+// that no candidate at its height stands for (the extreme of a curve, which
+// lies in a run of points) is a group of its own.
 void Axis::phase1ZoneAnchors(std::vector<char>& listed) {
   items(3, [&](const int16_t* it) {
     if (!point(it[0])) return;
     int32_t zone = -1;
     const hint_pair_list* z = ownZones();
+    if (z && z->first && it[1] >= 0 && it[1] < z->count && float(z->first[it[1]]) == coord(it[0])) zone = it[1];
     for (int k = 0; z && z->first && k < z->count && zone < 0; ++k)
       if (float(z->first[k]) == coord(it[0])) zone = k;
     const int32_t g = counter_++;
     listCandidates(coord(it[0]), p1_, listed, [&](int32_t gl) { return Entry{gl, g, zone, 0, 0, -1}; });
+    const int32_t own = glyph(it[0]);
+    if (!listed[size_t(own)] && word(it[0]) != 14) {
+      listed[size_t(own)] = 1;
+      p1_.push_back(Entry{own, g, zone, 0, 0, -1});
+    }
   });
 }
 

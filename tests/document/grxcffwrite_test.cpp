@@ -260,14 +260,59 @@ TEST(GrxAutohint, DecisionsAndParameters) {
   EXPECT_FLOAT_EQ(r.g->autohint.body_size, 15000);
   grxSetAutohintParameters(r.g.get(), 15000, 3, 20, 30, 1000);
   EXPECT_FLOAT_EQ(r.g->autohint.stem_length, 450);
-  // A missing key glyph reports 0 and keeps its guideline.
+  // A missing key glyph reports 0 and clears its guideline: a height left
+  // from an earlier font (or save) is no height of this one.
   r.g->autohint.guidelines[3] = 77;
   const int32_t gids[11] = {1, -1, 1, -1, -1, -1, -1, -1, -1, -1, -1};
   float heights[11];
   quiet([&] { grxEvalAutohintingGuidelines(r.g.get(), 15000, gids, heights); });
   EXPECT_FLOAT_EQ(heights[3], 0);
-  EXPECT_FLOAT_EQ(r.g->autohint.guidelines[3], 77);
+  EXPECT_FLOAT_EQ(r.g->autohint.guidelines[3], 0);
   EXPECT_FLOAT_EQ(heights[2], 700 * 15);
+}
+
+// Guidelines without a key glyph come from the font's own letters (heights
+// in the 15000-unit em): a letter is {top, bottom, flat top, flat bottom}.
+// Line metrics never enter; a height no letters give stays 0 (no zone).
+TEST(GrxAutohint, GuidelinesMeasuredFromTheFontsOwnLetters) {
+  using L = GRXLetterExtremes;
+  // Thai-like letters: flat tops at 8220, round ones at 8370, round
+  // bottoms at -150, a few tall ones at 11175 and descenders at -3015.
+  std::vector<L> script;
+  for (int i = 0; i < 12; ++i) script.push_back({8220, 0, true, true});
+  for (int i = 0; i < 30; ++i) script.push_back({8370, -150, false, false});
+  for (int i = 0; i < 3; ++i) script.push_back({11175, 0, true, true});
+  for (int i = 0; i < 4; ++i) script.push_back({8220, -3015, true, true});
+  const std::vector<L> latin = {{7800, 0, true, true}, {7950, -150, false, false}, {10800, 0, true, true}};
+  const std::vector<L> ascenders = {{11100, -150, true, false}, {11130, 0, true, true}, {11100, 0, true, true}};
+  struct Case {
+    const char* what;
+    float given[11];
+    float xHeight, capHeight;
+    const std::vector<L>* letters;
+    const std::vector<L>* ascenders;
+    float want[11];
+  };
+  const std::vector<L> none;
+  const Case cases[] = {
+      {"key glyphs given: only the ascender, the tallest ascender letter",
+       {0, -150, 0, 0, 7800, 7950, 10800, 10950, 10500, 10650, -3000}, 7900, 10700, &latin, &ascenders,
+       {0, -150, 11130, 0, 7800, 7950, 10800, 10950, 10500, 10650, -3000}},
+      {"no key glyphs, the font's x and cap heights",
+       {}, 8340, 10710, &script, &none,
+       {0, -150, 11175, 0, 8340, 8370, 10710, 0, 0, 0, -3015}},
+      {"no key glyphs and no x or cap height: the most frequent flat tops",
+       {}, 0, 0, &script, &none,
+       {0, -150, 0, 0, 8220, 8370, 11175, 0, 0, 0, -3015}},
+      {"no letters: no zones", {}, 0, 0, &none, &none, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    float g[11];
+    std::memcpy(g, c.given, sizeof g);
+    grxMeasureAutohintGuidelines(g, c.xHeight, c.capHeight, *c.letters, *c.ascenders);
+    for (int slot = 0; slot < 11; ++slot) EXPECT_FLOAT_EQ(g[slot], c.want[slot]) << slot;
+  }
 }
 
 TEST(GrxStatistics, CompositesOfCompositesAndEmptyGlyphs) {

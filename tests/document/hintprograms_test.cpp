@@ -12,7 +12,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,6 +22,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <QString>
 
 #include "document/grxnodes.h"
 #include "document/mainnode.h"
@@ -190,6 +194,79 @@ TEST(AutohintedTrueType, KeyHeightsSitOnThePixelGrid) {
   for (int p = 0; p < o.n_points; ++p) top = std::max(top, o.points[p].y), bottom = std::min(bottom, o.points[p].y);
   EXPECT_EQ(top, 8 * 64);
   EXPECT_EQ(bottom, 0);
+}
+
+// The tops and bottoms of the font's own letters land on whole pixels,
+// round ones and those of fonts without the Latin key letters too. The save
+// took the ascender zone from the font's typographic ascender (Liberation
+// Sans: 1491 where b, d, h top out at 1484; in a font whose line height
+// lies further off, no ascender reached the zone at all), anchored no round top or
+// bottom (o and O were only linked, the top of o stood at 5.047 px at 9
+// ppem), and gave a font without x, o, H, O and p no zones of its own (Thai
+// and Malayalam tops between pixels). Each letter's highest and lowest
+// point at 9 to 36 ppem under both interpreters (x and H, flat and with key
+// letters, stand beside them).
+TEST(AutohintedTrueType, TopsAndBottomsOfTheFontsOwnLettersSitOnThePixelGrid) {
+  struct Case {
+    const char* font;
+    const char* text;  // UTF-8
+  };
+  const Case cases[] = {
+      {"LiberationSans-Regular.ttf", "bdhoxHO"},
+      {"NotoSansThai-Regular.ttf", "\u0E01\u0E14\u0E1A\u0E2D"},         // ko kai, do dek, bo baimai, o ang
+      {"NotoSansMalayalam-Regular.ttf", "\u0D15\u0D2E\u0D30\u0D35"},    // ka, ma, ra, va
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    const std::string font = quilltest::requireFont(c.font);
+    quilltest::TempDir dir;
+    const std::string path = autohintedCopy(dir, font, c.text);
+    if (std::string(c.font) == "LiberationSans-Regular.ttf") {
+      // The control values of the zones: the ascender zone (the eighth) at
+      // the top of b, d and h, 1484; no zone at the typographic ascender.
+      const std::string cvt = doctest::python(R"PY(
+import sys
+from fontTools.ttLib import TTFont
+print(' '.join(str(v) for v in TTFont(sys.argv[1])['cvt '].values))
+)PY",
+                                              {path});
+      std::istringstream in(cvt);
+      std::vector<int> values{std::istream_iterator<int>(in), std::istream_iterator<int>()};
+      ASSERT_GE(values.size(), 11u) << cvt;
+      EXPECT_EQ(values[7], 1484) << cvt;
+      EXPECT_EQ(std::count(values.begin(), values.end(), 1491), 0) << cvt;
+    }
+    const std::u32string text = QString::fromUtf8(c.text).toStdU32String();
+    for (FT_UInt interpreter : {TT_INTERPRETER_VERSION_35, TT_INTERPRETER_VERSION_40}) {
+      FreeType ft(path, interpreter);
+      ASSERT_NE(ft.face, nullptr);
+      std::string off;
+      for (char32_t ch : text) {
+        const FT_UInt gid = FT_Get_Char_Index(ft.face, FT_ULong(ch));
+        ASSERT_NE(gid, 0u) << unsigned(ch);
+        // The highest and lowest on-curve points of the unhinted outline.
+        ASSERT_EQ(FT_Load_Glyph(ft.face, gid, FT_LOAD_NO_SCALE), 0);
+        const FT_Outline& u = ft.face->glyph->outline;
+        int top = -1, bottom = -1;
+        for (int p = 0; p < u.n_points; ++p) {
+          if (!(u.tags[p] & 1)) continue;
+          if (top < 0 || u.points[p].y > u.points[top].y) top = p;
+          if (bottom < 0 || u.points[p].y < u.points[bottom].y) bottom = p;
+        }
+        ASSERT_GE(top, 0);
+        for (int ppem = 9; ppem <= 36; ++ppem) {
+          FT_Set_Pixel_Sizes(ft.face, 0, FT_UInt(ppem));
+          ASSERT_EQ(FT_Load_Glyph(ft.face, gid, FT_LOAD_PEDANTIC | FT_LOAD_NO_AUTOHINT), 0);
+          const FT_Outline& o = ft.face->glyph->outline;
+          for (int p : {top, bottom})
+            if (o.points[p].y % 64)
+              off += "U+" + QString::number(uint(ch), 16).toStdString() + (p == top ? " top " : " bottom ") +
+                     std::to_string(o.points[p].y) + "/64 at " + std::to_string(ppem) + "; ";
+        }
+      }
+      EXPECT_EQ(off, "") << "interpreter " << interpreter;
+    }
+  }
 }
 
 namespace {

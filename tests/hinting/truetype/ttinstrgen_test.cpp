@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -118,6 +119,24 @@ TEST(TtInstr, ZoneAnchorGroupsOfFourAndThree) {
   EXPECT_NE(std::search(q.values.begin(), q.values.end(), three.begin(), three.end()), q.values.end());
   const V threeOps = {0x00, 0x3F, 0x3C, 0x3C};
   EXPECT_NE(std::search(q.ops.begin(), q.ops.end(), threeOps.begin(), threeOps.end()), q.ops.end());
+}
+
+// A zone anchor on the top of a bowl (an on-curve point between controls
+// at its height, in a run of points that no group takes) is a group of its
+// own: MIAP on its zone. It used to be listed with no point at all, and the
+// round top stayed where scaling put it.
+TEST(TtInstr, ZoneAnchorOnARoundTop) {
+  Record r({{{12, 0, 0}, {13, 0, 300}, {14, 0, 500}, {13, 100, 500}, {14, 200, 500}, {13, 200, 300}, {13, 200, 0},
+             {13, 0, 0}}});
+  Control own;
+  r->pairs = &own.lists;
+  add(r, 3, {3, 1});  // the top, on the zone at 500
+  const Program p = compile(r, Control());
+  const auto y = std::find(p.ops.begin(), p.ops.end(), 0x00);  // SVTCA[y]
+  ASSERT_NE(y, p.ops.end());
+  EXPECT_NE(std::find(y, p.ops.end(), 0x3F), p.ops.end()) << "no MIAP";
+  const V miap = {1, 3};  // zone 1, point 3
+  EXPECT_NE(std::search(p.values.begin(), p.values.end(), miap.begin(), miap.end()), p.values.end());
 }
 
 TEST(TtInstr, LinkColoursAndTheSingleWidth) {
