@@ -680,6 +680,7 @@ int grxCffCopyFont(GRXCff* cff, uint8_t** bytes, uint32_t* length, const CffGlyp
     printError(status);
     return status;
   }
+  cffWriterSetSourceBytes(cff->writer, cff->streams.source.length);
   status = cffWriterBeginSet(cff->writer, 0x70 | CFF_SET_SUBRS | CFF_SET_REPEATED_NAMES);
   if (!status) status = cffWriterBeginFont(cff->writer, nullptr);
   if (status) {
