@@ -486,12 +486,23 @@ int grxWriteCffBegin(GRX* g, int32_t /*count*/, const int32_t* /*indices*/, uint
       }
     }
   }
+  // Where every glyph comes from CFF tables, the subroutiniser's work is
+  // bounded by their size: edits and autohinting's stems make the glyphs
+  // somewhat larger, subroutines played out over and over make them many
+  // times larger.
+  uint64_t sourceBytes = 0;
+  bool allCff = g->sourceCount > 0;
   for (uint32_t s = 0; s < g->sourceCount; ++s) {
-    if (!isCff(&g->sources[s])) continue;
+    if (!isCff(&g->sources[s])) {
+      allCff = false;
+      continue;
+    }
     auto* cff = static_cast<GRXCff*>(g->sources[s].data);
+    sourceBytes += cff->streams.source.length;
     grxCffForgetGlyph(cff);
     if (int st = cffReaderClearSeen(cff->reader)) printError(st);
   }
+  cffWriterSetSubroutiniseBound(target->writer, allCff ? 3 * sourceBytes + (1u << 18) : 0);
   // Repeated charstring runs become subroutines unless the caller asks
   // for the flat form.
   int32_t setFlags = (g->options & GRX_OPT_FLATCFF) ? 0x70 : 0x70 | CFF_SET_SUBRS;
@@ -680,7 +691,7 @@ int grxCffCopyFont(GRXCff* cff, uint8_t** bytes, uint32_t* length, const CffGlyp
     printError(status);
     return status;
   }
-  cffWriterSetSourceBytes(cff->writer, cff->streams.source.length);
+  cffWriterSetSubroutiniseBound(cff->writer, 2 * uint64_t(cff->streams.source.length) + (1u << 18));
   status = cffWriterBeginSet(cff->writer, 0x70 | CFF_SET_SUBRS | CFF_SET_REPEATED_NAMES);
   if (!status) status = cffWriterBeginFont(cff->writer, nullptr);
   if (status) {

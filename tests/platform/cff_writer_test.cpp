@@ -413,7 +413,7 @@ TEST(CffWriter, SubroutinesNestNoDeeperThanTen) {
   }
 }
 
-// A small table whose global subroutines play out to a thousand times its
+// A small table whose global subroutines play out to hundreds of times its
 // size (each calls the one below four times) is copied flat, as the
 // subroutiniser's work follows the flat charstrings; it reads back the same.
 TEST(CffWriter, SubroutinesPlayedOutFarPastTheSourceAreCopiedFlat) {
@@ -425,14 +425,14 @@ TEST(CffWriter, SubroutinesPlayedOutFarPastTheSourceAreCopiedFlat) {
     const std::string below = std::to_string(k - 1 - 107) + " callgsubr";
     f.gsubrs.push_back(charstring(below + " " + below + " " + below + " " + below + " return"));
   }
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 200; ++i) {
     f.names.push_back("g" + std::to_string(i));
     f.glyphs.push_back(charstring(std::to_string(i) + " 0 rmoveto " + std::to_string(4 - 107) + " callgsubr endchar"));
   }
   const Bytes original = build(f);
   const Bytes copy = subrCopyOf(original);
   ASSERT_FALSE(copy.empty());
-  EXPECT_GT(copy.size(), 4 * original.size() + (1u << 20));
+  EXPECT_GT(copy.size(), 2 * original.size() + (1u << 18));
   EXPECT_EQ(subrCounts(copy)["global"], 0u);
   EXPECT_EQ(compareDumps(dumpOf(copy), dumpOf(original), "played-out subroutines"), 0);
 }
