@@ -483,6 +483,36 @@ bool QVYRffGlyphServices::loadFreeTypeOutline(uint32_t glyph, int w, int h, doub
   return true;
 }
 
+bool QVYRffGlyphServices::loadOwnCffOutline(uint32_t glyph, int w, int h, double scaleX, double scaleY) {
+  outlineCount = 0;
+  GRX* r = node && cffContext() ? node->glyphRepository() : nullptr;
+  if (!r || glyph > 0x7FFFFFFFu || int64_t(glyph) >= grxGlyphCount(r)) return false;
+  // FreeType's units are the font's head units: the glyph's must be the same.
+  FT_Face f = ftFace();
+  const int32_t upm = grxTargetUnitsPerEm(r);
+  if (!f || upm <= 0 || f->units_per_EM != upm || grxIndexUnitsPerEm(r, int32_t(glyph)) != upm) return false;
+  if (w == 0) w = upm;
+  if (h == 0) h = w;
+  kxb* b = grxIndexOutline(r, int32_t(glyph), 0);
+  const int32_t n = b ? kxb_get_point_count(b) : 0;
+  // An empty outline (an accented glyph of two parts among them) is
+  // FreeType's to draw.
+  bool ok = n > 0 && kxb_get_kind(b) == KXB_KIND_BE && growPoints(n);
+  if (ok) {
+    const double sx = double(w) * scaleX / upm, sy = double(h) * scaleY / upm;
+    const float* x = kxb_get_x(b);
+    const float* y = kxb_get_y(b);
+    std::copy(kxb_get_labels(b), kxb_get_labels(b) + n, outlineLabels.begin());
+    for (int32_t i = 0; i < n; ++i) {
+      outlineX[size_t(i)] = sx == 1 ? x[i] : float(x[i] * sx);
+      outlineY[size_t(i)] = sy == 1 ? y[i] : float(y[i] * sy);
+    }
+    outlineCount = int(n);
+  }
+  grxIndexReleaseOutline(r, int32_t(glyph), &b);
+  return ok;
+}
+
 bool QVYRffGlyphServices::fileOutlinePoints(uint32_t glyph, int w, int h, double scaleX, double scaleY, bool hinted,
                                             int* count, const float** x, const float** y, const int16_t** labels) {
   *count = 0;
@@ -492,7 +522,11 @@ bool QVYRffGlyphServices::fileOutlinePoints(uint32_t glyph, int w, int h, double
   const bool trueType = format & QVYRffOTFMainNode::TrueTypeOutlines;
   const bool cff = format & QVYRffOTFMainNode::CffOutlines;
   if (!trueType && !cff) return false;
-  bool ok = loadFreeTypeOutline(glyph, w, h, scaleX, scaleY, hinted);
+  // A CFF glyph's own coordinates come from the font's charstrings, which
+  // the glyph repository reads exactly (FreeType's load rounds fractions
+  // of a unit away); hinted points are FreeType's.
+  bool ok = cff && !hinted && loadOwnCffOutline(glyph, w, h, scaleX, scaleY);
+  if (!ok) ok = loadFreeTypeOutline(glyph, w, h, scaleX, scaleY, hinted);
   if (ok && outlineCount > 0) {
     int n = outlineCount;
     if (trueType) {

@@ -113,6 +113,9 @@ class QVYRffGlyphServices {
  private:
   uint32_t glyphCount();
   bool growPoints(int64_t count);
+  // The unhinted points of a glyph of a CFF font from the glyph
+  // repository's reading of its charstring; false to leave it to FreeType.
+  bool loadOwnCffOutline(uint32_t glyph, int pixelWidth, int pixelHeight, double scaleX, double scaleY);
   // The 'CFF ' table's context in the glyph repository, null for other fonts.
   GRXCff* cffContext();
 

@@ -294,6 +294,44 @@ void grxMeasureAutohintGuidelines(float guidelines[11], float xHeight, float cap
 
 // ---- Type 1 hinted outlines and stems --------------------------------------------------------
 
+namespace {
+
+// The value of sorted nearest v when it lies within a thousandth of a unit
+// (a float's last bits after scaling to another em and back), else v.
+float nearestOf(const std::vector<float>& sorted, float v) {
+  constexpr float kReach = 1e-3f;
+  auto at = std::lower_bound(sorted.begin(), sorted.end(), v - kReach);
+  float best = v, gap = kReach;
+  for (; at != sorted.end() && *at <= v + kReach; ++at)
+    if (std::fabs(*at - v) <= gap) {
+      gap = std::fabs(*at - v);
+      best = *at;
+    }
+  return best;
+}
+
+// The hinter sorts the contours, so the points come back in another order:
+// each coordinate takes the value it had before the trip (a whole unit
+// stays whole, a fraction keeps its digits); a point the hinter moved
+// keeps where it went.
+// The advance and bearing likewise.
+void restoreCoordinates(kxb* b, const std::vector<float>& xs, const std::vector<float>& ys, double advance,
+                        double lsb) {
+  const int32_t n = kxb_get_point_count(b);
+  float* x = kxb_get_x(b);
+  float* y = kxb_get_y(b);
+  if (n <= 0 || !x || !y || xs.empty()) return;
+  for (int32_t i = 0; i < n; ++i) {
+    x[i] = nearestOf(xs, x[i]);
+    y[i] = nearestOf(ys, y[i]);
+  }
+  kxb_update_header(b, 0, 0);
+  auto same = [](double now, double was) { return std::fabs(now - was) <= 1e-3 ? was : now; };
+  kxb_set_hmetrics(b, kxb_get_char_number(b), same(kxb_get_advance_width(b), advance), same(kxb_get_lsb(b), lsb));
+}
+
+}  // namespace
+
 int grxIndexKxbDataT1HintsAlloc(GRX* g, int32_t index, kxb** outline, t1hints** hints) {
   GRXGlyph* e = grxGlyph(g, index);
   if (outline) *outline = e ? e->edited : nullptr;
@@ -312,6 +350,17 @@ int grxIndexKxbDataT1HintsAlloc(GRX* g, int32_t index, kxb** outline, t1hints** 
     if (!b) status = 2;
   }
   const int32_t upm = kxb_get_units_per_em(b, 15000);
+  // The coordinates as they stand before the trip through the hinter's em,
+  // each axis sorted: the trip back gives them again.
+  std::vector<float> xs, ys;
+  const double advance = b ? kxb_get_advance_width(b) : 0, lsb = b ? kxb_get_lsb(b) : 0;
+  if (!status && kxb_get_point_count(b) > 0) {
+    const int32_t n = kxb_get_point_count(b);
+    xs.assign(kxb_get_x(b), kxb_get_x(b) + n);
+    ys.assign(kxb_get_y(b), kxb_get_y(b) + n);
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+  }
   if (!status && kxb_convert(b, 15000, kxb_get_kind(b))) status = 3;
   if (!status) {
     static int calls = 0;
@@ -328,6 +377,7 @@ int grxIndexKxbDataT1HintsAlloc(GRX* g, int32_t index, kxb** outline, t1hints** 
       if (!status) {
         std::printf("autohint(%u) : (*ppah)->hint_count = %ld\n", unsigned(index), long(h->hint_count));
         if (kxb_convert(b, upm, kxb_get_kind(b))) status = 5;
+        else restoreCoordinates(b, xs, ys, advance, lsb);
       }
     }
   }

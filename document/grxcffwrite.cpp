@@ -218,7 +218,72 @@ void grxCffEndGlyph(GRX* g) {
 // 1000-unit em.
 constexpr int32_t kGhostWidth = 20;
 
-int grxEmitOutline(kxb* b, const t1hints* h, CffGlyphInfo* info, CffGlyphCallbacks* cb) {
+double GRXExactCoordinates::of(const std::vector<std::pair<float, double>>& axis, double v) {
+  const float f = float(v);
+  if (double(f) != v) return v;
+  auto at = std::lower_bound(axis.begin(), axis.end(), f,
+                             [](const std::pair<float, double>& p, float key) { return p.first < key; });
+  return at != axis.end() && at->first == f ? at->second : v;
+}
+
+namespace {
+
+void exactPoint(CffGlyphCallbacks* cb, double x, double y) {
+  auto* e = static_cast<GRXExactCoordinates*>(cb->direct);
+  e->x.emplace_back(float(x), x);
+  e->y.emplace_back(float(y), y);
+}
+int exactBegin(CffGlyphCallbacks*, CffGlyphInfo*) { return CFF_BEGIN_CONTINUE; }
+void exactWidth(CffGlyphCallbacks*, double) {}
+void exactCurve(CffGlyphCallbacks* cb, double x1, double y1, double x2, double y2, double x3, double y3) {
+  exactPoint(cb, x1, y1);
+  exactPoint(cb, x2, y2);
+  exactPoint(cb, x3, y3);
+}
+void exactEnd(CffGlyphCallbacks*) {}
+
+// One value a float: where two values of the glyph share a float (they
+// differ in the last bits only), the float is ambiguous and keeps itself.
+void settle(std::vector<std::pair<float, double>>& axis) {
+  std::sort(axis.begin(), axis.end());
+  std::vector<std::pair<float, double>> out;
+  out.reserve(axis.size());
+  for (size_t i = 0; i < axis.size();) {
+    size_t j = i;
+    bool one = true;
+    while (j < axis.size() && axis[j].first == axis[i].first) {
+      if (axis[j].second != axis[i].second) one = false;
+      ++j;
+    }
+    out.emplace_back(axis[i].first, one ? axis[i].second : double(axis[i].first));
+    i = j;
+  }
+  axis.swap(out);
+}
+
+}  // namespace
+
+bool grxCffExactCoordinates(GRXCff* cff, int32_t gid, GRXExactCoordinates* out) {
+  out->x.clear();
+  out->y.clear();
+  if (!cff || !cff->reader || gid < 0 || gid > 0xFFFF) return false;
+  CffGlyphCallbacks cb = {out,        nullptr, nullptr, exactBegin, exactWidth, exactPoint, exactPoint,
+                          exactCurve, nullptr, nullptr, nullptr,    nullptr,    exactEnd};
+  grxCffForgetGlyph(cff);
+  const int status = cffReaderGetGlyphByTag(cff->reader, uint16_t(gid), &cb);
+  grxCffForgetGlyph(cff);
+  if (status) {
+    out->x.clear();
+    out->y.clear();
+    return false;
+  }
+  settle(out->x);
+  settle(out->y);
+  return true;
+}
+
+int grxEmitOutline(kxb* b, const t1hints* h, CffGlyphInfo* info, CffGlyphCallbacks* cb,
+                   const GRXExactCoordinates* exact) {
   const int answer = cb->begin(cb, info);
   if (answer == CFF_BEGIN_QUIT || answer == CFF_BEGIN_FAIL) return 1;
   if (answer == CFF_BEGIN_CONTINUE || answer == CFF_BEGIN_WIDTH_ONLY) cb->width(cb, kxb_get_advance_width(b));
@@ -229,8 +294,36 @@ int grxEmitOutline(kxb* b, const t1hints* h, CffGlyphInfo* info, CffGlyphCallbac
     const float* y = kxb_get_y(b);
     const double dx = kxb_get_lsb(b) - kxb_get_xmin(b);
     const double s = kxb_get_units_per_em(b, 15000) / 1000.0;
+    auto ex = [&](double v) { return exact ? GRXExactCoordinates::of(exact->x, v) : v; };
+    auto ey = [&](double v) { return exact ? GRXExactCoordinates::of(exact->y, v) : v; };
     int32_t current = -1;  // hint set
     bool anySet = false;
+    // The hinter's edges lie on its 1000-unit grid: each is put back on the
+    // outline coordinate it stands for (within half a step of that grid),
+    // else on a whole unit, so that a stem adds no fraction the outline has
+    // not.
+    std::vector<double> xs, ys;
+    if (h && cb->stem && h->hint_count > 0) {
+      xs.reserve(size_t(n));
+      ys.reserve(size_t(n));
+      for (int32_t i = 0; i < n; ++i) {
+        xs.push_back(ex(x[i] + dx));
+        ys.push_back(ey(y[i]));
+      }
+      std::sort(xs.begin(), xs.end());
+      std::sort(ys.begin(), ys.end());
+    }
+    const double reach = std::max(0.5, 0.5 * s) + 1e-6;
+    auto onOutline = [&](const std::vector<double>& sorted, double e) {
+      auto at = std::lower_bound(sorted.begin(), sorted.end(), e - reach);
+      double best = std::round(e), gap = reach;
+      for (; at != sorted.end() && *at <= e + reach; ++at)
+        if (std::fabs(*at - e) < gap) {
+          gap = std::fabs(*at - e);
+          best = *at;
+        }
+      return best;
+    };
     auto hintsFor = [&](int32_t p) {
       if (!h || !cb->stem || h->group_count <= 0) return;
       if (labels[p] == KXB_CONTROL && p > 0 && p + 2 < n && labels[p + 1] == KXB_CONTROL &&
@@ -252,7 +345,19 @@ int grxEmitOutline(kxb* b, const t1hints* h, CffGlyphInfo* info, CffGlyphCallbac
         if (vertical) {
           e0 += dx;
           e1 += dx;
-        } else if (h->edge2[k] - h->edge1[k] == kGhostWidth) {
+        }
+        {
+          const std::vector<double>& sorted = vertical ? xs : ys;
+          const double s0 = onOutline(sorted, e0), s1 = onOutline(sorted, e1);
+          if (s0 != s1) {
+            e0 = s0;
+            e1 = s1;
+          } else {
+            e0 = std::round(e0);
+            e1 = std::round(e1);
+          }
+        }
+        if (!vertical && h->edge2[k] - h->edge1[k] == kGhostWidth) {
           // A ghost stem marks one edge at a zone: written as the format's
           // ghost hint (width -20 for a top edge, -21 for a bottom edge), so
           // that no second edge is made up where the outline has none.
@@ -269,14 +374,14 @@ int grxEmitOutline(kxb* b, const t1hints* h, CffGlyphInfo* info, CffGlyphCallbac
     };
     for (int32_t i = 0; i < n; ++i) {
       hintsFor(i);
-      const double px = x[i] + dx, py = y[i];
+      const double px = ex(x[i] + dx), py = ey(y[i]);
       if (labels[i] == KXB_START) {
         if (i + 1 < n && labels[i + 1] != KXB_START) cb->move(cb, px, py);
       } else if (labels[i] == KXB_CONTROL) {
         if (i == 0) cb->move(cb, px, py);
         else if (n - i < 3 || labels[i + 1] != KXB_CONTROL || labels[i + 2] == KXB_CONTROL) cb->line(cb, px, py);
         else {
-          cb->curve(cb, px, py, x[i + 1] + dx, y[i + 1], x[i + 2] + dx, y[i + 2]);
+          cb->curve(cb, px, py, ex(x[i + 1] + dx), ey(y[i + 1]), ex(x[i + 2] + dx), ey(y[i + 2]));
           i += 2;
         }
       } else if (i == 0) {
@@ -381,12 +486,23 @@ int grxWriteCffBegin(GRX* g, int32_t /*count*/, const int32_t* /*indices*/, uint
       }
     }
   }
+  // Where every glyph comes from CFF tables, the subroutiniser's work is
+  // bounded by their size: edits and autohinting's stems make the glyphs
+  // somewhat larger, subroutines played out over and over make them many
+  // times larger.
+  uint64_t sourceBytes = 0;
+  bool allCff = g->sourceCount > 0;
   for (uint32_t s = 0; s < g->sourceCount; ++s) {
-    if (!isCff(&g->sources[s])) continue;
+    if (!isCff(&g->sources[s])) {
+      allCff = false;
+      continue;
+    }
     auto* cff = static_cast<GRXCff*>(g->sources[s].data);
+    sourceBytes += cff->streams.source.length;
     grxCffForgetGlyph(cff);
     if (int st = cffReaderClearSeen(cff->reader)) printError(st);
   }
+  cffWriterSetSubroutiniseBound(target->writer, allCff ? 3 * sourceBytes + (1u << 18) : 0);
   // Repeated charstring runs become subroutines unless the caller asks
   // for the flat form.
   int32_t setFlags = (g->options & GRX_OPT_FLATCFF) ? 0x70 : 0x70 | CFF_SET_SUBRS;
@@ -451,11 +567,16 @@ int grxWriteCffGlyph(GRX* g, int32_t index) {
   }
   (void)loaded;
   int status = 0;
+  // An outline from a CFF glyph of the target's units plays the glyph's own
+  // coordinates wherever it still has them.
+  GRXExactCoordinates exact;
+  const bool own = b && isCff(e->source) && grxIndexUnitsPerEm(g, index) == grxTargetUnitsPerEm(g) &&
+                   grxCffExactCoordinates(static_cast<GRXCff*>(e->source->data), e->key, &exact);
   CffGlyphInfo* info = grxCffBeginGlyph(g, index);
   if (!info) {
     status = 1;
   } else if (b) {
-    if (grxEmitOutline(b, h, info, grxCffGlyphCallbacks(target))) status = 2;
+    if (grxEmitOutline(b, h, info, grxCffGlyphCallbacks(target), own ? &exact : nullptr)) status = 2;
   } else if (!isCff(e->source)) {
     status = 4;
   } else {
@@ -570,6 +691,7 @@ int grxCffCopyFont(GRXCff* cff, uint8_t** bytes, uint32_t* length, const CffGlyp
     printError(status);
     return status;
   }
+  cffWriterSetSubroutiniseBound(cff->writer, 2 * uint64_t(cff->streams.source.length) + (1u << 18));
   status = cffWriterBeginSet(cff->writer, 0x70 | CFF_SET_SUBRS | CFF_SET_REPEATED_NAMES);
   if (!status) status = cffWriterBeginFont(cff->writer, nullptr);
   if (status) {

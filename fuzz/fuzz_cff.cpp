@@ -58,8 +58,10 @@ void play(const uint8_t* data, size_t size) {
     cffReaderIterateGlyphs(r, &all);
     cffReaderEndFont(r);
     // What reads is written again, flat and subroutinised; both copies must
-    // read, and read the same glyphs.
-    std::string dumps[2];
+    // read, and read the same glyphs: the same bytes where the writer left
+    // the charstrings flat (as it does when the source's subroutines play
+    // out to many times its size), else the same dump.
+    std::vector<char> copies[2];
     int made = 0;
     for (int32_t flags : {0x70, 0x70 | CFF_SET_SUBRS}) {
       char* copy = nullptr;
@@ -70,11 +72,20 @@ void play(const uint8_t* data, size_t size) {
         if (cffReaderBeginFont(again.reader(), 0, 0, &top) != CFF_OK) __builtin_trap();
         cffReaderEndFont(again.reader());
       }
-      if (cffDumpTable(reinterpret_cast<const uint8_t*>(copy), copyLength, 1, &dumps[made]) != CFF_OK) __builtin_trap();
-      ++made;
+      copies[made++].assign(copy, copy + copyLength);
       std::free(copy);
     }
-    if (made == 2 && dumps[0] != dumps[1]) __builtin_trap();
+    if (made == 2 && copies[0] != copies[1]) {
+      std::string dumps[2];
+      for (int k = 0; k < 2; ++k)
+        if (cffDumpTable(reinterpret_cast<const uint8_t*>(copies[k].data()), copies[k].size(), 1, &dumps[k]) != CFF_OK)
+          __builtin_trap();
+      if (dumps[0] != dumps[1]) __builtin_trap();
+    } else if (made == 1) {
+      std::string dump;
+      if (cffDumpTable(reinterpret_cast<const uint8_t*>(copies[0].data()), copies[0].size(), 1, &dump) != CFF_OK)
+        __builtin_trap();
+    }
   }
 }
 

@@ -296,6 +296,13 @@ fb.font["CFF "].cff.compile(out, fb.font)
 open(os.path.join(sys.argv[1], "flex-seac.cff"), "wb").write(out.getvalue())
 PY
 fi
+# CID-keyed tables whose global subroutines play out to many times their
+# size: 65,535 glyphs over 257 font DICTs (one more than FDSelect can
+# name), and 8,192 glyphs over 256, which the writers copy flat.
+[ -f "$seeds/cff/playedout-65535-257.cff" ] ||
+  /usr/bin/python3 tests/data/cff_playedout_fixture.py "$seeds/cff/playedout-65535-257.cff" 65535 257 3 10 || true
+[ -f "$seeds/cff/playedout-8192-256.cff" ] ||
+  /usr/bin/python3 tests/data/cff_playedout_fixture.py "$seeds/cff/playedout-8192-256.cff" 8192 256 3 16 || true
 
 # Contour geometry takes no font: its seeds are short byte strings that
 # build a few small contours.

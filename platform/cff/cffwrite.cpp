@@ -252,6 +252,7 @@ struct CffWriter {
   double width = 0;
   bool hasWidth = false;
 
+  uint64_t subrBound = 0;  // flat charstring bytes past which no subroutines are made; 0 none
   Bytes font;       // the assembled table, until end set
   bool fontReady = false;
   Bytes scratch;    // per-glyph charstring body
@@ -1105,6 +1106,13 @@ const uint8_t* bodyOf(const Assembly& a, const GlyphRec& g) {
 // charstrings are written flat. *ok false when the INDEX ran out of memory.
 bool subroutinisedCharStrings(Assembly& a, bool* ok) {
   const uint32_t n = a.n;
+  // The subroutiniser's work follows the flat charstrings: a small source
+  // whose subroutines play out to many times its size is written flat.
+  if (a.w->subrBound) {
+    uint64_t flat = 0;
+    for (uint32_t i = 0; i < n; ++i) flat += a.glyph(i).csLength;
+    if (flat > a.w->subrBound) return false;
+  }
   Bytes one{a.w->mem};
   std::vector<std::vector<uint8_t>> full(n);
   std::vector<const uint8_t*> starts(n);
@@ -1465,6 +1473,10 @@ CffWriter* cffWriterNew(CffMemory* mem, CffStreams* streams, uint32_t version) {
   return w;
 }
 
+void cffWriterSetSubroutiniseBound(CffWriter* w, uint64_t bytes) {
+  if (w) w->subrBound = bytes;
+}
+
 int cffWriterBeginSet(CffWriter* w, int32_t flags) {
   if (!w || w->state != IDLE) return CFF_ERR_CALL_ORDER;
   w->setFlags = flags;
@@ -1538,6 +1550,7 @@ int cffCopyTable(const void* cff, size_t length, char** out, size_t* outLength, 
   CffTopDict* top = nullptr;
   if (!status) status = cffReaderBeginFont(r, 0, 0, &top);
   if (!status) {
+    cffWriterSetSubroutiniseBound(w, 2 * uint64_t(length) + (1u << 18));
     int s = cffWriterBeginSet(w, setFlags | CFF_SET_REPEATED_NAMES);
     if (!s) s = cffWriterBeginFont(w, nullptr);
     if (!s) {

@@ -29,6 +29,11 @@ struct CffWriter;
 // Null when memory runs out or the version does not match.
 CffWriter* cffWriterNew(CffMemory* mem, CffStreams* streams, uint32_t version);
 int cffWriterBeginSet(CffWriter* w, int32_t flags);
+// Bounds the subroutiniser's work by the size of the charstrings: a font
+// whose flat charstrings hold more than bytes (a small source whose
+// subroutines play out over and over) is written flat. 0, the default,
+// sets no bound. cffCopyTable sets twice the source's size and 256 KiB.
+void cffWriterSetSubroutiniseBound(CffWriter* w, uint64_t bytes);
 // fontSpecific must be null.
 int cffWriterBeginFont(CffWriter* w, const void* fontSpecific);
 // The writer's glyph callbacks; copy them and set direct to the writer.

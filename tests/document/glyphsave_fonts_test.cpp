@@ -251,6 +251,58 @@ TEST(GlyphSaveFonts, OneMovedPointIsTheOnlyChange) {
   }
 }
 
+// The points of one CFF glyph as fontTools draws them, each coordinate
+// written in full (repr), one "x,y" a line.
+const char* kExactPointsScript = R"PY(
+f = TTFont(sys.argv[1])
+for p in glyph_points(f, sys.argv[2]):
+    print('%r,%r' % p)
+)PY";
+
+std::vector<std::string> exactPoints(const std::string& path, const char* glyph) {
+  std::istringstream in(python((std::string(kPointsPrelude) + kExactPointsScript).c_str(), {path, glyph}));
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// An oblique CFF glyph whose points have fractions of a unit (16.16
+// numbers, more digits than a float holds past 256 units), one point
+// moved in the editor and saved, with and without autohinting on save:
+// every other point reads back exactly as it was, and the moved one where
+// it was put.
+TEST(GlyphSaveFonts, FractionalCffPointsStayExactlyWhereTheyWere) {
+  for (const int upm : {1000, 2048}) {
+    for (const bool autohint : {false, true}) {
+      SCOPED_TRACE("units per em " + std::to_string(upm) + (autohint ? ", autohinted on save" : ""));
+      quilltest::TempDir dir;
+      const std::string font = dir.file("fraction.otf");
+      int code = -1;
+      const std::string log = quilltest::runPythonFile(
+          {quilltest::dataPath("document/cff_fraction_fixture.py"), font, std::to_string(upm)}, &code);
+      ASSERT_EQ(code, 0) << log;
+      Doc d(font);
+      const uint32_t gid = gidOfName(d.path, "y");
+      const std::vector<std::string> before = exactPoints(d.path, "y");
+      ASSERT_GT(before.size(), 10u);
+      std::unique_ptr<QVYROutline> o(d.doc->glyphOutline(0, gid, 0, 0, 1, 1, 0));
+      ASSERT_NE(o, nullptr);
+      movePointZero(o.get(), 7, -5);
+      kxb_set_autohint_flag(o->buffer(), autohint ? 1 : 0);
+      captured([&] { EXPECT_TRUE(d.doc->setOutline(0, gid, o.get())); });
+      d.save();
+      const std::vector<std::string> after = exactPoints(d.path, "y");
+      ASSERT_EQ(after.size(), before.size());
+      for (size_t i = 1; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]) << "point " << i;
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      std::sscanf(before[0].c_str(), "%lf,%lf", &x0, &y0);
+      std::sscanf(after[0].c_str(), "%lf,%lf", &x1, &y1);
+      EXPECT_NEAR(x1, x0 + 7, 1e-3);
+      EXPECT_NEAR(y1, y0 - 5, 1e-3);
+    }
+  }
+}
+
 // A 2048-unit "Aacute" (its components drawn into one glyph) copied into a
 // 1000-unit font: the saved head box is the one fontTools computes.
 TEST(GlyphSaveFonts, GlyphCopiedAcrossUnitsPerEmGivesFontToolsHead) {

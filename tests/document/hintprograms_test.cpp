@@ -595,4 +595,100 @@ print(stems, vertical, off, ' | '.join(bad[:8]))
   EXPECT_EQ(off, 0) << report;
 }
 
+// Autohinted on save, CFF glyphs keep their coordinates exactly as the font
+// had them (whole units stay whole, fractions keep every digit), and the
+// stems of a glyph on whole units are whole: a fixture in 1000 and 2048
+// units per em, and FreeSerif with its hints stripped.
+TEST(AutohintedCff, CoordinatesStayAsTheFontHadThem) {
+  quilltest::TempDir dir;
+  std::vector<std::pair<std::string, std::string>> fonts;  // original, autohinted
+  for (const char* upm : {"1000", "2048"}) {
+    const std::string original = dir.file(std::string("fraction") + upm + ".otf");
+    int code = -1;
+    const std::string log = quilltest::runPythonFile(
+        {quilltest::dataPath("document/cff_fraction_fixture.py"), original, upm}, &code);
+    ASSERT_EQ(code, 0) << log;
+    const std::string hinted = dir.file(std::string("hinted") + upm + ".otf");
+    quilltest::writeFile(hinted, quilltest::readFile(original));
+    autohintOnSave(hinted);
+    fonts.emplace_back(original, hinted);
+  }
+  const std::string serif = dir.file("serif.otf");
+  strip(quilltest::requireFont("FreeSerif.otf"), serif, "HEFILTZxzvwOo0123456789dbnmBijae");
+  const std::string hintedSerif = dir.file("hintedserif.otf");
+  quilltest::writeFile(hintedSerif, quilltest::readFile(serif));
+  autohintOnSave(hintedSerif);
+  fonts.emplace_back(serif, hintedSerif);
+  for (const auto& [original, hinted] : fonts) {
+    SCOPED_TRACE(original);
+    const std::string report = doctest::python(R"PY(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import RecordingPen
+# Per glyph its contours, sorted (the hinter orders them its own way),
+# each without an explicit line back to its start (it draws nothing).
+def points(f):
+    gs = f.getGlyphSet()
+    out = {}
+    for name in f.getGlyphOrder():
+        pen = RecordingPen()
+        gs[name].draw(pen)
+        contours, contour = [], []
+        for op, args in pen.value + [('moveTo', ())]:
+            if op == 'moveTo':
+                if len(contour) > 1 and contour[-1] == contour[0]:
+                    contour.pop()
+                if contour:
+                    contours.append(tuple(contour))
+                contour = list(args)
+            elif op != 'closePath':
+                contour += list(args)
+        out[name] = sorted(contours)
+    return out
+a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])
+before, after = points(a), points(b)
+cff = b['CFF '].cff
+cff.desubroutinize()
+top = cff.topDictIndex[0]
+glyphs = moved = whole = fractional = stems = 0
+bad = []
+for name, pts in before.items():
+    glyphs += 1
+    if after.get(name) != pts:
+        moved += 1
+        bad.append('%s %r' % (name, [q for c, d in zip(pts, after.get(name, [])) for p, q in zip(c, d) if p != q][:2]))
+    if not all(float(v).is_integer() for c in pts for p in c for v in p):
+        continue
+    whole += 1
+    if not all(float(v).is_integer() for c in after.get(name, []) for p in c for v in p):
+        fractional += 1
+    c = top.CharStrings[name]
+    c.decompile()
+    args = []
+    for tok in c.program:
+        if not isinstance(tok, str):
+            args.append(tok)
+            continue
+        if tok in ('hstem', 'hstemhm', 'vstem', 'vstemhm', 'hintmask', 'cntrmask'):
+            stems += len(args)
+            if not all(float(v).is_integer() for v in args):
+                bad.append('%s %s %r' % (name, tok, args))
+        args = []
+print(glyphs, moved, whole, fractional, stems, ' | '.join(bad[:6]))
+)PY",
+                                               {original, hinted});
+    std::istringstream in(report);
+    int glyphs = 0, moved = -1, whole = 0, fractional = -1, stems = 0;
+    std::string bad;
+    in >> glyphs >> moved >> whole >> fractional >> stems;
+    std::getline(in >> std::ws, bad);
+    EXPECT_GT(glyphs, 4) << report;
+    EXPECT_EQ(moved, 0) << report;
+    EXPECT_GT(whole, 3) << report;
+    EXPECT_EQ(fractional, 0) << report;
+    EXPECT_GT(stems, 8) << report;
+    EXPECT_EQ(bad, "") << report;
+  }
+}
+
 }  // namespace hintprograms_test

@@ -413,6 +413,30 @@ TEST(CffWriter, SubroutinesNestNoDeeperThanTen) {
   }
 }
 
+// A small table whose global subroutines play out to hundreds of times its
+// size (each calls the one below four times) is copied flat, as the
+// subroutiniser's work follows the flat charstrings; it reads back the same.
+TEST(CffWriter, SubroutinesPlayedOutFarPastTheSourceAreCopiedFlat) {
+  Font f;
+  f.names = {".notdef"};
+  f.glyphs = {charstring(kBox)};
+  f.gsubrs = {charstring("5 7 rlineto -3 11 rlineto 13 -17 rlineto 2 -19 rlineto return")};
+  for (int k = 1; k < 5; ++k) {
+    const std::string below = std::to_string(k - 1 - 107) + " callgsubr";
+    f.gsubrs.push_back(charstring(below + " " + below + " " + below + " " + below + " return"));
+  }
+  for (int i = 0; i < 200; ++i) {
+    f.names.push_back("g" + std::to_string(i));
+    f.glyphs.push_back(charstring(std::to_string(i) + " 0 rmoveto " + std::to_string(4 - 107) + " callgsubr endchar"));
+  }
+  const Bytes original = build(f);
+  const Bytes copy = subrCopyOf(original);
+  ASSERT_FALSE(copy.empty());
+  EXPECT_GT(copy.size(), 2 * original.size() + (1u << 18));
+  EXPECT_EQ(subrCounts(copy)["global"], 0u);
+  EXPECT_EQ(compareDumps(dumpOf(copy), dumpOf(original), "played-out subroutines"), 0);
+}
+
 TEST(CffWriter, DictionaryValuesAndEditsReachTheTable) {
   Font f = nameKeyed({".notdef"}, {kBox});
   auto sidOp = [&](const char* text, int op) {
