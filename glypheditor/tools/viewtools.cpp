@@ -1,3 +1,4 @@
+#include "glypheditor/tools/paramtools.h"
 #include "glypheditor/tools/viewtools.h"
 
 #include <QAction>
@@ -10,7 +11,6 @@
 #include <cmath>
 
 #include "glypheditor/editormainwindow.h"
-#include "glypheditor/tools/paramtools.h"
 #include "glyphmodel/character.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/editorscene.h"
