@@ -13,6 +13,7 @@
 #include "document/grx.h"
 #include "glypheditor/tools/paramtools.h"
 #include "glyphmodel/character.h"
+#include "glyphmodel/characterscene.h"
 #include "nodes/validator.h"
 #include "outlinemodel/glyphoutline.h"
 

@@ -5,6 +5,7 @@
 #include "glypheditor/tools/mirror.h"
 #include "glypheditor/tools/paramtools.h"
 #include "glypheditor/tools/senseofrotation.h"
+#include "glyphmodel/characterscene.h"
 #include <QMainWindow>
 #include <QRadioButton>
 #include <algorithm>
