@@ -1,6 +1,5 @@
 // The glyph editor's file and clipboard commands.
 #include "glypheditor/tools/commandtools.h"
-#include "glypheditor/tools/paramtools.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +14,7 @@
 
 #include "document/glyphfont.h"
 #include "glypheditor/editormainwindow.h"
+#include "glypheditor/tools/paramtools.h"
 #include "glyphmodel/characterscene.h"
 #include "nodes/application.h"
 #include "nodes/clipboard.h"

@@ -1,7 +1,6 @@
 // The glyph editor's view modes, fitting into the views, display settings
 // and background glyph.
 #include "glypheditor/tools/displaytools.h"
-#include "glypheditor/tools/paramtools.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +11,7 @@
 #include <QRadioButton>
 
 #include "glypheditor/editormainwindow.h"
+#include "glypheditor/tools/paramtools.h"
 #include "glyphmodel/character.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/editorview.h"

@@ -1,10 +1,10 @@
 // The hidden-lines tool and its panel: the operation in step between them,
 // and the outline library's driver run on a copy of the glyph.
 #include "glypheditor/tools/hiddenlines.h"
-#include "glypheditor/tools/paramtools.h"
 
 #include <QRadioButton>
 
+#include "glypheditor/tools/paramtools.h"
 #include "outline/kxb.h"
 #include "outline/tooldrivers.h"
 #include "outlinemodel/glyphoutline.h"

@@ -142,11 +142,86 @@ bool QVYRffFuncCharMerge::kindsMatch() {
   return false;
 }
 
+namespace {
+
+// A glyph's horizontal measures in the target's units.
+struct MergeMeasures {
+  double xMin, xMax, lsb, adw;
+};
+
+// Appends the whole source glyph to the target; a failed append leaves the
+// target as it was (false).
+bool appendSourceGlyph(QVYROutline* target, QVYROutline* source) {
+  unsigned size = 0;
+  target->serialize(nullptr, &size);
+  std::vector<unsigned char> before(size);
+  target->serialize(before.data(), &size);
+  source->setSelection(QVYROutlineSelection(QVYROutlineSelection::WholeGlyph));
+  if (target->appendSelectedContours(source)) return true;
+  unsigned length = size;
+  target->deserialize(before.data(), &length);
+  return false;
+}
+
+// The source's horizontal move under the rule.
+double mergeShiftX(const QVYRffFuncCharMergeParameter& p, const MergeMeasures& t, const MergeMeasures& s) {
+  switch (p.adjustment) {
+    case MergeRule::LsbLsb: return t.xMin - t.lsb - s.xMin + s.lsb;
+    case MergeRule::RsbRsb: return t.xMin - t.lsb + t.adw - s.xMin + s.lsb - s.adw;
+    case MergeRule::LsbRsb: return t.xMin - t.lsb + t.adw - s.xMin + s.lsb;
+    case MergeRule::RsbLsb: return t.xMin - t.lsb - s.xMin + s.lsb - s.adw;
+    case MergeRule::CentreWidth: return (t.xMax + t.xMin - s.xMax - s.xMin) / 2.0;
+    case MergeRule::CentreTotalWidth: return (t.xMin - t.lsb - s.xMin + s.lsb) + (t.adw - s.adw) / 2.0;
+    default: return p.x;
+  }
+}
+
+// Moves the appended contours (the selection) as whole contours; the
+// selection keeps its mode.
+void shiftMergedContours(QVYROutline* outline, double dx, double dy) {
+  QVYROutlineSelection selection = outline->selection();
+  const int mode = selection.mode();
+  selection.setMode(QVYROutlineSelection::Contours);
+  outline->setSelection(selection);
+  outline->shiftSelectedPoints(QTransform::fromTranslate(dx, dy), 0);
+  selection = outline->selection();
+  selection.setMode(mode);
+  outline->setSelection(selection);
+}
+
+// The advance and left side bearing after the merge: the target's width
+// kept, or the width the rule gives; xMin is the merged outline's left edge.
+void mergedMetrics(const QVYRffFuncCharMergeParameter& p, const MergeMeasures& t, const MergeMeasures& s, double xMin,
+                   double dx, double* adw, double* lsb) {
+  *adw = t.adw;
+  *lsb = xMin - t.xMin + t.lsb;
+  if (p.keepWidth) return;
+  switch (p.adjustment) {
+    case MergeRule::LsbLsb:
+    case MergeRule::RsbRsb:
+    case MergeRule::CentreWidth:
+    case MergeRule::CentreTotalWidth:
+      *adw = s.adw;
+      *lsb = xMin + s.lsb - s.xMin - dx;
+      break;
+    case MergeRule::LsbRsb:
+      *adw = t.adw + s.adw;
+      *lsb = xMin + t.adw + s.lsb - s.xMin - dx;
+      break;
+    case MergeRule::RsbLsb:
+      *adw = t.adw + s.adw;
+      *lsb = xMin + s.lsb - s.xMin - dx;
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
 QVYROutline* QVYRffFuncCharMerge::editOutline(QVYROutline* outline) {
   if (!outline || !kindsMatch()) return nullptr;
   const double unitsT = outline->unitsPerEm() > 0 ? outline->unitsPerEm() : 15000;
-  const double xMinT = outline->xMin(), xMaxT = outline->xMax();
-  const double lsbT = outline->leftSideBearing(), adwT = outline->advanceWidth();
+  const MergeMeasures t{outline->xMin(), outline->xMax(), outline->leftSideBearing(), outline->advanceWidth()};
 
   // The source glyph in a character of its own.
   QVYRffCharacterItem source;
@@ -159,69 +234,21 @@ QVYROutline* QVYRffFuncCharMerge::editOutline(QVYROutline* outline) {
     return nullptr;
   }
   const double k = s->unitsPerEm() > 0 ? unitsT / s->unitsPerEm() : 1.0;
-  const double xMinS = s->xMin() * k, xMaxS = s->xMax() * k;
-  const double lsbS = s->leftSideBearing() * k, adwS = s->advanceWidth() * k;
+  const MergeMeasures m{s->xMin() * k, s->xMax() * k, s->leftSideBearing() * k, s->advanceWidth() * k};
 
   if (s->pointCount() > 0) {
-    // A failed append leaves the target as it was and drops the step.
-    unsigned size = 0;
-    outline->serialize(nullptr, &size);
-    std::vector<unsigned char> before(size);
-    outline->serialize(before.data(), &size);
-    s->setSelection(QVYROutlineSelection(QVYROutlineSelection::WholeGlyph));
-    if (!outline->appendSelectedContours(s)) {
-      unsigned length = size;
-      outline->deserialize(before.data(), &length);
-      return nullptr;
-    }
+    // A failed append drops the step.
+    if (!appendSourceGlyph(outline, s)) return nullptr;
   } else {
     outline->setSelection(QVYROutlineSelection(outline->selection().mode()));
   }
 
-  const int rule = parameter.adjustment;
-  double dx = 0, dy = rule == MergeRule::Numeric ? parameter.y : parameter.yOffset;
-  switch (rule) {
-    case MergeRule::LsbLsb: dx = xMinT - lsbT - xMinS + lsbS; break;
-    case MergeRule::RsbRsb: dx = xMinT - lsbT + adwT - xMinS + lsbS - adwS; break;
-    case MergeRule::LsbRsb: dx = xMinT - lsbT + adwT - xMinS + lsbS; break;
-    case MergeRule::RsbLsb: dx = xMinT - lsbT - xMinS + lsbS - adwS; break;
-    case MergeRule::CentreWidth: dx = (xMaxT + xMinT - xMaxS - xMinS) / 2.0; break;
-    case MergeRule::CentreTotalWidth: dx = (xMinT - lsbT - xMinS + lsbS) + (adwT - adwS) / 2.0; break;
-    default: dx = parameter.x; break;
-  }
-  if ((dx != 0 || dy != 0) && s->pointCount() > 0) {
-    QVYROutlineSelection selection = outline->selection();
-    const int mode = selection.mode();
-    selection.setMode(QVYROutlineSelection::Contours);
-    outline->setSelection(selection);
-    outline->shiftSelectedPoints(QTransform::fromTranslate(dx, dy), 0);
-    selection = outline->selection();
-    selection.setMode(mode);
-    outline->setSelection(selection);
-  }
+  const double dx = mergeShiftX(parameter, t, m);
+  const double dy = parameter.adjustment == MergeRule::Numeric ? parameter.y : parameter.yOffset;
+  if ((dx != 0 || dy != 0) && s->pointCount() > 0) shiftMergedContours(outline, dx, dy);
 
-  const double xMinN = outline->xMin();
-  double adwN = adwT, lsbN = xMinN - xMinT + lsbT;
-  if (!parameter.keepWidth) {
-    switch (rule) {
-      case MergeRule::LsbLsb:
-      case MergeRule::RsbRsb:
-      case MergeRule::CentreWidth:
-      case MergeRule::CentreTotalWidth:
-        adwN = adwS;
-        lsbN = xMinN + lsbS - xMinS - dx;
-        break;
-      case MergeRule::LsbRsb:
-        adwN = adwT + adwS;
-        lsbN = xMinN + adwT + lsbS - xMinS - dx;
-        break;
-      case MergeRule::RsbLsb:
-        adwN = adwT + adwS;
-        lsbN = xMinN + lsbS - xMinS - dx;
-        break;
-      default: break;
-    }
-  }
-  outline->setHMetrics(adwN, lsbN);
+  double adw = 0, lsb = 0;
+  mergedMetrics(parameter, t, m, outline->xMin(), dx, &adw, &lsb);
+  outline->setHMetrics(adw, lsb);
   return outline;
 }

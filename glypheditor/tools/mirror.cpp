@@ -1,15 +1,17 @@
 // The mirror tool and its panel: the axis in step between them, and the
 // reflection of the selected points with the sense of rotation kept.
+#include "glypheditor/tools/mirror.h"
+
+#include <QMainWindow>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <vector>
 
 #include "glypheditor/editormainwindow.h"
-#include "glypheditor/tools/mirror.h"
 #include "glypheditor/tools/paramtools.h"
 #include "glypheditor/tools/senseofrotation.h"
 #include "glyphmodel/characterscene.h"
-#include <QMainWindow>
-#include <QRadioButton>
-#include <algorithm>
-#include <vector>
 #include "outline/kxb.h"
 #include "outline/kxbedit.h"
 #include "outlinemodel/glyphoutline.h"

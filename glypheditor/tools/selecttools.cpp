@@ -1,5 +1,4 @@
 // The glyph editor's selection modes and quick mode.
-#include "glypheditor/tools/paramtools.h"
 #include "glypheditor/tools/selecttools.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -7,6 +6,7 @@
 #include <QMainWindow>
 
 #include "glypheditor/editormainwindow.h"
+#include "glypheditor/tools/paramtools.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/editorview.h"
 #include "outline/kxb.h"

@@ -1,10 +1,10 @@
 // The sense-of-rotation tool and its panel: the sense in step between them,
 // and the selected contours turned in place.
-#include "glypheditor/tools/paramtools.h"
 #include "glypheditor/tools/senseofrotation.h"
 
 #include <QRadioButton>
 
+#include "glypheditor/tools/paramtools.h"
 #include "nodes/application.h"
 #include "outline/kxb.h"
 #include "outline/kxbedit.h"

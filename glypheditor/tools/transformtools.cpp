@@ -1,6 +1,5 @@
 // The glyph editor's transformations by a matrix: the matrix tool, the
 // affine tool with its modes and panels, and its handles.
-#include "glypheditor/tools/paramtools.h"
 #include "glypheditor/tools/transformtools.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -16,6 +15,7 @@
 
 #include "glypheditor/editormainwindow.h"
 #include "glypheditor/functionwidgets.h"
+#include "glypheditor/tools/paramtools.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/editorview.h"
 #include "nodes/transformkind.h"

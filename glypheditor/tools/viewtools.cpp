@@ -1,4 +1,5 @@
-#include "glypheditor/tools/paramtools.h"
+// The orientation aids: the cross hairs, the coordinate grid with its mouse
+// meter, and the magnifying view.
 #include "glypheditor/tools/viewtools.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <cmath>
 
 #include "glypheditor/editormainwindow.h"
+#include "glypheditor/tools/paramtools.h"
 #include "glyphmodel/character.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/editorscene.h"
