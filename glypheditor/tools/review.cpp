@@ -77,6 +77,16 @@ QString QVYRffFuncCharReview::updateRedoText() {
   return redoText(QString(fn("&Redo")).remove(QLatin1Char('&')) + QStringLiteral(" %1"));
 }
 
+namespace {
+// Of the glyph found so far and a candidate (either may be none), the one
+// nearer in the walk's direction.
+uint32_t nearerReviewGlyph(uint32_t found, uint32_t candidate, bool forward) {
+  if (candidate == QVYRff::noindex) return found;
+  if (found == QVYRff::noindex || (forward ? candidate < found : candidate > found)) return candidate;
+  return found;
+}
+}  // namespace
+
 uint32_t QVYRffFuncCharReview::nextReviewGlyph(uint32_t gid, bool forward, bool* hasUndo, bool* hasRedo,
                                                bool* changed) {
   if (hasUndo) *hasUndo = false;
@@ -90,15 +100,11 @@ uint32_t QVYRffFuncCharReview::nextReviewGlyph(uint32_t gid, bool forward, bool*
   const uint32_t index = f->charIndexOfGid(gid, fi);
   if (index == noindex) return noindex;
   uint32_t found = noindex;
-  auto take = [&](uint32_t candidate) {
-    if (candidate == noindex) return;
-    if (found == noindex || (forward ? candidate < found : candidate > found)) found = candidate;
-  };
   uint32_t key = 0;
-  if (u->nearestKey(gid, forward, &key)) take(key);
-  if (r->nearestKey(gid, forward, &key)) take(key);
+  if (u->nearestKey(gid, forward, &key)) found = nearerReviewGlyph(found, key, forward);
+  if (r->nearestKey(gid, forward, &key)) found = nearerReviewGlyph(found, key, forward);
   const uint32_t next = f->glyphChanged(fi, index, forward ? 1 : -1);
-  if (next != noindex) take(f->gidOfCharIndex(next, fi));
+  if (next != noindex) found = nearerReviewGlyph(found, f->gidOfCharIndex(next, fi), forward);
   if (found == noindex) return noindex;
   if (hasUndo) *hasUndo = !u->top(found).isEmpty();
   if (hasRedo) *hasRedo = !r->top(found).isEmpty();
