@@ -231,7 +231,7 @@ int QVYRAffineTemplate::handleAt(const QPointF& p) const {
 }
 
 int QVYRAffineTemplate::dragKind(int zone, int mode) {
-  // Columns: scale, rotate, affine; rows: zones -1 to 17.
+  // Columns: scale, rotate, affine; rows: zones -1 to 17; the DragKind values.
   static const int kinds[19][3] = {
       {0, 9, 9},   {10, 9, 10}, {10, 9, 10}, {1, 9, 1},   {3, 9, 3},   {6, 9, 6},   {8, 9, 8},
       {2, 9, 2},   {4, 9, 4},   {5, 9, 5},   {7, 9, 7},   {2, 9, 13},  {2, 9, 13},  {4, 9, 11},
@@ -240,19 +240,19 @@ int QVYRAffineTemplate::dragKind(int zone, int mode) {
                      : mode == MatrixTool::RotateMode ? 1
                      : mode == MatrixTool::AffineMode ? 2
                                                      : -1;
-  if (column < 0 || zone < -1 || zone > 17) return 0;
+  if (column < 0 || zone < -1 || zone > 17) return NoDrag;
   return kinds[zone + 1][column];
 }
 
 int QVYRAffineTemplate::dragKindAt(const QPointF& scenePoint) const {
   bool invertible = false;
   const QTransform inverse = transform().inverted(&invertible);
-  if (!invertible) return 0;
+  if (!invertible) return NoDrag;
   return dragKind(handleAt(inverse.map(scenePoint)), mode);
 }
 
 void QVYRAffineTemplate::startDrag(const QPointF& scenePoint) {
-  kind = 0;
+  kind = NoDrag;
   bool invertible = false;
   transform().inverted(&invertible);
   if (!invertible) return;
@@ -266,15 +266,15 @@ bool QVYRAffineTemplate::dragTo(const QPointF& q) {
   const QTransform& P = pressMatrix;
   QTransform next = before;
   const QPointF c = rect.center();
-  if (kind == 10) {
+  if (kind == MoveDrag) {
     next = P * QTransform(1, 0, 0, 1, q.x() - pressPoint.x(), q.y() - pressPoint.y());
-  } else if (kind == 9) {
+  } else if (kind == RotateDrag) {
     const QPointF m = P.map(c);
     const double a = std::atan2(-(pressPoint.y() - m.y()), pressPoint.x() - m.x()) -
                      std::atan2(-(q.y() - m.y()), q.x() - m.x());
     const double co = std::cos(a), si = std::sin(a);
     next = P * QTransform(co, si, -si, co, m.x() * (1 - co) + m.y() * si, m.y() * (1 - co) - m.x() * si);
-  } else if (kind >= 1 && kind <= 8) {
+  } else if (kind >= ScaleTopLeft && kind <= ScaleBottomRight) {
     bool invertible = false;
     const QTransform inverse = P.inverted(&invertible);
     if (!invertible) return false;
@@ -294,13 +294,13 @@ bool QVYRAffineTemplate::dragTo(const QPointF& q) {
     // A press on the anchor's line gives no factor: the matrix stays.
     if (!std::isfinite(fx) || !std::isfinite(fy)) return false;
     next = QTransform(fx, 0, 0, fy, A.x() * (1 - fx), A.y() * (1 - fy)) * P;
-  } else if (kind >= 11 && kind <= 14) {
+  } else if (kind >= ShearLeft && kind <= ShearBottom) {
     bool invertible = false;
     const QTransform inverse = P.inverted(&invertible);
     if (!invertible) return false;
     const QPointF r = inverse.map(q), s0 = inverse.map(pressPoint);
     QTransform H;
-    if (kind <= 12) {
+    if (kind <= ShearRight) {
       const double f = (r.y() - s0.y()) / (r.x() - c.x());
       if (!std::isfinite(f)) return false;
       H = QTransform(1, f, 0, 1, 0, -f * c.x());
@@ -320,15 +320,15 @@ bool QVYRAffineTemplate::dragTo(const QPointF& q) {
 
 QCursor QVYRAffineTemplate::cursorOf(int k) {
   switch (k) {
-    case 1: case 8: return QCursor(Qt::SizeBDiagCursor);
-    case 3: case 6: return QCursor(Qt::SizeFDiagCursor);
-    case 2: case 7: case 11: case 12: return QCursor(Qt::SizeVerCursor);
-    case 4: case 5: case 13: case 14: return QCursor(Qt::SizeHorCursor);
-    case 9: {
+    case ScaleTopLeft: case ScaleBottomRight: return QCursor(Qt::SizeBDiagCursor);
+    case ScaleTopRight: case ScaleBottomLeft: return QCursor(Qt::SizeFDiagCursor);
+    case ScaleTop: case ScaleBottom: case ShearLeft: case ShearRight: return QCursor(Qt::SizeVerCursor);
+    case ScaleLeft: case ScaleRight: case ShearTop: case ShearBottom: return QCursor(Qt::SizeHorCursor);
+    case RotateDrag: {
       const QPixmap picture(QStringLiteral(":/rotate.png"));
       return QCursor(picture, picture.width() / 2, picture.height() / 2);
     }
-    case 10: return QCursor(Qt::SizeAllCursor);
+    case MoveDrag: return QCursor(Qt::SizeAllCursor);
     default: return QCursor();
   }
 }
@@ -340,7 +340,7 @@ void QVYRAffineTemplate::updateCursor(const QPointF& scenePoint) {
   if (!s || !invertible) return;
   const int k = dragKindAt(scenePoint);
   for (QGraphicsView* v : s->views()) {
-    if (k == 0)
+    if (k == NoDrag)
       v->viewport()->unsetCursor();
     else
       v->viewport()->setCursor(cursorOf(k));

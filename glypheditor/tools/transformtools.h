@@ -202,6 +202,27 @@ class QVYRffFuncCharTransform : public QVYRffFuncCharCommands {
 // scene coordinates of the selection when it was built.
 class QVYRAffineTemplate : public QVYRGraphicsEditorItem {
  public:
+  // What a drag from a handle does: the scale drags are named after the
+  // corner or edge of the frame rectangle they pull (as QRectF names them),
+  // the shears after the edge they pull along.
+  enum DragKind : int {
+    NoDrag = 0,
+    ScaleTopLeft = 1,
+    ScaleTop = 2,
+    ScaleTopRight = 3,
+    ScaleLeft = 4,
+    ScaleRight = 5,
+    ScaleBottomLeft = 6,
+    ScaleBottom = 7,
+    ScaleBottomRight = 8,
+    RotateDrag = 9,
+    MoveDrag = 10,
+    ShearLeft = 11,
+    ShearRight = 12,
+    ShearTop = 13,
+    ShearBottom = 14,
+  };
+
   // mode: one of QVYRffFuncCharTransform::Mode.
   explicit QVYRAffineTemplate(QVYRffCharacterItem* item = nullptr, int mode = QVYRffFuncCharTransform::ScaleMode,
                               QGraphicsItem* parent = nullptr);
@@ -214,7 +235,7 @@ class QVYRAffineTemplate : public QVYRGraphicsEditorItem {
   QTransform templateMatrix() const { return transform(); }
   // The handle zone under a point of the item (affineHandleAt codes).
   int handleAt(const QPointF& p) const;
-  // The drag kind (0 none, 1-8 scale, 9 rotate, 10 move, 11-14 shear) of a
+  // The drag kind of a
   // zone in a mode.
   static int dragKind(int zone, int mode);
   int dragKindAt(const QPointF& scenePoint) const;
@@ -227,8 +248,8 @@ class QVYRAffineTemplate : public QVYRGraphicsEditorItem {
   // The drag's matrix from the press matrix and press point; whether the
   // item's matrix changed.
   bool dragTo(const QPointF& scenePoint);
-  void endDrag() { kind = 0; }
-  bool isDragging() const { return kind != 0; }
+  void endDrag() { kind = NoDrag; }
+  bool isDragging() const { return kind != NoDrag; }
   // The views' cursors for the drag kind under the point.
   void updateCursor(const QPointF& scenePoint);
   static QCursor cursorOf(int kind);
@@ -243,7 +264,7 @@ class QVYRAffineTemplate : public QVYRGraphicsEditorItem {
   QRectF rect;
   QPointF pressPoint;
   QTransform pressMatrix;
-  int kind = 0;
+  int kind = NoDrag;
   int mode = QVYRffFuncCharTransform::ScaleMode;
 };
 
