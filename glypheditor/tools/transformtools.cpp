@@ -627,15 +627,15 @@ void QVYRffFuncCharAffineTransform::transform() {
   setEditLabel(QString());
 }
 
-void QVYRffFuncCharAffineTransform::applyNow(const char* label, int kind, double value) {
+void QVYRffFuncCharAffineTransform::applyNow(const char* label, OneShot kind, double value) {
   setEditLabel(tr(label));
   clampSelectionMode(QVYROutlineSelection::Contours, QVYROutlineSelection::WholeGlyph);
-  setMatrix(kind == 0 ? rotationMatrix(value) : scalingMatrix(value, value));
+  setMatrix(kind == TurnBy ? rotationMatrix(value) : scalingMatrix(value, value));
   executeEditOutline();
   setEditLabel(QString());
 }
 
-void QVYRffFuncCharAffineTransform::turnLeft() { applyNow(QT_TR_NOOP("turn left 30 degree"), 0, 30.0); }
-void QVYRffFuncCharAffineTransform::turnRight() { applyNow(QT_TR_NOOP("turn right 30 degree"), 0, -30.0); }
-void QVYRffFuncCharAffineTransform::stretch() { applyNow(QT_TR_NOOP("stretch to 125%"), 1, 1.25); }
-void QVYRffFuncCharAffineTransform::shrink() { applyNow(QT_TR_NOOP("shrink to 80%"), 1, 0.8); }
+void QVYRffFuncCharAffineTransform::turnLeft() { applyNow(QT_TR_NOOP("turn left 30 degree"), TurnBy, 30.0); }
+void QVYRffFuncCharAffineTransform::turnRight() { applyNow(QT_TR_NOOP("turn right 30 degree"), TurnBy, -30.0); }
+void QVYRffFuncCharAffineTransform::stretch() { applyNow(QT_TR_NOOP("stretch to 125%"), ScaleBy, 1.25); }
+void QVYRffFuncCharAffineTransform::shrink() { applyNow(QT_TR_NOOP("shrink to 80%"), ScaleBy, 0.8); }

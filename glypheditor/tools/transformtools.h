@@ -305,8 +305,9 @@ class QVYRffFuncCharAffineTransform : public QVYRffFuncCharTransform {
   void setTemplateMatrix(const QTransform& m);
 
  private:
-  // A one-shot step: kind 0 rotates by value degrees, 1 scales by value.
-  void applyNow(const char* label, int kind, double value);
+  // The one-shot steps: a turn by degrees or a scale by a factor.
+  enum OneShot : int { TurnBy = 0, ScaleBy = 1 };
+  void applyNow(const char* label, OneShot kind, double value);
   void removeTemplate();
   Qt::MouseButtons buttons;
   Qt::KeyboardModifiers modifiers;
