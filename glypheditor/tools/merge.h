@@ -28,12 +28,8 @@ struct QVYRffFuncCharMergeParameter {
   // bearing at the target's right one), the centring rules, and a move by
   // numbers.
   enum Adjustment : int32_t {
-    LsbLsb = 0,
-    RsbRsb = 1,
-    LsbRsb = 2,
-    RsbLsb = 3,
-    CentreWidth = 4,
-    CentreTotalWidth = 5,
+    LsbLsb = 0, RsbRsb = 1, LsbRsb = 2, RsbLsb = 3,
+    CentreWidth = 4, CentreTotalWidth = 5,
     Numeric = 6,
   };
 

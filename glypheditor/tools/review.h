@@ -16,14 +16,8 @@ class QVYRffReviewWidget : public QVYRFunctionWidget<Ui::QVYRffReviewSetup>, pub
  public:
   // The panel's buttons, one bit each in the tool's executability.
   enum Button : int {
-    PreviousButton = 0x01,
-    NextButton = 0x02,
-    UndoButton = 0x04,
-    RedoButton = 0x08,
-    RevertButton = 0x10,
-    ClearButton = 0x20,
-    RevertAllButton = 0x40,
-    ClearAllButton = 0x80,
+    PreviousButton = 0x01, NextButton = 0x02, UndoButton = 0x04, RedoButton = 0x08,
+    RevertButton = 0x10, ClearButton = 0x20, RevertAllButton = 0x40, ClearAllButton = 0x80,
   };
 
   explicit QVYRffReviewWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());

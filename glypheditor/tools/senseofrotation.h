@@ -36,12 +36,8 @@ class QVYRffFuncCharSenseOfRotation : public QVYRffFuncCharParDockTool<int, QVYR
   // The tool's parameter, in the panel's order and as the outline library's
   // orientation routine numbers them.
   enum Sense : int {
-    Reverse = 0,
-    Clockwise = 1,
-    CounterClockwise = 2,
-    RightBlack = 3,
-    LeftBlack = 4,
-    Automatic = 5,
+    Reverse = 0, Clockwise = 1, CounterClockwise = 2,
+    RightBlack = 3, LeftBlack = 4, Automatic = 5,
   };
 
   explicit QVYRffFuncCharSenseOfRotation(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene = nullptr,

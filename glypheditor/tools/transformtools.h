@@ -207,20 +207,10 @@ class QVYRAffineTemplate : public QVYRGraphicsEditorItem {
   // the shears after the edge they pull along.
   enum DragKind : int {
     NoDrag = 0,
-    ScaleTopLeft = 1,
-    ScaleTop = 2,
-    ScaleTopRight = 3,
-    ScaleLeft = 4,
-    ScaleRight = 5,
-    ScaleBottomLeft = 6,
-    ScaleBottom = 7,
-    ScaleBottomRight = 8,
-    RotateDrag = 9,
-    MoveDrag = 10,
-    ShearLeft = 11,
-    ShearRight = 12,
-    ShearTop = 13,
-    ShearBottom = 14,
+    ScaleTopLeft = 1, ScaleTop = 2, ScaleTopRight = 3, ScaleLeft = 4,
+    ScaleRight = 5, ScaleBottomLeft = 6, ScaleBottom = 7, ScaleBottomRight = 8,
+    RotateDrag = 9, MoveDrag = 10,
+    ShearLeft = 11, ShearRight = 12, ShearTop = 13, ShearBottom = 14,
   };
 
   // mode: one of QVYRffFuncCharTransform::Mode.
