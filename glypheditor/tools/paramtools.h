@@ -1,8 +1,6 @@
-// What the glyph editor's parameter and dock tools share: the texts and
-// places of their actions, the binding of a tool's parameter to its panel,
-// the panels' radio and number fields, and the frame of an outline step.
-// Each tool, with its panel, parameter and outline step, has a file of its
-// own family (italic.h, contouring.h, review.h, ...).
+// What the glyph editor's tools share: their texts and places, a tool's
+// parameter bound to its panel, the panels' radio and number fields, and the
+// frame of an outline step. Each tool family has its own file (italic.h, ...).
 #pragma once
 
 #include <QAbstractButton>

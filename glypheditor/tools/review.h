@@ -1,7 +1,6 @@
-// The review tool: a walk over the glyphs with undo or redo data or with
-// changes against the saved font, their undo, revert and discard, and the
-// question asked before a window with undo data closes; with its panel of
-// eight buttons.
+// The review tool and its panel of eight buttons: a walk over the glyphs with
+// undo data or changes against the saved font, their undo, revert and
+// discard, and the question asked before a window with undo data closes.
 #pragma once
 
 #include <cstdint>
