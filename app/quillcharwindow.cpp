@@ -2,9 +2,19 @@
 #include "app/quillcharwindow.h"
 
 #include "glypheditor/scenerectdisplay.h"
+#include "glypheditor/tools/charhinting.h"
+#include "glypheditor/tools/charmetrics.h"
+#include "glypheditor/tools/contouring.h"
+#include "glypheditor/tools/contoursequence.h"
 #include "glypheditor/tools/displaytools.h"
+#include "glypheditor/tools/hiddenlines.h"
+#include "glypheditor/tools/italic.h"
+#include "glypheditor/tools/merge.h"
+#include "glypheditor/tools/mirror.h"
+#include "glypheditor/tools/review.h"
 #include "glypheditor/tools/selecttools.h"
-#include "glypheditor/tools/paramtools.h"
+#include "glypheditor/tools/senseofrotation.h"
+#include "glypheditor/tools/tdisconnector.h"
 #include "glyphmodel/characterscene.h"
 
 QuillCharacterMainWindow::QuillCharacterMainWindow(QWidget* parent, Qt::WindowFlags flags)

@@ -44,7 +44,7 @@
 #include "app/quillmainwindow.h"
 #include "bench/quietstdout.h"
 #include "glypheditor/characterfunction.h"
-#include "glypheditor/tools/panels.h"
+#include "glypheditor/tools/hiddenlines.h"
 #include "glyphmodel/characterscene.h"
 #include "nodes/file.h"
 #include "outlinemodel/glyphoutline.h"

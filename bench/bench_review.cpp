@@ -13,7 +13,7 @@
 
 #include "document/otf.h"
 #include "glypheditor/charactermainwindow.h"
-#include "glypheditor/tools/paramtools.h"
+#include "glypheditor/tools/review.h"
 #include "glyphmodel/characterscene.h"
 #include "nodes/application.h"
 #include "outlinemodel/glyphoutline.h"

@@ -77,7 +77,7 @@ class QVYRffCharacterFunction : public QVYRGraphicsEditorFunction, public QVYRff
   void endEdit(QVYROutline* outline);
   bool canPaste();
 
-  // ---- selection modes: 1 points, 2 contours, 3 with inner contours, 4 glyph ----
+  // ---- selection modes (QVYROutlineSelection::Mode; NoOutline without an outline) ----
   int selectionMode();
   bool setSelectionMode(int mode, bool refresh);
   bool clampSelectionMode(int min, int max);

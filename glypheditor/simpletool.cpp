@@ -66,7 +66,8 @@ void QVYRffFuncCharSimpleTool::updateMainWindow(QVYRGraphicsEditorMainWindow* wi
 }
 
 int QVYRffFuncCharSimpleTool::executable() {
-  return selectionModeInRange(minMode, maxMode, minMode != 0) ? executableForSelection() : 0;
+  const bool needSelection = minMode != QVYROutlineSelection::NoOutline;
+  return selectionModeInRange(minMode, maxMode, needSelection) ? executableForSelection() : 0;
 }
 
 int QVYRffFuncCharSimpleTool::executableForSelection() { return -1; }

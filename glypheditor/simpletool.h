@@ -26,8 +26,9 @@ class QVYRffFuncCharSimpleTool : public QVYRffCharacterFunction {
                                     QObject* parent = nullptr);
   ~QVYRffFuncCharSimpleTool() override;
 
-  // Once, in each tool's constructor. Without text the tool has no action,
-  // is always active and is named "Simple Tool".
+  // Once, in each tool's constructor; the tool works in the selection
+  // modes (QVYROutlineSelection::Mode) from minMode to maxMode. Without
+  // text the tool has no action, is always active and is named "Simple Tool".
   void setupTool(const QString& text, const QIcon& icon, const QStringList& menuPath, const QString& toolBarName,
                  const QString& actionGroupName, int minMode, int maxMode);
 
@@ -48,7 +49,7 @@ class QVYRffFuncCharSimpleTool : public QVYRffCharacterFunction {
   // executableForSelection while the selection mode fits, else 0.
   int executable() override;
   // Tools whose lowest selection mode is above 0 need a selection.
-  bool actsOnSelection() override { return minMode > 0; }
+  bool actsOnSelection() override { return minMode > QVYROutlineSelection::NoOutline; }
   virtual int executableForSelection();
   virtual QDockWidget* createDockWidget(QMainWindow* window, bool remove);
 
@@ -63,8 +64,8 @@ class QVYRffFuncCharSimpleTool : public QVYRffCharacterFunction {
   QString toolBarName;
   QString name;
   QString actionGroupName;
-  int minMode = 0;
-  int maxMode = 0;
+  int minMode = QVYROutlineSelection::NoOutline;
+  int maxMode = QVYROutlineSelection::NoOutline;
 };
 
 template <class W>

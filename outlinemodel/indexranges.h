@@ -106,6 +106,7 @@ class vyrselection<unsigned long> {
 class QVYROutlineSelection : public vyrselection<unsigned long> {
  public:
   enum Mode {
+    NoOutline = 0,         // what the glyph editor's tools read without an outline
     Points = 1,            // exactly the indices of the ranges
     Contours = 2,          // every contour holding an index, whole
     ContoursInside = 3,    // as Contours, with the contours inside them

@@ -56,14 +56,17 @@ void QVYRffFuncCharSelect::updateViewAttributes(QVYRGraphicsEditorView* view, bo
 }
 
 void QVYRffFuncCharSelect::syncModeActions() {
+  // The actions stand in the order of the modes, from points to the whole glyph.
   const int m = selectionMode();
-  if (m < 1 || m > 4 || modeActions.size() != 4 || modeActions[m - 1]->isChecked()) return;
-  modeActions[m - 1]->setChecked(true);
+  if (m < QVYROutlineSelection::Points || m > QVYROutlineSelection::WholeGlyph || modeActions.size() != 4 ||
+      modeActions[m - QVYROutlineSelection::Points]->isChecked())
+    return;
+  modeActions[m - QVYROutlineSelection::Points]->setChecked(true);
 }
 
 void QVYRffFuncCharSelect::setSelectionMode(QAction* action) {
-  const int m = int(modeActions.indexOf(action)) + 1;
-  if (m >= 1) QVYRffCharacterFunction::setSelectionMode(m, true);
+  const int m = int(modeActions.indexOf(action)) + QVYROutlineSelection::Points;
+  if (m >= QVYROutlineSelection::Points) QVYRffCharacterFunction::setSelectionMode(m, true);
 }
 
 namespace {
@@ -212,14 +215,15 @@ void QVYRffFuncCharQuickMode::updateActivity() {
   const bool quick = quickModeAction() && quickModeAction()->isChecked();
   setEventMaskBits(smooth() || quick, 0x1F);
   if (smooth())
-    clampSelectionMode(1, 1);
+    clampSelectionMode(QVYROutlineSelection::Points, QVYROutlineSelection::Points);
   else
-    clampSelectionMode(1, 4);
+    clampSelectionMode(QVYROutlineSelection::Points, QVYROutlineSelection::WholeGlyph);
 }
 
 void QVYRffFuncCharQuickMode::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
   QVYRffFuncCharTransform::itemChanged(item, oldRect);
-  if (item && item == characterItem() && smooth() && selectionMode() != 1) shiftSmoothAction()->setChecked(false);
+  if (item && item == characterItem() && smooth() && selectionMode() != QVYROutlineSelection::Points)
+    shiftSmoothAction()->setChecked(false);
 }
 
 void QVYRffFuncCharQuickMode::attachToScene(bool remove) {

@@ -1,5 +1,5 @@
-// The glyph editor's transformation tools, their panels and the affine
-// tool's handles.
+// The glyph editor's transformations by a matrix: the matrix tool, the
+// affine tool with its modes and panels, and its handles.
 #include "glypheditor/tools/transformtools.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
-#include <QRadioButton>
 
 #include <algorithm>
 #include <cmath>
@@ -42,14 +41,7 @@ bool sameMatrix(const QTransform& a, const QTransform& b) {
          a.m22() == b.m22() && a.m23() == b.m23() && a.dx() == b.dx() && a.dy() == b.dy() && a.m33() == b.m33();
 }
 
-// A plain content widget over a form.
-template <class Form>
-QWidget* formWidget(QDockWidget* dock, Form& ui) {
-  auto* w = new QWidget(dock);
-  ui.setupUi(w);
-  dock->setWidget(w);
-  return w;
-}
+using MatrixTool = QVYRffFuncCharTransform;
 
 QTransform affine(double m11, double m12, double m21, double m22, double dx, double dy) {
   return QTransform(m11, m12, m21, m22, dx, dy);
@@ -204,31 +196,6 @@ void QVYRffAffineDockWidget::updateM12() { updateElement(1, ui.m_m12_edit); }
 void QVYRffAffineDockWidget::updateDX() { updateElement(4, ui.m_dx_edit); }
 void QVYRffAffineDockWidget::updateDY() { updateElement(5, ui.m_dy_edit); }
 
-// ---- mirror dock ----------------------------------------------------------------------------
-
-QVYRffMirrorDockWidget::QVYRffMirrorDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
-    : QDockWidget(title, parent, flags) {
-  formWidget(this, ui);
-  setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-  for (QRadioButton* r : {ui.m_left_right_radio, ui.m_top_bottom_radio, ui.m_topleft_bottomright_radio})
-    connect(r, &QRadioButton::toggled, this, &QVYRffMirrorDockWidget::tellAxisDirection);
-  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffMirrorDockWidget::execButtonClicked);
-}
-
-long QVYRffMirrorDockWidget::axisDirection() const {
-  if (ui.m_left_right_radio->isChecked()) return 1;
-  if (ui.m_top_bottom_radio->isChecked()) return 2;
-  if (ui.m_topleft_bottomright_radio->isChecked()) return 3;
-  return 0;
-}
-
-void QVYRffMirrorDockWidget::setMirrorAxis(long axis) {
-  if (axis == axisDirection()) return;
-  if (axis == 1) ui.m_left_right_radio->setChecked(true);
-  if (axis == 2) ui.m_top_bottom_radio->setChecked(true);
-  if (axis == 3) ui.m_topleft_bottomright_radio->setChecked(true);
-}
-
 // ---- affine frame ---------------------------------------------------------------------------
 
 QVYRAffineTemplate::QVYRAffineTemplate(QVYRffCharacterItem* item, int m, QGraphicsItem* parent)
@@ -249,7 +216,7 @@ QVYRAffineTemplate::QVYRAffineTemplate(QVYRffCharacterItem* item, int m, QGraphi
         const int c = o->contourOfPoint(i);
         if (c >= 0 && c < contours) mask[size_t(c)] = 1;
       }
-  const bool clip = o->selection().mode() == 1;
+  const bool clip = o->selection().mode() == QVYROutlineSelection::Points;
   preview = o->painterPath(coordinates, mask.data(), clip ? &rect : nullptr);
 }
 
@@ -264,25 +231,28 @@ int QVYRAffineTemplate::handleAt(const QPointF& p) const {
 }
 
 int QVYRAffineTemplate::dragKind(int zone, int mode) {
-  // Columns: scale, rotate, affine; rows: zones -1 to 17.
+  // Columns: scale, rotate, affine; rows: zones -1 to 17; the DragKind values.
   static const int kinds[19][3] = {
       {0, 9, 9},   {10, 9, 10}, {10, 9, 10}, {1, 9, 1},   {3, 9, 3},   {6, 9, 6},   {8, 9, 8},
       {2, 9, 2},   {4, 9, 4},   {5, 9, 5},   {7, 9, 7},   {2, 9, 13},  {2, 9, 13},  {4, 9, 11},
       {5, 9, 12},  {4, 9, 11},  {5, 9, 12},  {7, 9, 14},  {7, 9, 14}};
-  const int column = mode == 1 ? 0 : mode == 2 ? 1 : mode == 4 ? 2 : -1;
-  if (column < 0 || zone < -1 || zone > 17) return 0;
+  const int column = mode == MatrixTool::ScaleMode    ? 0
+                     : mode == MatrixTool::RotateMode ? 1
+                     : mode == MatrixTool::AffineMode ? 2
+                                                     : -1;
+  if (column < 0 || zone < -1 || zone > 17) return NoDrag;
   return kinds[zone + 1][column];
 }
 
 int QVYRAffineTemplate::dragKindAt(const QPointF& scenePoint) const {
   bool invertible = false;
   const QTransform inverse = transform().inverted(&invertible);
-  if (!invertible) return 0;
+  if (!invertible) return NoDrag;
   return dragKind(handleAt(inverse.map(scenePoint)), mode);
 }
 
 void QVYRAffineTemplate::startDrag(const QPointF& scenePoint) {
-  kind = 0;
+  kind = NoDrag;
   bool invertible = false;
   transform().inverted(&invertible);
   if (!invertible) return;
@@ -296,15 +266,15 @@ bool QVYRAffineTemplate::dragTo(const QPointF& q) {
   const QTransform& P = pressMatrix;
   QTransform next = before;
   const QPointF c = rect.center();
-  if (kind == 10) {
+  if (kind == MoveDrag) {
     next = P * QTransform(1, 0, 0, 1, q.x() - pressPoint.x(), q.y() - pressPoint.y());
-  } else if (kind == 9) {
+  } else if (kind == RotateDrag) {
     const QPointF m = P.map(c);
     const double a = std::atan2(-(pressPoint.y() - m.y()), pressPoint.x() - m.x()) -
                      std::atan2(-(q.y() - m.y()), q.x() - m.x());
     const double co = std::cos(a), si = std::sin(a);
     next = P * QTransform(co, si, -si, co, m.x() * (1 - co) + m.y() * si, m.y() * (1 - co) - m.x() * si);
-  } else if (kind >= 1 && kind <= 8) {
+  } else if (kind >= ScaleTopLeft && kind <= ScaleBottomRight) {
     bool invertible = false;
     const QTransform inverse = P.inverted(&invertible);
     if (!invertible) return false;
@@ -324,13 +294,13 @@ bool QVYRAffineTemplate::dragTo(const QPointF& q) {
     // A press on the anchor's line gives no factor: the matrix stays.
     if (!std::isfinite(fx) || !std::isfinite(fy)) return false;
     next = QTransform(fx, 0, 0, fy, A.x() * (1 - fx), A.y() * (1 - fy)) * P;
-  } else if (kind >= 11 && kind <= 14) {
+  } else if (kind >= ShearLeft && kind <= ShearBottom) {
     bool invertible = false;
     const QTransform inverse = P.inverted(&invertible);
     if (!invertible) return false;
     const QPointF r = inverse.map(q), s0 = inverse.map(pressPoint);
     QTransform H;
-    if (kind <= 12) {
+    if (kind <= ShearRight) {
       const double f = (r.y() - s0.y()) / (r.x() - c.x());
       if (!std::isfinite(f)) return false;
       H = QTransform(1, f, 0, 1, 0, -f * c.x());
@@ -350,15 +320,15 @@ bool QVYRAffineTemplate::dragTo(const QPointF& q) {
 
 QCursor QVYRAffineTemplate::cursorOf(int k) {
   switch (k) {
-    case 1: case 8: return QCursor(Qt::SizeBDiagCursor);
-    case 3: case 6: return QCursor(Qt::SizeFDiagCursor);
-    case 2: case 7: case 11: case 12: return QCursor(Qt::SizeVerCursor);
-    case 4: case 5: case 13: case 14: return QCursor(Qt::SizeHorCursor);
-    case 9: {
+    case ScaleTopLeft: case ScaleBottomRight: return QCursor(Qt::SizeBDiagCursor);
+    case ScaleTopRight: case ScaleBottomLeft: return QCursor(Qt::SizeFDiagCursor);
+    case ScaleTop: case ScaleBottom: case ShearLeft: case ShearRight: return QCursor(Qt::SizeVerCursor);
+    case ScaleLeft: case ScaleRight: case ShearTop: case ShearBottom: return QCursor(Qt::SizeHorCursor);
+    case RotateDrag: {
       const QPixmap picture(QStringLiteral(":/rotate.png"));
       return QCursor(picture, picture.width() / 2, picture.height() / 2);
     }
-    case 10: return QCursor(Qt::SizeAllCursor);
+    case MoveDrag: return QCursor(Qt::SizeAllCursor);
     default: return QCursor();
   }
 }
@@ -370,7 +340,7 @@ void QVYRAffineTemplate::updateCursor(const QPointF& scenePoint) {
   if (!s || !invertible) return;
   const int k = dragKindAt(scenePoint);
   for (QGraphicsView* v : s->views()) {
-    if (k == 0)
+    if (k == NoDrag)
       v->viewport()->unsetCursor();
     else
       v->viewport()->setCursor(cursorOf(k));
@@ -411,8 +381,8 @@ QVYRffFuncCharTransform::QVYRffFuncCharTransform(QVYRffCharacterItem* item, QVYR
     : QVYRffFuncCharCommands(item, scene, parent) {}
 
 int QVYRffFuncCharTransform::executable() {
-  if (matrix.isIdentity() || !selectionModeInRange(1, 4, true)) return 0;
-  return 1;
+  if (matrix.isIdentity()) return 0;
+  return selectionModeInRange(QVYROutlineSelection::Points, QVYROutlineSelection::WholeGlyph, true) ? 1 : 0;
 }
 
 QTransform QVYRffFuncCharTransform::outlineMatrix() const {
@@ -488,7 +458,7 @@ void QVYRffFuncCharAffineTransform::removeTemplate() {
 }
 
 void QVYRffFuncCharAffineTransform::updateActions() {
-  const bool on = selectionModeInRange(1, 4, true);
+  const bool on = selectionModeInRange(QVYROutlineSelection::Points, QVYROutlineSelection::WholeGlyph, true);
   for (QAction* a : commands) a->setEnabled(on);
 }
 
@@ -499,17 +469,17 @@ void QVYRffFuncCharAffineTransform::updateTemplate() {
   }
   double sx = 1, sy = 1, dx = 0, dy = 0, angle = 0, cx = 0, cy = 0;
   switch (mode) {
-    case 1:
+    case ScaleMode:
       isScaleTranslation(matrix, &sx, &sy, &dx, &dy);
       matrix = affine(sx, 0, 0, sy, dx, dy);
       break;
-    case 2:
+    case RotateMode:
       matrix = isRotation(matrix, &angle, &cx, &cy) ? rotationMatrix(angle * 180 / M_PI) : QTransform();
       break;
-    case 4: break;
+    case AffineMode: break;
     default: matrix = QTransform(); break;
   }
-  if (mode == 1 || mode == 2 || mode == 4) {
+  if (mode == ScaleMode || mode == RotateMode || mode == AffineMode) {
     frame = new QVYRAffineTemplate(characterItem(), mode);
     frame->setTransform(matrix);
     if (QVYRGraphicsEditorScene* s = scene()) {
@@ -524,23 +494,23 @@ void QVYRffFuncCharAffineTransform::updateTemplate() {
 }
 
 void QVYRffFuncCharAffineTransform::activateScaleMode(bool on) {
-  if (on == (mode == 1)) return;
-  mode = on ? 1 : 0;
+  if (on == (mode == ScaleMode)) return;
+  mode = on ? ScaleMode : NoMode;
   showSelectionNeeded(on && nothingSelected());
   updateTemplate();
 }
 
 void QVYRffFuncCharAffineTransform::activateRotateMode(bool on) {
-  if (on == (mode == 2)) return;
-  mode = on ? 2 : 0;
+  if (on == (mode == RotateMode)) return;
+  mode = on ? RotateMode : NoMode;
   showSelectionNeeded(on && nothingSelected());
   updateTemplate();
 }
 
 void QVYRffFuncCharAffineTransform::activateAffineMode(bool on) {
-  if (on == (mode == 4)) return;
-  mode = on ? 4 : 0;
-  if (on) clampSelectionMode(2, 4);
+  if (on == (mode == AffineMode)) return;
+  mode = on ? AffineMode : NoMode;
+  if (on) clampSelectionMode(QVYROutlineSelection::Contours, QVYROutlineSelection::WholeGlyph);
   showSelectionNeeded(on && nothingSelected());
   updateTemplate();
 }
@@ -548,16 +518,16 @@ void QVYRffFuncCharAffineTransform::activateAffineMode(bool on) {
 void QVYRffFuncCharAffineTransform::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
   QVYRffFuncCharTransform::itemChanged(item, oldRect);
   if (!item || item != characterItem()) return;
-  const bool active = mode != 0;
-  if (mode == 1) {
-    activateScaleMode(selectionModeInRange(1, 4, true));
-    if (mode == 1) updateTemplate();
-  } else if (mode == 2) {
-    activateRotateMode(selectionModeInRange(1, 4, true));
-    if (mode == 2) updateTemplate();
-  } else if (mode == 4) {
-    activateAffineMode(selectionModeInRange(2, 4, true));
-    if (mode == 4) updateTemplate();
+  const bool active = mode != NoMode;
+  if (mode == ScaleMode) {
+    activateScaleMode(selectionModeInRange(QVYROutlineSelection::Points, QVYROutlineSelection::WholeGlyph, true));
+    if (mode == ScaleMode) updateTemplate();
+  } else if (mode == RotateMode) {
+    activateRotateMode(selectionModeInRange(QVYROutlineSelection::Points, QVYROutlineSelection::WholeGlyph, true));
+    if (mode == RotateMode) updateTemplate();
+  } else if (mode == AffineMode) {
+    activateAffineMode(selectionModeInRange(QVYROutlineSelection::Contours, QVYROutlineSelection::WholeGlyph, true));
+    if (mode == AffineMode) updateTemplate();
   }
   // A mode switches itself off when the selection empties: the status bar
   // says why the handles went.
@@ -569,7 +539,7 @@ void QVYRffFuncCharAffineTransform::attachToScene(bool remove) {
   QVYRffFuncCharTransform::attachToScene(remove);
   for (QAction* a : modeActions) updateGroupAction(glyphtools::transformationGroup(), a, remove);
   if (remove && frame) {
-    mode = 0;
+    mode = NoMode;
     updateTemplate();
   }
 }
@@ -577,7 +547,7 @@ void QVYRffFuncCharAffineTransform::attachToScene(bool remove) {
 void QVYRffFuncCharAffineTransform::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
   QMainWindow* w = window;
   if (!w) return;
-  const int modes[3] = {1, 2, 4};
+  const int modes[3] = {ScaleMode, RotateMode, AffineMode};
   if (!remove)
     for (int i = 0; i < 3; ++i) {
       const QSignalBlocker blocker(modeActions[i]);
@@ -649,147 +619,23 @@ void QVYRffFuncCharAffineTransform::transformAndReset() {
 
 void QVYRffFuncCharAffineTransform::transform() {
   const char* label = "matrix transformation";
-  if (mode == 1) label = "scale";
-  if (mode == 2) label = "rotate";
-  if (mode == 4) label = "affine transformation";
+  if (mode == ScaleMode) label = "scale";
+  if (mode == RotateMode) label = "rotate";
+  if (mode == AffineMode) label = "affine transformation";
   setEditLabel(tr(label));
   executeEditOutline();
   setEditLabel(QString());
 }
 
-void QVYRffFuncCharAffineTransform::applyNow(const char* label, int kind, double value) {
+void QVYRffFuncCharAffineTransform::applyNow(const char* label, OneShot kind, double value) {
   setEditLabel(tr(label));
-  clampSelectionMode(2, 4);
-  setMatrix(kind == 0 ? rotationMatrix(value) : scalingMatrix(value, value));
+  clampSelectionMode(QVYROutlineSelection::Contours, QVYROutlineSelection::WholeGlyph);
+  setMatrix(kind == TurnBy ? rotationMatrix(value) : scalingMatrix(value, value));
   executeEditOutline();
   setEditLabel(QString());
 }
 
-void QVYRffFuncCharAffineTransform::turnLeft() { applyNow(QT_TR_NOOP("turn left 30 degree"), 0, 30.0); }
-void QVYRffFuncCharAffineTransform::turnRight() { applyNow(QT_TR_NOOP("turn right 30 degree"), 0, -30.0); }
-void QVYRffFuncCharAffineTransform::stretch() { applyNow(QT_TR_NOOP("stretch to 125%"), 1, 1.25); }
-void QVYRffFuncCharAffineTransform::shrink() { applyNow(QT_TR_NOOP("shrink to 80%"), 1, 0.8); }
-
-// ---- mirror ---------------------------------------------------------------------------------
-
-QVYRffFuncCharMirror::QVYRffFuncCharMirror(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
-    : QVYRffFuncCharCommands(item, scene, parent) {
-  addCommand(fn("Mirror"), SLOT(activateFunction(bool)), 1, ":/mirror.png");
-  commandMenu = glyphtools::transformationMenu();
-  commandToolBar = glyphtools::characterToolBar();
-  updateEditLabel();
-}
-
-void QVYRffFuncCharMirror::updateEditLabel() {
-  switch (axisDirection) {
-    case 1: setEditLabel(tr("mirror left to right")); break;
-    case 2: setEditLabel(tr("mirror top to bottom")); break;
-    case 3: setEditLabel(tr("mirror top left to bottom right")); break;
-    default: setEditLabel(tr("mirror")); break;
-  }
-}
-
-void QVYRffFuncCharMirror::setAxisDirection(long axis) {
-  if (axis == axisDirection) return;
-  axisDirection = axis;
-  updateEditLabel();
-  emit AxisDirectionChanged(axisDirection);
-}
-
-void QVYRffFuncCharMirror::activateFunction(bool on) {
-  if (on) {
-    const int m = selectionMode();
-    if (m == 0 || m == 1) setSelectionMode(2, true);
-  }
-  showSelectionNeeded(on && nothingSelected());
-  notifyFunctionChanged();
-}
-
-void QVYRffFuncCharMirror::attachToScene(bool remove) {
-  QVYRffFuncCharCommands::attachToScene(remove);
-  updateGroupAction(glyphtools::transformationGroup(), toolAction(), remove);
-}
-
-void QVYRffFuncCharMirror::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
-  QVYRffFuncCharCommands::itemChanged(item, oldRect);
-  if (!item || item != characterItem() || !toolAction() || !toolAction()->isChecked()) return;
-  if (selectionMode() > 1) {
-    showSelectionNeeded(nothingSelected());
-    emit executableChanged(executable());
-  } else {
-    toolAction()->setChecked(false);
-  }
-}
-
-void QVYRffFuncCharMirror::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
-  QVYRffFuncCharCommands::updateMainWindow(window, remove);
-  QMainWindow* w = window;
-  const bool active = toolAction() && toolAction()->isChecked();
-  auto* dock = findOrCreateDockWidget<QVYRffMirrorDockWidget>(w, fn("Mirror"), remove || !active);
-  if (!dock) return;
-  dock->setMirrorAxis(axisDirection);
-  dock->enableExecButton(executable());
-  connect(dock, &QVYRffMirrorDockWidget::axis_direction_changed, this, &QVYRffFuncCharMirror::setAxisDirection);
-  connect(dock, &QVYRffMirrorDockWidget::execButtonClicked, this, &QVYRffCharacterFunction::executeEditOutline);
-  connect(this, &QVYRffFuncCharMirror::AxisDirectionChanged, dock, &QVYRffMirrorDockWidget::setMirrorAxis);
-  connect(this, &QVYRGraphicsEditorFunction::executableChanged, dock, &QVYRffMirrorDockWidget::enableExecButton);
-}
-
-namespace {
-
-// Reverses the point order of every contour whose points are all flagged;
-// the contours keep their places in the outline and so the selection.
-void reverseWholeContours(QVYROutline* o, const int* pointFlags) {
-  std::vector<int32_t> whole(size_t(std::max(o->contourCount(), 0)), 0);
-  bool anyWhole = false;
-  for (size_t c = 0; c < whole.size(); ++c) {
-    int first = 0, last = -1;
-    if (!o->contourRange(int(c), &first, &last)) continue;
-    bool all = first <= last;
-    for (int i = first; all && i <= last; ++i) all = pointFlags[i] != 0;
-    whole[c] = all ? 1 : 0;
-    anyWhole = anyWhole || all;
-  }
-  if (!anyWhole || kxb_set_selection(o->buffer(), whole.data(), KXB_SELECT_CONTOURS) != KXB_OK) return;
-  // Mode 0 turns each selected contour the other way.
-  kxb_set_orientation(o->buffer(), 0);
-}
-
-}  // namespace
-
-QVYROutline* QVYRffFuncCharMirror::editOutline(QVYROutline* o) {
-  const int n = o ? o->pointCount() : 0;
-  if (n <= 0 || o->selection().rangeCount() == 0 || !o->isValid() || !o->canHold(n)) return o;
-  o->saveOrigin();
-  // The box of the flagged points, off-curve points included.
-  const int* flags = o->selectedPointFlags();
-  float* x = o->xCoordinates();
-  float* y = o->yCoordinates();
-  bool any = false;
-  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  for (int i = 0; flags && i < n; ++i) {
-    if (!flags[i]) continue;
-    if (!any) {
-      x0 = x1 = x[i];
-      y0 = y1 = y[i];
-      any = true;
-    }
-    x0 = std::min(x0, x[i]);
-    x1 = std::max(x1, x[i]);
-    y0 = std::min(y0, y[i]);
-    y1 = std::max(y1, y[i]);
-  }
-  const float sx = float(double(x0) + double(x1)), sy = float(double(y0) + double(y1));
-  for (int i = 0; any && i < n; ++i) {
-    if (!flags[i]) continue;
-    if (axisDirection == 1 || axisDirection == 3) x[i] = sx - x[i];
-    if (axisDirection == 2 || axisDirection == 3) y[i] = sy - y[i];
-  }
-  // A reflection about one axis turns each contour's sense of rotation; the
-  // contours mirrored whole run backwards, so outer and inner contours keep
-  // the direction the rasterisers and the font's other glyphs expect.
-  if (any && (axisDirection == 1 || axisDirection == 2)) reverseWholeContours(o, flags);
-  o->recalculate();
-  o->restoreOrigin();
-  return o;
-}
+void QVYRffFuncCharAffineTransform::turnLeft() { applyNow(QT_TR_NOOP("turn left 30 degree"), TurnBy, 30.0); }
+void QVYRffFuncCharAffineTransform::turnRight() { applyNow(QT_TR_NOOP("turn right 30 degree"), TurnBy, -30.0); }
+void QVYRffFuncCharAffineTransform::stretch() { applyNow(QT_TR_NOOP("stretch to 125%"), ScaleBy, 1.25); }
+void QVYRffFuncCharAffineTransform::shrink() { applyNow(QT_TR_NOOP("shrink to 80%"), ScaleBy, 0.8); }

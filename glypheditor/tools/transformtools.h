@@ -1,6 +1,6 @@
-// The glyph editor's transformations: the matrix tool base, the affine tool
-// with its scale, rotate and affine panels and its handles over the
-// selection, and the mirror tool with its panel.
+// The glyph editor's transformations by a matrix: the matrix tool base, and
+// the affine tool with its scale, rotate and affine panels and its handles
+// over the selection (the mirror tool is in mirror.h).
 #pragma once
 
 #include <QCursor>
@@ -14,13 +14,11 @@
 #include "nodes/qvyrff.h"
 #include "outlinemodel/coordinatetransform.h"
 #include "ui_QVYRffAffineSetup.h"
-#include "ui_QVYRffMirrorSetup.h"
 #include "ui_QVYRffRotateSetup.h"
 #include "ui_QVYRffScaleSetup.h"
 
 class QLineEdit;
 class QVYRValidator;
-
 class QVYRffFuncCharTransform;
 
 // A panel that shows the transformation tool's matrix and proposes new ones
@@ -146,90 +144,20 @@ class QVYRffAffineDockWidget : public QVYRffTransformFormDock<Ui::QVYRffAffineSe
   void updateElement(int element, QLineEdit* edit);
 };
 
-class QVYRffMirrorDockWidget : public QDockWidget, public QVYRff {
-  Q_OBJECT
-
- public:
-  explicit QVYRffMirrorDockWidget(const QString& title, QWidget* parent = nullptr,
-                                  Qt::WindowFlags flags = Qt::WindowFlags());
-  // 1 left to right, 2 top to bottom, 3 top left to bottom right by the
-  // first checked radio; 0 with none checked.
-  long axisDirection() const;
-  Ui::QVYRffMirrorSetup* form() { return &ui; }
-
- signals:
-  void axis_direction_changed(long axis);
-  void execButtonClicked();
-
- public slots:
-  void setMirrorAxis(long axis);
-  void enableExecButton(int e) { ui.m_exec_button->setEnabled(e != 0); }
-  void tellAxisDirection() { emit axis_direction_changed(axisDirection()); }
-
- private:
-  Ui::QVYRffMirrorSetup ui;
-};
-
-
-// The affine tool's handles over the selection rectangle: a preview of the
-// selected outline through the item's matrix (the tool's matrix), the zones
-// a drag starts from, and the drags' matrices. Its own coordinates are the
-// scene coordinates of the selection when it was built.
-class QVYRAffineTemplate : public QVYRGraphicsEditorItem {
- public:
-  // mode: 1 scale, 2 rotate, 4 affine.
-  explicit QVYRAffineTemplate(QVYRffCharacterItem* item = nullptr, int mode = 1, QGraphicsItem* parent = nullptr);
-  const QRectF& frameRect() const { return rect; }
-  // The rectangle of handles built without a character.
-  void setFrameRect(const QRectF& r) { rect = r; }
-  const QPainterPath& previewPath() const { return preview; }
-  int templateMode() const { return mode; }
-  void setTemplateMatrix(const QTransform& m);
-  QTransform templateMatrix() const { return transform(); }
-  // The handle zone under a point of the item (affineHandleAt codes).
-  int handleAt(const QPointF& p) const;
-  // The drag kind (0 none, 1-8 scale, 9 rotate, 10 move, 11-14 shear) of a
-  // zone in a mode.
-  static int dragKind(int zone, int mode);
-  int dragKindAt(const QPointF& scenePoint) const;
-  int currentDragKind() const { return kind; }
-  bool canScale() const { return mode == 1 || mode == 4; }
-  bool canRotate() const { return mode == 2 || mode == 4; }
-  bool isAffine() const { return mode == 4; }
-
-  void startDrag(const QPointF& scenePoint);
-  // The drag's matrix from the press matrix and press point; whether the
-  // item's matrix changed.
-  bool dragTo(const QPointF& scenePoint);
-  void endDrag() { kind = 0; }
-  bool isDragging() const { return kind != 0; }
-  // The views' cursors for the drag kind under the point.
-  void updateCursor(const QPointF& scenePoint);
-  static QCursor cursorOf(int kind);
-
-  // The rectangle enlarged by 2 % of its size on each side.
-  QRectF boundingRect() const override;
-  void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
-
- private:
-  QVYRCoordinateTransform coordinates;
-  QPainterPath preview;
-  QRectF rect;
-  QPointF pressPoint;
-  QTransform pressMatrix;
-  int kind = 0;
-  int mode = 1;
-};
-
 // The base of the tools that move the selected points of the glyph by a
 // matrix in scene coordinates (x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy).
 class QVYRffFuncCharTransform : public QVYRffFuncCharCommands {
   Q_OBJECT
 
  public:
+  // The affine tool's modes, each with its handles and its panel; the
+  // template's columns follow them.
+  enum Mode : int { NoMode = 0, ScaleMode = 1, RotateMode = 2, AffineMode = 4 };
+
   explicit QVYRffFuncCharTransform(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene = nullptr,
                                    QObject* parent = nullptr);
-  // 0 for the identity or without a selection in modes 1 to 4, else 1.
+  // 0 for the identity or without a selection in the points to whole-glyph
+  // selection modes, else 1.
   int executable() override;
   // Moves the selected points by the matrix in outline units; the outline
   // itself, changed in place.
@@ -265,7 +193,69 @@ class QVYRffFuncCharTransform : public QVYRffFuncCharCommands {
  protected:
   QTransform matrix;
   quint32 options = 0;
-  int mode = 0;
+  int mode = NoMode;
+};
+
+// The affine tool's handles over the selection rectangle: a preview of the
+// selected outline through the item's matrix (the tool's matrix), the zones
+// a drag starts from, and the drags' matrices. Its own coordinates are the
+// scene coordinates of the selection when it was built.
+class QVYRAffineTemplate : public QVYRGraphicsEditorItem {
+ public:
+  // What a drag from a handle does: the scale drags are named after the
+  // corner or edge of the frame rectangle they pull (as QRectF names them),
+  // the shears after the edge they pull along.
+  enum DragKind : int {
+    NoDrag = 0,
+    ScaleTopLeft = 1, ScaleTop = 2, ScaleTopRight = 3, ScaleLeft = 4,
+    ScaleRight = 5, ScaleBottomLeft = 6, ScaleBottom = 7, ScaleBottomRight = 8,
+    RotateDrag = 9, MoveDrag = 10,
+    ShearLeft = 11, ShearRight = 12, ShearTop = 13, ShearBottom = 14,
+  };
+
+  // mode: one of QVYRffFuncCharTransform::Mode.
+  explicit QVYRAffineTemplate(QVYRffCharacterItem* item = nullptr, int mode = QVYRffFuncCharTransform::ScaleMode,
+                              QGraphicsItem* parent = nullptr);
+  const QRectF& frameRect() const { return rect; }
+  // The rectangle of handles built without a character.
+  void setFrameRect(const QRectF& r) { rect = r; }
+  const QPainterPath& previewPath() const { return preview; }
+  int templateMode() const { return mode; }
+  void setTemplateMatrix(const QTransform& m);
+  QTransform templateMatrix() const { return transform(); }
+  // The handle zone under a point of the item (affineHandleAt codes).
+  int handleAt(const QPointF& p) const;
+  // The drag kind of a
+  // zone in a mode.
+  static int dragKind(int zone, int mode);
+  int dragKindAt(const QPointF& scenePoint) const;
+  int currentDragKind() const { return kind; }
+  bool canScale() const { return mode == QVYRffFuncCharTransform::ScaleMode || isAffine(); }
+  bool canRotate() const { return mode == QVYRffFuncCharTransform::RotateMode || isAffine(); }
+  bool isAffine() const { return mode == QVYRffFuncCharTransform::AffineMode; }
+
+  void startDrag(const QPointF& scenePoint);
+  // The drag's matrix from the press matrix and press point; whether the
+  // item's matrix changed.
+  bool dragTo(const QPointF& scenePoint);
+  void endDrag() { kind = NoDrag; }
+  bool isDragging() const { return kind != NoDrag; }
+  // The views' cursors for the drag kind under the point.
+  void updateCursor(const QPointF& scenePoint);
+  static QCursor cursorOf(int kind);
+
+  // The rectangle enlarged by 2 % of its size on each side.
+  QRectF boundingRect() const override;
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+ private:
+  QVYRCoordinateTransform coordinates;
+  QPainterPath preview;
+  QRectF rect;
+  QPointF pressPoint;
+  QTransform pressMatrix;
+  int kind = NoDrag;
+  int mode = QVYRffFuncCharTransform::ScaleMode;
 };
 
 class QVYRffFuncCharAffineTransform : public QVYRffFuncCharTransform {
@@ -305,40 +295,12 @@ class QVYRffFuncCharAffineTransform : public QVYRffFuncCharTransform {
   void setTemplateMatrix(const QTransform& m);
 
  private:
-  // A one-shot step: kind 0 rotates by value degrees, 1 scales by value.
-  void applyNow(const char* label, int kind, double value);
+  // The one-shot steps: a turn by degrees or a scale by a factor.
+  enum OneShot : int { TurnBy = 0, ScaleBy = 1 };
+  void applyNow(const char* label, OneShot kind, double value);
   void removeTemplate();
   Qt::MouseButtons buttons;
   Qt::KeyboardModifiers modifiers;
   QVYRAffineTemplate* frame = nullptr;
   QAction* modeActions[3] = {nullptr, nullptr, nullptr};
-};
-
-// Reflects the selected contours about the centre lines of their common box.
-class QVYRffFuncCharMirror : public QVYRffFuncCharCommands {
-  Q_OBJECT
-
- public:
-  explicit QVYRffFuncCharMirror(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene = nullptr,
-                                QObject* parent = nullptr);
-  void itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) override;
-  void attachToScene(bool remove) override;
-  void updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) override;
-  QVYROutline* editOutline(QVYROutline* outline) override;
-  // Mirrors the selected contours only: with none it says so.
-  bool actsOnSelection() override { return true; }
-  // The edit label from the axis.
-  void updateEditLabel();
-  long axis() const { return axisDirection; }
-  QAction* toolAction() const { return commands.value(0); }
-
- signals:
-  void AxisDirectionChanged(long axis);
-
- public slots:
-  void activateFunction(bool on);
-  void setAxisDirection(long axis);
-
- private:
-  long axisDirection = 1;
 };

@@ -1,3 +1,5 @@
+// The orientation aids: the cross hairs, the coordinate grid with its mouse
+// meter, and the magnifying view.
 #include "glypheditor/tools/viewtools.h"
 
 #include <QAction>

@@ -36,6 +36,7 @@
 #include "glypheditor/characterfunction.h"
 #include "glypheditor/scenerectdisplay.h"
 #include "glypheditor/tools/displaytools.h"
+#include "glypheditor/tools/mirror.h"
 #include "glypheditor/tools/selecttools.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/undostore.h"

@@ -9,7 +9,7 @@
 #include FT_FREETYPE_H
 
 #include "app/quillcharwindow.h"
-#include "glypheditor/tools/panels.h"
+#include "glypheditor/tools/charhinting.h"
 #include "glyphmodel/characterscene.h"
 #include "nodes/file.h"
 #include "tests/journeys/journey.h"

@@ -15,7 +15,8 @@
 #include <cstdio>
 
 #include "app/quillcharwindow.h"
-#include "glypheditor/tools/panels.h"
+#include "glypheditor/tools/contouring.h"
+#include "glypheditor/tools/hiddenlines.h"
 #include "glyphmodel/characterscene.h"
 #include "outlinemodel/glyphoutline.h"
 #include "tests/journeys/journey.h"

@@ -8,8 +8,18 @@
 #include <functional>
 #include <memory>
 
+#include "glypheditor/tools/charhinting.h"
+#include "glypheditor/tools/charmetrics.h"
+#include "glypheditor/tools/contouring.h"
+#include "glypheditor/tools/contoursequence.h"
 #include "glypheditor/tools/displaytools.h"
-#include "glypheditor/tools/panels.h"
+#include "glypheditor/tools/hiddenlines.h"
+#include "glypheditor/tools/italic.h"
+#include "glypheditor/tools/merge.h"
+#include "glypheditor/tools/mirror.h"
+#include "glypheditor/tools/review.h"
+#include "glypheditor/tools/senseofrotation.h"
+#include "glypheditor/tools/tdisconnector.h"
 #include "glypheditor/tools/transformtools.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/viewers/formharness.h"
