@@ -218,7 +218,7 @@ int collectLanguageSystems2fea(FeatureBlockTree* tree, const ScriptList* scripts
     if (sr.Script.DefaultLangSysOffset &&
         !collectLangSys(tree, features, sr.Script.DefaultLangSys, script, "dflt", out, visits))
       return 0;
-    if (std::strcmp(script, "DFLT") == 0) continue;
+    // The languages of DFLT are language systems like any other's.
     for (int l = 0; sr.Script.LangSysRecord && l < sr.Script.LangSysCount; ++l) {
       char language[5];
       tagText2fea(sr.Script.LangSysRecord[l].LangSysTag, language);
@@ -397,16 +397,27 @@ class LookupBlockWriter {
     defineLookupFlagClasses2fea(e, ctx_);
     banner(e);
     out_.hold();
-    const size_t header = out_.text().size();
+    size_t header = out_.text().size();
     // The layout nodes resolve extension lookups as the font loads; the
     // lookup remembers that the font stored it as one.
     const uint16_t extensionType = gpos_ ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE;
     const bool extension = lookup->LookupType == extensionType || lookup->StoredAsExtension;
     out_.write("lookup %s_LOOKUP_%05d %s\n{\n", table_, i, extension ? "useExtension" : "");
-    const size_t bodyStart = out_.text().size();
+    size_t bodyStart = out_.text().size();
     const long rules = out_.ruleCount();
     const size_t compiled = out_.compiledSoFar();
+    ctx_.preambleEnd = 0;
     body_(i, lookups_, lookup, e, ctx_);
+    if (ctx_.preambleEnd > bodyStart) {
+      // The blocks the body wrote first go before this block's head.
+      const std::string& text = out_.text();
+      const std::string preamble = text.substr(bodyStart, ctx_.preambleEnd - bodyStart);
+      const std::string rebuilt = preamble + text.substr(header, bodyStart - header) + text.substr(ctx_.preambleEnd);
+      out_.replaceFrom(header, rebuilt);
+      header += preamble.size();
+      bodyStart += preamble.size();
+    }
+    ctx_.preambleEnd = 0;
     ctx_.ruleless[size_t(i)] = out_.ruleCount() == rules;
     // Subtables beyond 64 KB from their lookup overflow its 16-bit offsets
     // (makeotfexe makes one subtable per contextual rule): a lookup that
@@ -615,6 +626,8 @@ struct FeatureBlockWriter {
   // With language systems of 'aalt' declared, a feature block without a
   // script statement would reach them all: the default script is named.
   bool nameDefaultScript;
+  // The lookups and rules the current feature block holds.
+  long held = 0;
 
   bool empty(uint16_t lookup) const { return ruleless && lookup < ruleless->size() && (*ruleless)[lookup]; }
 
@@ -638,7 +651,10 @@ struct FeatureBlockWriter {
   void aaltLookup(uint16_t lookup, const FeaAaltRules& aaltRules) {
     if (!aaltRules) {
       out.write("        lookup %s_LOOKUP_%05d;\n", table, lookup);
-    } else if (!aaltRules(lookup)) {
+      ++held;
+    } else if (aaltRules(lookup)) {
+      ++held;
+    } else {
       out.write("        # lookup %s_LOOKUP_%05d holds rules that 'aalt' cannot hold\n", table, lookup);
       out.omit(std::string("feature aalt: lookup ") + std::to_string(lookup) +
                " is not a single or alternate substitution");
@@ -662,12 +678,14 @@ struct FeatureBlockWriter {
       }
       // exclude_dflt: a language system holds the lookups its own
       // LangSys lists, not also those of the script's default.
-      if (!isDefaultTag(l.tag) && !defaultScript) out.write("    language %s exclude_dflt; \n", l.tag);
+      if (!isDefaultTag(l.tag)) out.write("    language %s exclude_dflt; \n", l.tag);
       for (uint16_t lookup : l.lookups) {
-        if (empty(lookup))
+        if (empty(lookup)) {
           out.write("        # lookup %s_LOOKUP_%05d holds no rule\n", table, lookup);
-        else
+        } else {
           out.write("        lookup %s_LOOKUP_%05d;\n", table, lookup);
+          ++held;
+        }
       }
     }
   }
@@ -698,6 +716,10 @@ std::vector<const FeatureBlockScript*> scriptOrder(const FeatureBlockFeature& f,
             std::find(order.begin(), order.end(), &s) == order.end())
           order.push_back(&s);
       }
+  // The default script's statements stand at the head of the block, where
+  // no script statement has been made yet.
+  for (const FeatureBlockScript& s : f.scripts)
+    if (isDefaultTag(s.tag) && std::find(order.begin(), order.end(), &s) == order.end()) order.push_back(&s);
   for (const FeatureBlockScript& s : f.scripts)
     if (std::find(order.begin(), order.end(), &s) == order.end()) order.push_back(&s);
   return order;
@@ -728,6 +750,12 @@ void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const F
   for (const FeatureBlockFeature* feature : featureOrder(tree)) {
     const FeatureBlockFeature& f = *feature;
     if (!featureWritten(f, out)) continue;
+    // A block without lookups is a syntax error to makeotfexe, and one of
+    // script statements alone beside a lookup no feature calls ends it by a
+    // segmentation fault: such a feature stays out of the file.
+    out.hold();
+    const size_t start = out.text().size();
+    writer.held = 0;
     out.write("feature %s {\n", f.tag);
     if (ctx) dumpFeatureParams2fea(f.tag, tree->featureList, *ctx);
     if (std::strcmp(f.tag, "aalt") == 0) {
@@ -736,6 +764,11 @@ void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const F
       for (const FeatureBlockScript* s : scriptOrder(f, ctx)) writer.script(f, *s);
     }
     out.write("} %s;\n\n", f.tag);
+    if (writer.held == 0) {
+      out.replaceFrom(start, "");
+      out.omit(std::string("feature ") + f.tag + " holds no lookup the file can state and is not written");
+    }
+    out.release();
   }
 }
 

@@ -95,6 +95,11 @@ struct FeaExport {
   std::vector<std::string> languageSystems = {};
   // True when 'aalt' lists the same lookups in each of them.
   bool aaltUniform = true;
+  // Where the lookup body wrote blocks of its own that must stand before
+  // the lookup's block (the lookups its rules call): the end of that text
+  // in out.text(), 0 for none. The body sets it; the block writer moves
+  // that text in front of the block.
+  size_t preambleEnd = 0;
 };
 
 // Fills the map (kind set by the caller). A lookup index outside the

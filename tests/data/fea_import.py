@@ -5,7 +5,8 @@
 #
 #   python3 fea_import.py fixture KIND OUT   a FontBuilder font of one kind
 #       (extension, classkern, names, emptyscript, params, contextpos,
-#       context3) at
+#       context3, post3, omittedonly, emptyfeature, scriptsonly, dfltlang,
+#       multiple1, ss18, featvar) at
 #       OUT, and its test strings at OUT.txt ("OPTIONS|text" lines)
 #   python3 fea_import.py strings FONT[#INDEX] OUT [LIMIT]   strings made from
 #       the font's cmap and layout: letter pairs, words, mark sequences,
@@ -132,6 +133,72 @@ def fixture(kind, out):
         fb = builder(names, {ord(n): n for n in names[1:]})
         fea = 'languagesystem DFLT dflt;\nfeature calt { sub y by z; } calt;\nfeature kern { pos x y -20; } kern;\n'
         strings = ['|ab', '|cd', '|ad', '|cb', '|ba', '|da', '|de', '|dab', '|abde', '|xy', '|cdea']
+    elif kind == 'post3':
+        # no glyph names ('post' format 3), glyph 0 in a GDEF class
+        names = ['.notdef', 'a', 'b', 'c']
+        fb = builder(names, {ord(n): n for n in names[1:]})
+        fea = ('languagesystem DFLT dflt;\nfeature liga { sub a by b; } liga;\n'
+               'table GDEF { GlyphClassDef [.notdef a b c], , , ; } GDEF;\n')
+        strings = ['|ab', '|ca']
+    elif kind == 'omittedonly':
+        # a feature whose one lookup is a context positioning of format 1
+        names = ['.notdef', 'a', 'b', 'c']
+        fb = builder(names, {ord(n): n for n in names[1:]})
+        fea = 'languagesystem DFLT dflt;\nfeature kern { pos a b -70; } kern;\n'
+        strings = ['|ab', '|ba']
+    elif kind == 'emptyfeature':
+        names = ['.notdef', 'a', 'b', 'c']
+        fb = builder(names, {ord(n): n for n in names[1:]})
+        fea = 'languagesystem DFLT dflt;\nfeature liga { sub a by b; } liga;\nfeature kern { pos a c -70; } kern;\n'
+        strings = ['|ac', '|ab', '--features=rvrn|ab', '--features=test|ac']
+    elif kind == 'scriptsonly':
+        # a standalone lookup beside a feature that latn lists without lookups
+        names = ['.notdef', 'a', 'b', 'c', 'd']
+        fb = builder(names, {ord(n): n for n in names[1:]})
+        fea = ('languagesystem DFLT dflt;\nlanguagesystem latn dflt;\n'
+               'lookup L1 { sub c by d; } L1;\nfeature liga { sub a by b; } liga;\n')
+        strings = ['|ac', '--script=latn|ac', '--features=test --script=latn|ac']
+    elif kind == 'dfltlang':
+        # DFLT's language TRK with a lookup of its own
+        names = ['.notdef', 'a', 'b', 'c', 'i', 'i.loclTRK']
+        fb = builder(names, {ord(n): n for n in names[1:5]})
+        fea = ('languagesystem DFLT dflt;\nlanguagesystem DFLT TRK;\n'
+               'feature liga { sub a c by b; } liga;\n'
+               'feature locl { script DFLT; language TRK; sub i by i.loclTRK; } locl;\n')
+        strings = ['|iac', '--language=tr|iac', '--language=tr|ii']
+    elif kind == 'multiple1':
+        # a multiple substitution whose rules include one-glyph sequences,
+        # between two single substitutions that their glyphs meet
+        names = ['.notdef', 'a', 'b', 'c', 'd', 'e', 'f', 'g']
+        fb = builder(names, {ord(n): n for n in names[1:]})
+        fea = ('languagesystem DFLT dflt;\nlanguagesystem arab dflt;\n'
+               'feature ccmp { lookup P { sub g by d; } P; lookup M { sub a by b c; } M; '
+               'lookup S { sub e by f; } S; } ccmp;\n')
+        strings = ['|a', '|d', '|ad', '|gae', '|dea', '|g']
+    elif kind == 'ss18':
+        # ss01-ss18 with names, under 17 language systems that share them,
+        # and one language with a lookup of its own
+        names = ['.notdef', 'a', 'b'] + ['a.ss%02d' % i for i in range(1, 19)] + ['b.loclDEU']
+        fb = builder(names, {ord('a'): 'a', ord('b'): 'b'})
+        languages = ['DEU', 'FRA', 'ESP', 'ITA', 'NLD', 'PLK', 'TRK', 'ROM', 'CSY', 'SKY', 'HUN', 'SVE', 'NOR',
+                     'DAN', 'FIN']
+        fea = 'languagesystem DFLT dflt;\nlanguagesystem latn dflt;\n'
+        fea += ''.join('languagesystem latn %s;\n' % l for l in languages)
+        fea += 'feature locl { script latn; language DEU; sub b by b.loclDEU; } locl;\n'
+        for i in range(1, 19):
+            fea += ('feature ss%02d { featureNames { name "Set %d"; name 3 1 0x0407 "Satz %d"; }; '
+                    'sub a by a.ss%02d; } ss%02d;\n' % (i, i, i, i, i))
+        strings = ['|ab', '--language=de|ab', '--language=fr|ab']
+        for i in (1, 7, 18):
+            strings += ['--features=ss%02d|ab' % i, '--features=ss%02d --language=de|ab' % i,
+                        '--features=ss%02d --script=latn --language=pl|ab' % i]
+    elif kind == 'featvar':
+        # GSUB 1.1: 'rvrn' swaps a for b from wght 0.5 on
+        names = ['.notdef', 'a', 'b', 'c']
+        fb = builder(names, {ord(n): n for n in names[1:]})
+        fb.setupFvar([('wght', 100, 400, 900, 'Weight')], [])
+        fea = 'languagesystem DFLT dflt;\nfeature liga { sub c by b; } liga;\n'
+        strings = ['|ac', '--variations=wght=900|ac']
     else:
         raise SystemExit('unknown fixture ' + kind)
     addOpenTypeFeaturesFromString(fb.font, fea)
@@ -144,6 +211,20 @@ def fixture(kind, out):
         add_context_pos_format1(fb.font)
     if kind == 'context3':
         add_context_format3(fb.font)
+    if kind == 'post3':
+        fb.font['post'].formatType = 3.0
+    if kind == 'omittedonly':
+        add_context_pos_format1(fb.font, 'test')
+    if kind == 'emptyfeature':
+        add_feature(fb.font['GSUB'].table, 'rvrn', [])
+        add_feature(fb.font['GPOS'].table, 'test', [])
+    if kind == 'scriptsonly':
+        add_feature(fb.font['GSUB'].table, 'test', [], scripts=('latn',))
+    if kind == 'multiple1':
+        add_one_glyph_sequences(fb.font)
+    if kind == 'featvar':
+        from fontTools.varLib.featureVars import addFeatureVariations
+        addFeatureVariations(fb.font, [([{'wght': (0.5, 1.0)}], {'a': 'b'})])
     fb.font.save(out)
     if kind == 'names':
         rename_in_post(out)
@@ -205,7 +286,37 @@ def add_empty_script(font, tag):
         table.ScriptList.ScriptCount = len(table.ScriptList.ScriptRecord)
 
 
-def add_context_pos_format1(font):
+def add_feature(table, tag, lookups, scripts=None):
+    # a feature record of the lookups, listed by the default language
+    # systems of the scripts (all when None)
+    from fontTools.ttLib.tables import otTables
+    record = otTables.FeatureRecord()
+    record.FeatureTag = tag
+    record.Feature = otTables.Feature()
+    record.Feature.FeatureParams = None
+    record.Feature.LookupListIndex = list(lookups)
+    record.Feature.LookupCount = len(lookups)
+    table.FeatureList.FeatureRecord.append(record)
+    table.FeatureList.FeatureCount = len(table.FeatureList.FeatureRecord)
+    index = table.FeatureList.FeatureCount - 1
+    for s in table.ScriptList.ScriptRecord:
+        if scripts is not None and s.ScriptTag not in scripts:
+            continue
+        for ls in [s.Script.DefaultLangSys] + [r.LangSys for r in s.Script.LangSysRecord]:
+            if ls is not None:
+                ls.FeatureIndex.append(index)
+                ls.FeatureCount = len(ls.FeatureIndex)
+
+
+def add_one_glyph_sequences(font):
+    # the multiple substitution M also takes d to e: one-glyph sequences
+    gsub = font['GSUB'].table
+    for lookup in gsub.LookupList.Lookup:
+        if lookup.LookupType == 2:
+            lookup.SubTable[0].mapping['d'] = ['e']
+
+
+def add_context_pos_format1(font, tag=None):
     # lookup 1: c then a moves a by 30 through lookup 2 (a single adjustment)
     from fontTools.ttLib.tables import otTables
     gpos = font['GPOS'].table
@@ -236,6 +347,9 @@ def add_context_pos_format1(font):
     ctx.SubTable, ctx.SubTableCount = [cp], 1
     gpos.LookupList.Lookup += [ctx, single]
     gpos.LookupList.LookupCount = len(gpos.LookupList.Lookup)
+    if tag:
+        add_feature(gpos, tag, [gpos.LookupList.LookupCount - 2])
+        return
     feature = gpos.FeatureList.FeatureRecord[0].Feature
     feature.LookupListIndex.append(gpos.LookupList.LookupCount - 2)
     feature.LookupCount = len(feature.LookupListIndex)
