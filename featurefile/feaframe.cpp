@@ -228,6 +228,80 @@ int collectLanguageSystems2fea(FeatureBlockTree* tree, const ScriptList* scripts
   return 0;
 }
 
+namespace {
+
+// makeotfexe gives every language system a feature table of its own and
+// places the parameters of a feature once, after the whole FeatureList: its
+// 16-bit offsets to them are signed, so past about 32 KB of feature tables
+// it stops.
+constexpr size_t kFeatureParamsReach = 30000;
+
+size_t compiledFeatureListSize(const FeatureBlockTree* tree) {
+  size_t size = 2;
+  for (const FeatureBlockFeature& f : tree->features)
+    for (const FeatureBlockScript& s : f.scripts)
+      for (const FeatureBlockLanguage& l : s.languages) size += 6 + 4 + 2 * l.lookups.size();
+  return size;
+}
+
+bool hasFeatureParams(const FeatureList* features) {
+  for (int f = 0; features && features->FeatureRecord && f < features->FeatureCount; ++f)
+    if (features->FeatureRecord[f].FeatureParamsOffset) return true;
+  return false;
+}
+
+// True when the language lists, in every feature, what the script's
+// default lists.
+bool sameAsDefault(const FeatureBlockTree* tree, const char* script, const char* language) {
+  for (const FeatureBlockFeature& f : tree->features) {
+    auto s = f.index.find(script);
+    if (s == f.index.end()) continue;
+    const FeatureBlockScript& entry = f.scripts[s->second];
+    auto l = entry.index.find(language);
+    auto d = entry.index.find("dflt");
+    if (l == entry.index.end() && d == entry.index.end()) continue;
+    if (l == entry.index.end() || d == entry.index.end()) return false;
+    if (entry.languages[l->second].lookups != entry.languages[d->second].lookups) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void pruneDefaultLanguages2fea(FeatureBlockTree* tree, FeaOutput& out) {
+  if (!hasFeatureParams(tree->featureList) || compiledFeatureListSize(tree) <= kFeatureParamsReach) return;
+  // The languages to leave out, per script, in first-seen order.
+  std::vector<std::pair<std::string, std::string>> pruned;
+  for (const FeatureBlockFeature& f : tree->features)
+    for (const FeatureBlockScript& s : f.scripts)
+      for (const FeatureBlockLanguage& l : s.languages) {
+        if (isDefaultTag(l.tag)) continue;
+        const std::pair<std::string, std::string> key(s.tag, l.tag);
+        if (std::find(pruned.begin(), pruned.end(), key) != pruned.end()) continue;
+        bool hasDefault = false;
+        for (const FeatureBlockFeature& g : tree->features) {
+          auto at = g.index.find(s.tag);
+          hasDefault = hasDefault || (at != g.index.end() && g.scripts[at->second].index.count("dflt"));
+        }
+        if (hasDefault && sameAsDefault(tree, s.tag, l.tag)) pruned.push_back(key);
+      }
+  for (const auto& [script, language] : pruned) {
+    for (FeatureBlockFeature& f : tree->features) {
+      auto at = f.index.find(script);
+      if (at == f.index.end()) continue;
+      FeatureBlockScript& s = f.scripts[at->second];
+      auto l = s.index.find(language);
+      if (l == s.index.end()) continue;
+      s.languages.erase(s.languages.begin() + long(l->second));
+      s.index.clear();
+      for (size_t k = 0; k < s.languages.size(); ++k) s.index.emplace(s.languages[k].tag, k);
+    }
+    out.omit("language system " + script + "/" + language +
+             " lists what its script's default lists and is not written (the feature compiler cannot reach the "
+             "feature parameters past the feature tables of every language system)");
+  }
+}
+
 std::string markAttachClassName2fea(int cls) { return "@GDEF_MarkAttachClass_" + std::to_string(cls); }
 
 std::string markFilteringSetName2fea(int set) { return "@GDEF_MarkFilteringSet_" + std::to_string(set); }
@@ -671,9 +745,19 @@ struct FeatureBlockWriter {
       out.write("    script %s ; \n", s.tag);
     else if (nameDefaultScript)
       out.write("    script DFLT ; \n");
+    const FeatureBlockLanguage* dflt = nullptr;
+    for (const FeatureBlockLanguage& l : s.languages)
+      if (isDefaultTag(l.tag)) dflt = &l;
     for (const FeatureBlockLanguage& l : s.languages) {
       if (!feaTagHoldsSyntax(l.tag)) {
         out.omit(std::string("language '") + l.tag + "' of feature " + f.tag + ": the tag has no feature-file form");
+        continue;
+      }
+      // A language that lists the default's lookups takes them from it:
+      // the compiler then shares one feature table (and its parameters)
+      // among them, as the font does.
+      if (!isDefaultTag(l.tag) && dflt && dflt->lookups == l.lookups) {
+        out.write("    language %s ; \n", l.tag);
         continue;
       }
       // exclude_dflt: a language system holds the lookups its own

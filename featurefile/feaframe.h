@@ -113,6 +113,13 @@ int mapLookupsToFeatures2fea(const FeatureList* features, const LookupList* look
 int collectLanguageSystems2fea(FeatureBlockTree* tree, const ScriptList* scripts, const FeatureList* features,
                                FeaOutput& out);
 
+// Where the feature tables that makeotfexe would make (one per feature and
+// language system) reach too far for it to place the feature parameters,
+// the languages that list, in every feature, what their script's default
+// lists are taken out of the tree, each an omission: a shaper finds the
+// same lookups through the script's default.
+void pruneDefaultLanguages2fea(FeatureBlockTree* tree, FeaOutput& out);
+
 // The lookup blocks of one table: the languagesystem line when asked, the
 // lookups no feature lists, then the others, each under its banner. The
 // body of each block comes from `body` (lookup index, lookup, map entry).

@@ -17,6 +17,7 @@ void layoutPart(const LayoutTable* table, uint32_t kind, int languageSystem, Fea
   tree->lookupCount = table->LookupList.LookupCount;
   mapLookupsToFeatures2fea(&table->FeatureList, &table->LookupList, &table->ScriptList, map, ctx.out);
   collectLanguageSystems2fea(tree, &table->ScriptList, &table->FeatureList, ctx.out);
+  pruneDefaultLanguages2fea(tree, ctx.out);
   if (kind == FEA_KIND_GPOS)
     exportGPOS2fea(table, ctx, map, languageSystem);
   else

@@ -177,21 +177,29 @@ def fixture(kind, out):
         strings = ['|a', '|d', '|ad', '|gae', '|dea', '|g']
     elif kind == 'ss18':
         # ss01-ss18 with names, under 17 language systems that share them,
-        # and one language with a lookup of its own
-        names = ['.notdef', 'a', 'b'] + ['a.ss%02d' % i for i in range(1, 19)] + ['b.loclDEU']
-        fb = builder(names, {ord('a'): 'a', ord('b'): 'b'})
+        # and one language with a lookup of its own; each set also calls
+        # 60 lookups that all share
+        shared = ['c%d' % i for i in range(60)]
+        names = ['.notdef', 'a', 'b'] + ['a.ss%02d' % i for i in range(1, 19)] + ['b.loclDEU'] + shared
+        names += [n + '.alt' for n in shared]
+        codes = {ord('a'): 'a', ord('b'): 'b'}
+        codes.update({0xE000 + i: n for i, n in enumerate(shared)})
+        fb = builder(names, codes)
         languages = ['DEU', 'FRA', 'ESP', 'ITA', 'NLD', 'PLK', 'TRK', 'ROM', 'CSY', 'SKY', 'HUN', 'SVE', 'NOR',
                      'DAN', 'FIN']
         fea = 'languagesystem DFLT dflt;\nlanguagesystem latn dflt;\n'
         fea += ''.join('languagesystem latn %s;\n' % l for l in languages)
         fea += 'feature locl { script latn; language DEU; sub b by b.loclDEU; } locl;\n'
+        fea += ''.join('lookup L%d { sub %s by %s.alt; } L%d;\n' % (i, n, n, i) for i, n in enumerate(shared))
+        calls = ' '.join('lookup L%d;' % i for i in range(len(shared)))
         for i in range(1, 19):
             fea += ('feature ss%02d { featureNames { name "Set %d"; name 3 1 0x0407 "Satz %d"; }; '
-                    'sub a by a.ss%02d; } ss%02d;\n' % (i, i, i, i, i))
-        strings = ['|ab', '--language=de|ab', '--language=fr|ab']
+                    '%s sub a by a.ss%02d; } ss%02d;\n' % (i, i, i, calls, i, i))
+        text = 'ab' + chr(0xE000) + chr(0xE000 + 59)
+        strings = ['|' + text, '--language=de|' + text, '--language=fr|' + text]
         for i in (1, 7, 18):
-            strings += ['--features=ss%02d|ab' % i, '--features=ss%02d --language=de|ab' % i,
-                        '--features=ss%02d --script=latn --language=pl|ab' % i]
+            strings += ['--features=ss%02d|%s' % (i, text), '--features=ss%02d --language=de|%s' % (i, text),
+                        '--features=ss%02d --script=latn --language=pl|%s' % (i, text)]
     elif kind == 'featvar':
         # GSUB 1.1: 'rvrn' swaps a for b from wght 0.5 on
         names = ['.notdef', 'a', 'b', 'c']
