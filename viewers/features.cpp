@@ -150,6 +150,14 @@ QString exportFeatures(const QVYRffXNode& mainNode, unsigned fontIndex, const QS
   tables.gdef = gdef;
   tables.gpos = gpos;
   tables.gsub = gsub;
+  // The feature file cannot state FeatureVariations: the export lists them.
+  for (const char* tag : {"GPOS", "GSUB"}) {
+    auto* node = qobject_cast<QVYRffLayoutTableNode*>(QVYRffXNode(mainNode).child(tag).node());
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (!node || node->externTableData(&data, &size) != SFNT_OK || !data) continue;
+    (tag[2] == 'O' ? tables.gposFeatureVariations : tables.gsubFeatureVariations) = feaFeatureVariationCount(data, size);
+  }
   // Lookup flags name the font's mark classes even when GDEF is not exported.
   if (auto* gdefNode = qobject_cast<QVYRffGDEFNode*>(QVYRffXNode(mainNode).child("GDEF").node()))
     tables.fontGdef = gdef ? gdef : gdefNode->exportTable();

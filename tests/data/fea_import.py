@@ -201,12 +201,14 @@ def fixture(kind, out):
             strings += ['--features=ss%02d|%s' % (i, text), '--features=ss%02d --language=de|%s' % (i, text),
                         '--features=ss%02d --script=latn --language=pl|%s' % (i, text)]
     elif kind == 'featvar':
-        # GSUB 1.1: 'rvrn' swaps a for b from wght 0.5 on
-        names = ['.notdef', 'a', 'b', 'c']
+        # GSUB 1.1: 'rvrn' swaps a for b from wght 0.5 on; a kerning pair
+        # that varies (a variation device table)
+        names = ['.notdef', 'a', 'b', 'c', 'd']
         fb = builder(names, {ord(n): n for n in names[1:]})
         fb.setupFvar([('wght', 100, 400, 900, 'Weight')], [])
-        fea = 'languagesystem DFLT dflt;\nfeature liga { sub c by b; } liga;\n'
-        strings = ['|ac', '--variations=wght=900|ac']
+        fea = ('languagesystem DFLT dflt;\nfeature liga { sub c by b; } liga;\n'
+               'feature kern { pos b d (wght=400:-50 wght=900:-150); } kern;\n')
+        strings = ['|ac', '--variations=wght=900|ac', '|bd', '--variations=wght=900|bd']
     else:
         raise SystemExit('unknown fixture ' + kind)
     addOpenTypeFeaturesFromString(fb.font, fea)
