@@ -359,9 +359,23 @@ TEST_F(FeatureImport, AddReplaceCancelAndRejected) {
   EXPECT_FALSE(m.contains("[ERROR]")) << m.toStdString();
   EXPECT_FALSE(table(bare, "GSUB").empty());
 
-  // A font with GSUB: replaced.
+  // A font with GSUB: the file holds far less than DejaVu's GSUB, which
+  // the import says before it replaces it; cancelled, the font keeps it.
   QVYRffFile* sans = open(path("gsubonly.ttf"));
   const std::vector<uint8_t> before = table(sans, "GSUB");
+  prompt.asked.clear();
+  prompt.answer = QMessageBox::Cancel;
+  m = importWith(sans, fea, QDialog::Accepted);
+  prompt.answer = QMessageBox::Yes;
+  const QString question = prompt.asked.filter("hold less").join("");
+  EXPECT_TRUE(question.startsWith("The imported tables hold less than the font's:\n\nGSUB: lookups ")) << question.toStdString();
+  EXPECT_TRUE(question.contains("\nGSUB: ligature substitutions ")) << question.toStdString();
+  EXPECT_TRUE(question.contains(QRegularExpression("\nGSUB: features missing: [^\n]*ccmp"))) << question.toStdString();
+  EXPECT_TRUE(question.endsWith("\n\nReplace the font's tables all the same?")) << question.toStdString();
+  EXPECT_TRUE(m.contains("[NOTE] Import feature file canceled by user.\n")) << m.toStdString();
+  EXPECT_FALSE(m.contains("Replacing")) << m.toStdString();
+  EXPECT_EQ(table(sans, "GSUB"), before);
+  // Answered yes: replaced.
   m = importWith(sans, fea, QDialog::Accepted);
   EXPECT_TRUE(boxes.contains("m_checkbox_GSUB:11:Replace 'GSUB' table with imported version.")) << boxes.join("\n").toStdString();
   EXPECT_TRUE(m.contains("[NOTE] Replacing 'GSUB' table with imported version.\n")) << m.toStdString();
