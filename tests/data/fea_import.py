@@ -15,6 +15,9 @@
 #   python3 fea_import.py shape FONT[#INDEX] STUB TEXTFILE   hb-shape of each
 #       line in the font and in a copy with the stub's layout tables:
 #       "compared N equal M" and the first differences
+#   python3 fea_import.py mixfina FONT OUT   a copy whose 'fina' single
+#       substitutions are multiple ones of one glyph, one of two glyphs
+#       beside them
 #   python3 fea_import.py params FONT[#INDEX] [STUB]   the feature parameters
 #       of GSUB and GPOS with the strings their name IDs stand for (with
 #       STUB: of the copy with the stub's tables, the stub's 'name' added)
@@ -425,6 +428,37 @@ def add_context_format3(font):
     add(gpos, [lookup(7, cp), lookup(1, single_pos(['a', 'e'], 40)), lookup(1, single_pos(['d'], -15))], 'kern')
 
 
+def mix_fina(path, out):
+    # the single substitutions of 'fina' as multiple substitutions (one-glyph
+    # sequences), with one sequence of two glyphs beside them, as some
+    # Arabic faces have them
+    from fontTools.ttLib.tables import otTables
+    font = TTFont(path)
+    gsub = font['GSUB'].table
+    lookups = set()
+    for r in gsub.FeatureList.FeatureRecord:
+        if r.FeatureTag == 'fina':
+            lookups.update(r.Feature.LookupListIndex)
+    changed = 0
+    for i in sorted(lookups):
+        lookup = gsub.LookupList.Lookup[i]
+        if lookup.LookupType != 1:
+            continue
+        mapping = {}
+        for st in lookup.SubTable:
+            for k, v in st.mapping.items():
+                mapping.setdefault(k, v)
+        m = otTables.MultipleSubst()
+        m.Format = 1
+        m.mapping = {k: [v] for k, v in mapping.items()}
+        first = sorted(mapping)[-1]
+        m.mapping[first] = [mapping[first], mapping[first]]
+        lookup.LookupType, lookup.SubTable, lookup.SubTableCount = 2, [m], 1
+        changed += 1
+    font.save(out)
+    print(changed)
+
+
 # ---- strings ------------------------------------------------------------------------------
 
 def features_and_systems(font):
@@ -576,6 +610,8 @@ def main():
         strings(sys.argv[2], sys.argv[3], int(sys.argv[4]) if len(sys.argv) > 4 else 400)
     elif mode == 'shape':
         shape(sys.argv[2], sys.argv[3], sys.argv[4])
+    elif mode == 'mixfina':
+        mix_fina(sys.argv[2], sys.argv[3])
     elif mode == 'params':
         params(sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None)
     else:
