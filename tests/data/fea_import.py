@@ -158,9 +158,12 @@ def fixture(kind, out):
         # a standalone lookup beside a feature that latn lists without lookups
         names = ['.notdef', 'a', 'b', 'c', 'd']
         fb = builder(names, {ord(n): n for n in names[1:]})
+        # (the lookup of 'test' is taken out of it below, and DFLT's
+        # reference to 'test')
         fea = ('languagesystem DFLT dflt;\nlanguagesystem latn dflt;\n'
-               'lookup L1 { sub c by d; } L1;\nfeature liga { sub a by b; } liga;\n')
-        strings = ['|ac', '--script=latn|ac', '--features=test --script=latn|ac']
+               'lookup L1 { sub c by d; } L1;\nfeature test { lookup L1; } test;\n'
+               'feature kern { pos a b -50; } kern;\n')
+        strings = ['|ab', '--script=latn|abc', '--features=test --script=latn|ac']
     elif kind == 'dfltlang':
         # DFLT's language TRK with a lookup of its own
         names = ['.notdef', 'a', 'b', 'c', 'i', 'i.loclTRK']
@@ -232,7 +235,13 @@ def fixture(kind, out):
         add_feature(fb.font['GSUB'].table, 'rvrn', [])
         add_feature(fb.font['GPOS'].table, 'test', [])
     if kind == 'scriptsonly':
-        add_feature(fb.font['GSUB'].table, 'test', [], scripts=('latn',))
+        gsub = fb.font['GSUB'].table
+        gsub.FeatureList.FeatureRecord[0].Feature.LookupListIndex = []
+        gsub.FeatureList.FeatureRecord[0].Feature.LookupCount = 0
+        for record in gsub.ScriptList.ScriptRecord:
+            if record.ScriptTag == 'DFLT':
+                record.Script.DefaultLangSys.FeatureIndex = []
+                record.Script.DefaultLangSys.FeatureCount = 0
     if kind == 'multiple1':
         add_one_glyph_sequences(fb.font)
     if kind == 'featvar':

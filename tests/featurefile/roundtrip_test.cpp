@@ -156,8 +156,11 @@ TEST(FeaRoundTrip, FixturesSurviveExportAndImport) {
        {"GSUB features missing: rvrn\n", "GPOS features missing: test\n"}},
       // makeotfexe crashed on a block of script statements alone beside a
       // lookup no feature calls.
-      {"scriptsonly", {}, {"feature test holds no lookup the file can state and is not written"},
-       {"GSUB features missing: test\n"}},
+      {"scriptsonly",
+       {},
+       {"language system DFLT/dflt lists no feature and is not written",
+        "feature test holds no lookup the file can state and is not written"},
+       {"GSUB features missing: test\n", "GSUB language systems missing: DFLT/dflt latn/dflt\n"}},
       {"dfltlang", {"feature locl {\n    language TRK  exclude_dflt; \n        lookup GSUB_LOOKUP_00001;\n"}, {}},
       // The one-glyph sequences keep their place between the single
       // substitutions before and after them.
