@@ -148,7 +148,9 @@ std::string markFilteringSetName2fea(int set);
 // The feature blocks of the tree. The compilers differ on lookup references
 // in 'aalt': with `aaltRules`, each lookup of 'aalt' is written as its own
 // rules through it in place of a reference (false: the lookup's rules
-// cannot stand there and it is left out).
+// cannot stand there and it is left out). A feature that would hold no
+// lookup gets no block (makeotfexe refuses an empty one) and is an omission;
+// a language that lists its script default's lookups takes them from it.
 using FeaAaltRules = std::function<bool(uint16_t lookup)>;
 void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const FeaAaltRules& aaltRules = nullptr,
                            const std::vector<bool>* ruleless = nullptr, FeaExport* ctx = nullptr);
