@@ -7,6 +7,7 @@
 #include "featurefile/feagpos.h"
 #include "fontlib/gpos.h"
 #include "fontlib/gsub.h"
+#include "fontlib/reader.h"
 
 namespace {
 
@@ -313,4 +314,11 @@ std::vector<LayoutLoss> layoutLosses2fea(const LayoutSummary& font, const Layout
   less(LayoutLoss::FeatureVariations, font.featureVariations, file.featureVariations);
   less(LayoutLoss::VariationDevices, font.variationDevices, file.variationDevices);
   return losses;
+}
+
+bool gdefHasVariationStore2fea(const uint8_t* table, size_t length) {
+  SfntReader r(table, length);
+  if (r.u16(0) != 1 || r.u16(2) < 3) return false;
+  const uint32_t offset = r.u32(14);
+  return !r.failed() && offset != 0 && offset < length;
 }

@@ -53,3 +53,7 @@ struct LayoutLoss {
 
 // What the font (before) has that the file's table (after) does not.
 std::vector<LayoutLoss> layoutLosses2fea(const LayoutSummary& font, const LayoutSummary& file);
+
+// True when a GDEF table (version 1.3) has an item variation store, which
+// the variation device tables of GPOS and GDEF index.
+bool gdefHasVariationStore2fea(const uint8_t* table, size_t length);

@@ -3284,7 +3284,11 @@ Die Tabellen der Schrift trotzdem ersetzen?</translation>
     </message>
     <message>
         <source>Import feature file</source>
-        <translation>Feature-Datei importieren</translation>
+        <translation>Featuredatei importieren</translation>
+    </message>
+    <message>
+        <source>GDEF: the variation store (ItemVariationStore)</source>
+        <translation>GDEF: der Variationsspeicher (ItemVariationStore)</translation>
     </message>
 </context>
 <context>

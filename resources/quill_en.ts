@@ -3286,6 +3286,10 @@ Replace the font&apos;s tables all the same?</translation>
         <source>Import feature file</source>
         <translation>Import feature file</translation>
     </message>
+    <message>
+        <source>GDEF: the variation store (ItemVariationStore)</source>
+        <translation>GDEF: the variation store (ItemVariationStore)</translation>
+    </message>
 </context>
 <context>
     <name>QVYRffFile</name>

@@ -361,6 +361,12 @@ bool acceptImportLosses(QVYRffOTFMainNode* font, const QVYRffXNode& mainNode, co
   for (TDEntry* entry : chosen)
     for (const char* tag : {"GPOS", "GSUB"})
       if (entry->tag == SfntStringToTag(tag)) lines << importLosses(font, mainNode, tag, entry);
+  // The variation store of GDEF, which no feature file states.
+  TDEntry* gdef = nullptr;
+  for (TDEntry* entry : chosen)
+    if (entry->tag == SfntStringToTag("GDEF") && font->findTable(entry->tag, &gdef) == SFNT_OK && gdef &&
+        gdefHasVariationStore2fea(gdef->data, gdef->length) && !gdefHasVariationStore2fea(entry->data, entry->length))
+      lines << QCoreApplication::translate("QVYRffFeatures", "GDEF: the variation store (ItemVariationStore)");
   if (lines.isEmpty()) return true;
   const QString text = QCoreApplication::translate("QVYRffFeatures",
                                                    "The imported tables hold less than the font's:\n\n%1\n\n"

@@ -82,4 +82,16 @@ TEST(FeaLayoutSummary, FeatureVariationCountReadsOnlyWhatTheBytesHold) {
   EXPECT_EQ(feaFeatureVariationCount(nullptr, 0), 0u);
 }
 
+TEST(FeaLayoutSummary, GdefVariationStoreOfVersion13Only) {
+  // Version 1.3 with the store at 18.
+  std::vector<uint8_t> t = {0, 1, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 18, 0, 1};
+  EXPECT_TRUE(gdefHasVariationStore2fea(t.data(), t.size()));
+  EXPECT_FALSE(gdefHasVariationStore2fea(t.data(), 17));  // the offset cut short
+  t[17] = 0;
+  EXPECT_FALSE(gdefHasVariationStore2fea(t.data(), t.size()));
+  t[17] = 18;
+  t[3] = 2;
+  EXPECT_FALSE(gdefHasVariationStore2fea(t.data(), t.size()));
+}
+
 }  // namespace fea_summary_test
