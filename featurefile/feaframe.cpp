@@ -579,6 +579,11 @@ std::string nameString(const NameRecord& r) {
 bool nameStatements(uint16_t nameID, const char* indent, FeaExport& ctx) {
   bool any = false;
   const NameTable* table = ctx.name;
+  // makeotfexe stops without a Windows English (US) string: where the
+  // font has other Windows strings only, an English one (else the first)
+  // stands for it too.
+  const NameRecord* windows = nullptr;
+  bool unitedStates = false;
   for (int i = 0; table && table->records && i < table->numberOfRecords; ++i) {
     const NameRecord& r = table->records[i];
     if (r.nameID != nameID || (r.platformID != 1 && r.platformID != 3)) continue;
@@ -586,7 +591,13 @@ bool nameStatements(uint16_t nameID, const char* indent, FeaExport& ctx) {
     ctx.out.write("%sname %d %d 0x%04x \"%s\";\n", indent, r.platformID, r.encodingID, r.languageID,
                   nameString(r).c_str());
     any = true;
+    if (r.platformID == 3 && r.encodingID == 1) {
+      unitedStates = unitedStates || r.languageID == 0x0409;
+      if (!windows || ((r.languageID & 0x3FF) == 0x09 && (windows->languageID & 0x3FF) != 0x09)) windows = &r;
+    }
   }
+  if (windows && !unitedStates)
+    ctx.out.write("%sname 3 1 0x0409 \"%s\";\n", indent, nameString(*windows).c_str());
   return any;
 }
 

@@ -6,7 +6,7 @@
 #   python3 fea_import.py fixture KIND OUT   a FontBuilder font of one kind
 #       (extension, classkern, names, emptyscript, params, contextpos,
 #       context3, post3, omittedonly, emptyfeature, scriptsonly, dfltlang,
-#       multiple1, ss18, featvar) at
+#       multiple1, ss18, featvar, namesgb) at
 #       OUT, and its test strings at OUT.txt ("OPTIONS|text" lines)
 #   python3 fea_import.py strings FONT[#INDEX] OUT [LIMIT]   strings made from
 #       the font's cmap and layout: letter pairs, words, mark sequences,
@@ -121,6 +121,13 @@ def fixture(kind, out):
                'ParamUILabelNameID { name "Swash"; }; ParamUILabelNameID { name "Loop"; }; '
                'Character 0x62; }; sub b from [b.cv01 b.cv01.2]; } cv01;\n')
         strings = ['--features=ss01|ab', '--features=cv01|ab', '--features=cv01=2|b', '|ab']
+    elif kind == 'namesgb':
+        # a stylistic set named in British English and German only
+        names = ['.notdef', 'a', 'a.ss01']
+        fb = builder(names, {ord('a'): 'a'})
+        fea = ('languagesystem DFLT dflt;\nfeature ss01 { featureNames { name 3 1 0x0809 "Colour a"; '
+               'name 3 1 0x0407 "Farbe a"; }; sub a by a.ss01; } ss01;\n')
+        strings = ['--features=ss01|a', '|a']
     elif kind == 'contextpos':
         # A context positioning lookup of format 1 beside a kerning lookup:
         # the one is an omission, the other compiles.

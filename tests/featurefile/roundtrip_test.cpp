@@ -131,6 +131,11 @@ TEST(FeaRoundTrip, FixturesSurviveExportAndImport) {
         "    cvParameters {\n", "FeatUITooltipTextNameID {\n            name 3 1 0x0409 \"A \\0022fancy\\0022 b\";",
         "        Character 0x62;\n"},
        {}},
+      // makeotfexe wants a Windows US English name beside the others.
+      {"namesgb",
+       {"        name 3 1 0x0407 \"Farbe a\";\n        name 3 1 0x0809 \"Colour a\";\n"
+        "        name 3 1 0x0409 \"Colour a\";\n"},
+       {}},
       {"contextpos",
        {"        # Sorry, Contextual Positioning Subtable Format 1 not implemented yet.\n"},
        {"context positioning format 1 is not exported"},
