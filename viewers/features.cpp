@@ -278,18 +278,33 @@ QString mergeImportedNameTable(const QVYRffXNode& mainNode, QVYRClipboard* clip,
 
 namespace {
 
+// The kinds of rules of LayoutRuleKind, by table.
+const char* const kGsubRuleKinds[LAYOUT_RULE_KINDS] = {
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "single substitutions"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "multiple substitutions"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "alternate substitutions"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "ligature substitutions"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "mark-to-ligature glyphs"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "mark-to-mark glyphs"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "contextual rules"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "reverse chaining substitutions"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "subtables of formats that cannot be read"),
+};
+const char* const kGposRuleKinds[LAYOUT_RULE_KINDS] = {
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "single adjustments"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "pair adjustments"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "cursive attachments"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "mark-to-base glyphs"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "mark-to-ligature glyphs"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "mark-to-mark glyphs"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "contextual rules"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "reverse chaining substitutions"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "subtables of formats that cannot be read"),
+};
+
 QString ruleKindText(bool gpos, int kind) {
-  switch (kind) {
-    case LAYOUT_RULES_SINGLE: return gpos ? QCoreApplication::translate("QVYRffFeatures", "single adjustments") : QCoreApplication::translate("QVYRffFeatures", "single substitutions");
-    case LAYOUT_RULES_MULTIPLE: return gpos ? QCoreApplication::translate("QVYRffFeatures", "pair adjustments") : QCoreApplication::translate("QVYRffFeatures", "multiple substitutions");
-    case LAYOUT_RULES_ALTERNATE: return gpos ? QCoreApplication::translate("QVYRffFeatures", "cursive attachments") : QCoreApplication::translate("QVYRffFeatures", "alternate substitutions");
-    case LAYOUT_RULES_LIGATURE: return gpos ? QCoreApplication::translate("QVYRffFeatures", "mark-to-base glyphs") : QCoreApplication::translate("QVYRffFeatures", "ligature substitutions");
-    case LAYOUT_RULES_MARK_LIGATURE: return QCoreApplication::translate("QVYRffFeatures", "mark-to-ligature glyphs");
-    case LAYOUT_RULES_MARK_MARK: return QCoreApplication::translate("QVYRffFeatures", "mark-to-mark glyphs");
-    case LAYOUT_RULES_CONTEXT: return QCoreApplication::translate("QVYRffFeatures", "contextual rules");
-    case LAYOUT_RULES_REVERSE: return QCoreApplication::translate("QVYRffFeatures", "reverse chaining substitutions");
-    default: return QCoreApplication::translate("QVYRffFeatures", "subtables of formats that cannot be read");
-  }
+  if (kind < 0 || kind >= LAYOUT_RULE_KINDS) kind = LAYOUT_RULES_UNREAD;
+  return QCoreApplication::translate("QVYRffFeatures", (gpos ? kGposRuleKinds : kGsubRuleKinds)[kind]);
 }
 
 // One line per loss: what the font has and what the imported table has.
