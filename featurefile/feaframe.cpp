@@ -218,7 +218,7 @@ int collectLanguageSystems2fea(FeatureBlockTree* tree, const ScriptList* scripts
     if (sr.Script.DefaultLangSysOffset &&
         !collectLangSys(tree, features, sr.Script.DefaultLangSys, script, "dflt", out, visits))
       return 0;
-    if (std::strcmp(script, "DFLT") == 0) continue;
+    // The languages of DFLT are language systems like any other's.
     for (int l = 0; sr.Script.LangSysRecord && l < sr.Script.LangSysCount; ++l) {
       char language[5];
       tagText2fea(sr.Script.LangSysRecord[l].LangSysTag, language);
@@ -226,6 +226,80 @@ int collectLanguageSystems2fea(FeatureBlockTree* tree, const ScriptList* scripts
     }
   }
   return 0;
+}
+
+namespace {
+
+// makeotfexe gives every language system a feature table of its own and
+// places the parameters of a feature once, after the whole FeatureList: its
+// 16-bit offsets to them are signed, so past about 32 KB of feature tables
+// it stops.
+constexpr size_t kFeatureParamsReach = 30000;
+
+size_t compiledFeatureListSize(const FeatureBlockTree* tree) {
+  size_t size = 2;
+  for (const FeatureBlockFeature& f : tree->features)
+    for (const FeatureBlockScript& s : f.scripts)
+      for (const FeatureBlockLanguage& l : s.languages) size += 6 + 4 + 2 * l.lookups.size();
+  return size;
+}
+
+bool hasFeatureParams(const FeatureList* features) {
+  for (int f = 0; features && features->FeatureRecord && f < features->FeatureCount; ++f)
+    if (features->FeatureRecord[f].FeatureParamsOffset) return true;
+  return false;
+}
+
+// True when the language lists, in every feature, what the script's
+// default lists.
+bool sameAsDefault(const FeatureBlockTree* tree, const char* script, const char* language) {
+  for (const FeatureBlockFeature& f : tree->features) {
+    auto s = f.index.find(script);
+    if (s == f.index.end()) continue;
+    const FeatureBlockScript& entry = f.scripts[s->second];
+    auto l = entry.index.find(language);
+    auto d = entry.index.find("dflt");
+    if (l == entry.index.end() && d == entry.index.end()) continue;
+    if (l == entry.index.end() || d == entry.index.end()) return false;
+    if (entry.languages[l->second].lookups != entry.languages[d->second].lookups) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void pruneDefaultLanguages2fea(FeatureBlockTree* tree, FeaOutput& out) {
+  if (!hasFeatureParams(tree->featureList) || compiledFeatureListSize(tree) <= kFeatureParamsReach) return;
+  // The languages to leave out, per script, in first-seen order.
+  std::vector<std::pair<std::string, std::string>> pruned;
+  for (const FeatureBlockFeature& f : tree->features)
+    for (const FeatureBlockScript& s : f.scripts)
+      for (const FeatureBlockLanguage& l : s.languages) {
+        if (isDefaultTag(l.tag)) continue;
+        const std::pair<std::string, std::string> key(s.tag, l.tag);
+        if (std::find(pruned.begin(), pruned.end(), key) != pruned.end()) continue;
+        bool hasDefault = false;
+        for (const FeatureBlockFeature& g : tree->features) {
+          auto at = g.index.find(s.tag);
+          hasDefault = hasDefault || (at != g.index.end() && g.scripts[at->second].index.count("dflt"));
+        }
+        if (hasDefault && sameAsDefault(tree, s.tag, l.tag)) pruned.push_back(key);
+      }
+  for (const auto& [script, language] : pruned) {
+    for (FeatureBlockFeature& f : tree->features) {
+      auto at = f.index.find(script);
+      if (at == f.index.end()) continue;
+      FeatureBlockScript& s = f.scripts[at->second];
+      auto l = s.index.find(language);
+      if (l == s.index.end()) continue;
+      s.languages.erase(s.languages.begin() + long(l->second));
+      s.index.clear();
+      for (size_t k = 0; k < s.languages.size(); ++k) s.index.emplace(s.languages[k].tag, k);
+    }
+    out.omit("language system " + script + "/" + language +
+             " lists what its script's default lists and is not written (the feature compiler cannot reach the "
+             "feature parameters past the feature tables of every language system)");
+  }
 }
 
 std::string markAttachClassName2fea(int cls) { return "@GDEF_MarkAttachClass_" + std::to_string(cls); }
@@ -397,16 +471,27 @@ class LookupBlockWriter {
     defineLookupFlagClasses2fea(e, ctx_);
     banner(e);
     out_.hold();
-    const size_t header = out_.text().size();
+    size_t header = out_.text().size();
     // The layout nodes resolve extension lookups as the font loads; the
     // lookup remembers that the font stored it as one.
     const uint16_t extensionType = gpos_ ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE;
     const bool extension = lookup->LookupType == extensionType || lookup->StoredAsExtension;
     out_.write("lookup %s_LOOKUP_%05d %s\n{\n", table_, i, extension ? "useExtension" : "");
-    const size_t bodyStart = out_.text().size();
+    size_t bodyStart = out_.text().size();
     const long rules = out_.ruleCount();
     const size_t compiled = out_.compiledSoFar();
+    ctx_.preambleEnd = 0;
     body_(i, lookups_, lookup, e, ctx_);
+    if (ctx_.preambleEnd > bodyStart) {
+      // The blocks the body wrote first go before this block's head.
+      const std::string& text = out_.text();
+      const std::string preamble = text.substr(bodyStart, ctx_.preambleEnd - bodyStart);
+      const std::string rebuilt = preamble + text.substr(header, bodyStart - header) + text.substr(ctx_.preambleEnd);
+      out_.replaceFrom(header, rebuilt);
+      header += preamble.size();
+      bodyStart += preamble.size();
+    }
+    ctx_.preambleEnd = 0;
     ctx_.ruleless[size_t(i)] = out_.ruleCount() == rules;
     // Subtables beyond 64 KB from their lookup overflow its 16-bit offsets
     // (makeotfexe makes one subtable per contextual rule): a lookup that
@@ -494,6 +579,11 @@ std::string nameString(const NameRecord& r) {
 bool nameStatements(uint16_t nameID, const char* indent, FeaExport& ctx) {
   bool any = false;
   const NameTable* table = ctx.name;
+  // makeotfexe stops without a Windows English (US) string: where the
+  // font has other Windows strings only, an English one (else the first)
+  // stands for it too.
+  const NameRecord* windows = nullptr;
+  bool unitedStates = false;
   for (int i = 0; table && table->records && i < table->numberOfRecords; ++i) {
     const NameRecord& r = table->records[i];
     if (r.nameID != nameID || (r.platformID != 1 && r.platformID != 3)) continue;
@@ -501,7 +591,13 @@ bool nameStatements(uint16_t nameID, const char* indent, FeaExport& ctx) {
     ctx.out.write("%sname %d %d 0x%04x \"%s\";\n", indent, r.platformID, r.encodingID, r.languageID,
                   nameString(r).c_str());
     any = true;
+    if (r.platformID == 3 && r.encodingID == 1) {
+      unitedStates = unitedStates || r.languageID == 0x0409;
+      if (!windows || ((r.languageID & 0x3FF) == 0x09 && (windows->languageID & 0x3FF) != 0x09)) windows = &r;
+    }
   }
+  if (windows && !unitedStates)
+    ctx.out.write("%sname 3 1 0x0409 \"%s\";\n", indent, nameString(*windows).c_str());
   return any;
 }
 
@@ -615,6 +711,8 @@ struct FeatureBlockWriter {
   // With language systems of 'aalt' declared, a feature block without a
   // script statement would reach them all: the default script is named.
   bool nameDefaultScript;
+  // The lookups and rules the current feature block holds.
+  long held = 0;
 
   bool empty(uint16_t lookup) const { return ruleless && lookup < ruleless->size() && (*ruleless)[lookup]; }
 
@@ -638,7 +736,10 @@ struct FeatureBlockWriter {
   void aaltLookup(uint16_t lookup, const FeaAaltRules& aaltRules) {
     if (!aaltRules) {
       out.write("        lookup %s_LOOKUP_%05d;\n", table, lookup);
-    } else if (!aaltRules(lookup)) {
+      ++held;
+    } else if (aaltRules(lookup)) {
+      ++held;
+    } else {
       out.write("        # lookup %s_LOOKUP_%05d holds rules that 'aalt' cannot hold\n", table, lookup);
       out.omit(std::string("feature aalt: lookup ") + std::to_string(lookup) +
                " is not a single or alternate substitution");
@@ -655,19 +756,31 @@ struct FeatureBlockWriter {
       out.write("    script %s ; \n", s.tag);
     else if (nameDefaultScript)
       out.write("    script DFLT ; \n");
+    const FeatureBlockLanguage* dflt = nullptr;
+    for (const FeatureBlockLanguage& l : s.languages)
+      if (isDefaultTag(l.tag)) dflt = &l;
     for (const FeatureBlockLanguage& l : s.languages) {
       if (!feaTagHoldsSyntax(l.tag)) {
         out.omit(std::string("language '") + l.tag + "' of feature " + f.tag + ": the tag has no feature-file form");
         continue;
       }
+      // A language that lists the default's lookups takes them from it:
+      // the compiler then shares one feature table (and its parameters)
+      // among them, as the font does.
+      if (!isDefaultTag(l.tag) && dflt && dflt->lookups == l.lookups) {
+        out.write("    language %s ; \n", l.tag);
+        continue;
+      }
       // exclude_dflt: a language system holds the lookups its own
       // LangSys lists, not also those of the script's default.
-      if (!isDefaultTag(l.tag) && !defaultScript) out.write("    language %s exclude_dflt; \n", l.tag);
+      if (!isDefaultTag(l.tag)) out.write("    language %s exclude_dflt; \n", l.tag);
       for (uint16_t lookup : l.lookups) {
-        if (empty(lookup))
+        if (empty(lookup)) {
           out.write("        # lookup %s_LOOKUP_%05d holds no rule\n", table, lookup);
-        else
+        } else {
           out.write("        lookup %s_LOOKUP_%05d;\n", table, lookup);
+          ++held;
+        }
       }
     }
   }
@@ -698,6 +811,10 @@ std::vector<const FeatureBlockScript*> scriptOrder(const FeatureBlockFeature& f,
             std::find(order.begin(), order.end(), &s) == order.end())
           order.push_back(&s);
       }
+  // The default script's statements stand at the head of the block, where
+  // no script statement has been made yet.
+  for (const FeatureBlockScript& s : f.scripts)
+    if (isDefaultTag(s.tag) && std::find(order.begin(), order.end(), &s) == order.end()) order.push_back(&s);
   for (const FeatureBlockScript& s : f.scripts)
     if (std::find(order.begin(), order.end(), &s) == order.end()) order.push_back(&s);
   return order;
@@ -728,6 +845,12 @@ void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const F
   for (const FeatureBlockFeature* feature : featureOrder(tree)) {
     const FeatureBlockFeature& f = *feature;
     if (!featureWritten(f, out)) continue;
+    // A block without lookups is a syntax error to makeotfexe, and one of
+    // script statements alone beside a lookup no feature calls ends it by a
+    // segmentation fault: such a feature stays out of the file.
+    out.hold();
+    const size_t start = out.text().size();
+    writer.held = 0;
     out.write("feature %s {\n", f.tag);
     if (ctx) dumpFeatureParams2fea(f.tag, tree->featureList, *ctx);
     if (std::strcmp(f.tag, "aalt") == 0) {
@@ -736,6 +859,11 @@ void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const F
       for (const FeatureBlockScript* s : scriptOrder(f, ctx)) writer.script(f, *s);
     }
     out.write("} %s;\n\n", f.tag);
+    if (writer.held == 0) {
+      out.replaceFrom(start, "");
+      out.omit(std::string("feature ") + f.tag + " holds no lookup the file can state and is not written");
+    }
+    out.release();
   }
 }
 

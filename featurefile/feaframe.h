@@ -95,6 +95,11 @@ struct FeaExport {
   std::vector<std::string> languageSystems = {};
   // True when 'aalt' lists the same lookups in each of them.
   bool aaltUniform = true;
+  // Where the lookup body wrote blocks of its own that must stand before
+  // the lookup's block (the lookups its rules call): the end of that text
+  // in out.text(), 0 for none. The body sets it; the block writer moves
+  // that text in front of the block.
+  size_t preambleEnd = 0;
 };
 
 // Fills the map (kind set by the caller). A lookup index outside the
@@ -107,6 +112,13 @@ int mapLookupsToFeatures2fea(const FeatureList* features, const LookupList* look
 // script record. Returns 0.
 int collectLanguageSystems2fea(FeatureBlockTree* tree, const ScriptList* scripts, const FeatureList* features,
                                FeaOutput& out);
+
+// Where the feature tables that makeotfexe would make (one per feature and
+// language system) reach too far for it to place the feature parameters,
+// the languages that list, in every feature, what their script's default
+// lists are taken out of the tree, each an omission: a shaper finds the
+// same lookups through the script's default.
+void pruneDefaultLanguages2fea(FeatureBlockTree* tree, FeaOutput& out);
 
 // The lookup blocks of one table: the languagesystem line when asked, the
 // lookups no feature lists, then the others, each under its banner. The
@@ -136,7 +148,9 @@ std::string markFilteringSetName2fea(int set);
 // The feature blocks of the tree. The compilers differ on lookup references
 // in 'aalt': with `aaltRules`, each lookup of 'aalt' is written as its own
 // rules through it in place of a reference (false: the lookup's rules
-// cannot stand there and it is left out).
+// cannot stand there and it is left out). A feature that would hold no
+// lookup gets no block (makeotfexe refuses an empty one) and is an omission;
+// a language that lists its script default's lookups takes them from it.
 using FeaAaltRules = std::function<bool(uint16_t lookup)>;
 void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const FeaAaltRules& aaltRules = nullptr,
                            const std::vector<bool>* ruleless = nullptr, FeaExport* ctx = nullptr);

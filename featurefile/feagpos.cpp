@@ -25,7 +25,10 @@ void deviceComment(const std::string& what, uint16_t valueFormat, PackedValueRec
   for (int k = 0; k < 4; ++k) {
     if (!(valueFormat & (VALUE_X_PLA_DEVICE << k)) || !deviceTableHasDeltas2fea(devices[k])) continue;
     ctx.out.write("    # %s %s%s\n", what.c_str(), kDeviceNames[k], deviceTableText2fea(devices[k]).c_str());
-    ctx.out.omit(std::string(kDeviceNames[k]) + " of " + what + " is not written");
+    if (deviceTableIsVariation2fea(devices[k]))
+      ctx.out.omit(std::string("the variation data (") + kDeviceNames[k] + ") of " + what + " are not written");
+    else
+      ctx.out.omit(std::string(kDeviceNames[k]) + " of " + what + " is not written");
   }
 }
 
@@ -235,6 +238,8 @@ std::vector<std::pair<int, int>> deviceDeltas(const DeviceTable* device, FeaOutp
 
 std::string deviceTableText2fea(const DeviceTable* device, FeaOutput* out) {
   if (!device) return " <device NULL>";
+  if (deviceTableIsVariation2fea(device))
+    return " <variation index " + std::to_string(device->StartSize) + " " + std::to_string(device->EndSize) + ">";
   SfntStatus status = SFNT_OK;
   const int sizes = uint16_t(device->EndSize - device->StartSize + 1);
   const int words = device->DeltaFormat <= 3 ? ExtIntDeviceTable(sizes, device->DeltaFormat, &status) : 0;
@@ -254,7 +259,11 @@ std::string deviceTableText2fea(const DeviceTable* device, FeaOutput* out) {
 
 void dumpDeviceTable2fea(const DeviceTable* device, FeaOutput& out) { out.put(deviceTableText2fea(device, &out)); }
 
-bool deviceTableHasDeltas2fea(const DeviceTable* device) { return !deviceDeltas(device, nullptr).empty(); }
+bool deviceTableIsVariation2fea(const DeviceTable* device) { return device && device->DeltaFormat == 0x8000; }
+
+bool deviceTableHasDeltas2fea(const DeviceTable* device) {
+  return deviceTableIsVariation2fea(device) || !deviceDeltas(device, nullptr).empty();
+}
 
 void dumpValueRecordFields2fea(FeaOutput& out, uint16_t valueFormat, const uint16_t* values) {
   int slot = 0;

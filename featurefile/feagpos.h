@@ -79,10 +79,16 @@ std::string valueRecordText2fea(uint16_t valueFormat, const uint16_t* values);
 void dumpValueRecord2fea(uint16_t valueFormat, const uint16_t* values, FeaOutput& out);
 // True when the four values the format selects are all 0.
 bool isNullValueRecord2fea(uint16_t valueFormat, const uint16_t* values);
-// " <device NULL>", " <device >" or " <device ppem delta,...>".
+// " <device NULL>", " <device >" or " <device ppem delta,...>" (" <variation
+// index outer inner>" for a variation index table, in comments only).
 std::string deviceTableText2fea(const DeviceTable* device, FeaOutput* out = nullptr);
 void dumpDeviceTable2fea(const DeviceTable* device, FeaOutput& out);
-// True when a device table holds a delta other than 0 within its sizes.
+// True when a device table holds a delta other than 0 within its sizes, or
+// is a variation index table.
 bool deviceTableHasDeltas2fea(const DeviceTable* device);
+// True for a variation index table (DeltaFormat 0x8000: StartSize and
+// EndSize hold the outer and inner index into GDEF's variation store),
+// which the feature file cannot state; it counts as holding deltas.
+bool deviceTableIsVariation2fea(const DeviceTable* device);
 // Every value the format selects, all eight fields, one "%d;\n" each.
 void dumpValueRecordFields2fea(FeaOutput& out, uint16_t valueFormat, const uint16_t* values);

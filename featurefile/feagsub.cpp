@@ -98,11 +98,77 @@ void dumpGsubLookups2fea(const LookupList* lookups, const LookupFeatureMap* map,
                        gsubLookupCallees2fea);
 }
 
+namespace {
+
+void dumpSubtablesGSUB(int index, const LookupList* lookups, const LookupTable* lookup,
+                       const LookupFeatureEntry& entry, FeaExport& ctx, GsubCovered& covered);
+
+// A multiple substitution with sequences of one glyph beside longer ones:
+// makeotfexe takes no single substitution in a block of multiple ones,
+// and feaLib makes the lookup a single substitution where they stand
+// alone. Its rules go into two lookups of their own, the sequences of one
+// glyph and the others, and the lookup itself becomes a contextual one that
+// calls the first for its glyphs and the second for theirs: each glyph is
+// replaced once, where the lookup stands in the lookup order, as before.
+void dumpMixedMultiple(int index, const LookupList* lookups, const LookupTable* lookup,
+                       const LookupFeatureEntry& entry, FeaExport& ctx) {
+  static const char* const kParts[2] = {"multiple", "single"};
+  const bool extension = lookup->LookupType == GSUB_EXTENSION_TYPE || lookup->StoredAsExtension;
+  std::vector<uint16_t> inputs[2];
+  for (int part = 0; part < 2; ++part) {
+    const size_t start = ctx.out.text().size();
+    const size_t compiled = ctx.out.compiledSoFar();
+    const long rules = ctx.out.ruleCount();
+    GsubCovered covered;
+    covered.multiplePart = part + 1;
+    dumpSubtablesGSUB(index, lookups, lookup, entry, ctx, covered);
+    inputs[part] = covered.inputs;
+    const std::string body = ctx.out.text().substr(start);
+    if (ctx.out.ruleCount() == rules || inputs[part].empty()) {
+      // No block without rules (makeotfexe fails on one).
+      ctx.out.replaceFrom(start, "");
+      inputs[part].clear();
+      continue;
+    }
+    char head[96];
+    std::snprintf(head, sizeof head, "lookup GSUB_LOOKUP_%05d_%s %s\n{\n", index, kParts[part],
+                  extension || ctx.out.compiledSoFar() - compiled > FeaOutput::kSubtableBudget ? "useExtension" : "");
+    char tail[64];
+    std::snprintf(tail, sizeof tail, "} GSUB_LOOKUP_%05d_%s;\n\n", index, kParts[part]);
+    ctx.out.replaceFrom(start, head + body + tail);
+  }
+  ctx.preambleEnd = ctx.out.text().size();
+  dumpLookupFlag2fea(entry, ctx);
+  for (int part = 0; part < 2; ++part) {
+    if (inputs[part].empty()) continue;
+    std::string rule = "    sub [";
+    for (size_t k = 0; k < inputs[part].size(); ++k) {
+      rule += k % 8 == 0 && k ? "\n        \\" : k ? " \\" : "\\";
+      rule += ctx.names.name(inputs[part][k]);
+    }
+    char call[64];
+    std::snprintf(call, sizeof call, "]' lookup GSUB_LOOKUP_%05d_%s;\n", index, kParts[part]);
+    ctx.out.rule(rule + call);
+  }
+}
+
+}  // namespace
+
 void dumpLookupTableGSUB2fea(int index, const LookupList* lookups, const LookupTable* lookup,
                              const LookupFeatureEntry& entry, FeaExport& ctx) {
+  if (mixedMultipleLookup(lookup)) {
+    dumpMixedMultiple(index, lookups, lookup, entry, ctx);
+    return;
+  }
   GsubCovered covered;
   covered.mixedLigatures = mixedLigatureLookup(lookup);
-  covered.mixedMultiple = mixedMultipleLookup(lookup);
+  dumpSubtablesGSUB(index, lookups, lookup, entry, ctx, covered);
+}
+
+namespace {
+
+void dumpSubtablesGSUB(int index, const LookupList* lookups, const LookupTable* lookup,
+                       const LookupFeatureEntry& entry, FeaExport& ctx, GsubCovered& covered) {
   // A separator stands only after rules: the compilers refuse one at the
   // start of a block, and two in a row add nothing.
   long rulesAtBreak = ctx.out.ruleCount();
@@ -133,6 +199,8 @@ void dumpLookupTableGSUB2fea(int index, const LookupList* lookups, const LookupT
   }
   ctx.out.setSubtable(-1);
 }
+
+}  // namespace
 
 bool dumpAaltRules2fea(const LookupTable* lookup, FeaExport& ctx) {
   if (!lookup->SubTables) return lookup->SubTableCount == 0;
@@ -229,15 +297,9 @@ void dumpSubTableMultiple2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCo
   std::string rule;
   for (size_t i = 0; i < n; ++i) {
     if (!claim(covered, ctx, glyphs[i])) continue;
-    if (s->Sequence[i].GlyphCount == 1 && covered && covered->mixedMultiple) {
-      // One glyph is read as a single substitution, which one compiler
-      // refuses in a block of longer sequences.
-      if (ctx.names.valid(glyphs[i]) && s->Sequence[i].Substitute && ctx.names.valid(s->Sequence[i].Substitute[0]))
-        ctx.out.write("    # sub \\%s by \\%s; (a sequence of one glyph)\n", ctx.names.name(glyphs[i]).c_str(),
-                      ctx.names.name(s->Sequence[i].Substitute[0]).c_str());
-      ctx.out.omit("a sequence of one glyph beside longer sequences");
+    // The part of a lookup of mixed sequences being written.
+    if (covered && covered->multiplePart && (s->Sequence[i].GlyphCount == 1) != (covered->multiplePart == 2))
       continue;
-    }
     rule = "    sub ";
     if (!appendGlyph(rule, ctx.out, ctx.names, glyphs[i])) continue;
     rule += " by ";
@@ -249,6 +311,7 @@ void dumpSubTableMultiple2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCo
       continue;
     }
     ctx.out.rule(rule + ";\n");
+    if (covered) covered->inputs.push_back(glyphs[i]);
     splitPoint(covered, ctx);
   }
   markCovered(covered, glyphs, n);

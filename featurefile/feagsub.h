@@ -30,9 +30,13 @@ struct GsubCovered {
   // For a ligature lookup that also has ligatures of two or more glyphs,
   // a one-glyph ligature cannot be written in the same block.
   bool mixedLigatures = false;
-  // Likewise a sequence of one glyph in a multiple substitution lookup that
-  // also has longer sequences.
-  bool mixedMultiple = false;
+  // The rules of a multiple substitution lookup whose sequences of one
+  // glyph stand beside longer ones are written in two lookups of their own,
+  // which a contextual rule per part calls: 1 writes the sequences of other
+  // lengths, 2 those of one glyph (0: all), and `inputs` collects the
+  // input glyphs of the rules written.
+  int multiplePart = 0;
+  std::vector<uint16_t> inputs;
   // In a lookup block a subtable that grows too large is split between the
   // rules of two input glyphs; 'aalt' holds rules but no subtables.
   bool splittable = true;

@@ -49,14 +49,17 @@ FeaGlyphNames featureGlyphNames(const char* const* fontNames, int count) {
   std::vector<std::string> names(size_t(count > 0 ? count : 0));
   std::unordered_map<std::string, int> uses;
   uses.reserve(names.size());
+  // ".notdef" names glyph 0 in both compilers: another glyph of that name
+  // gets a placeholder, and glyph 0 keeps it however many share it.
+  auto notdefElsewhere = [&](int gid) { return gid != 0 && std::strcmp(fontNames[gid], ".notdef") == 0; };
   for (int gid = 0; gid < count; ++gid)
-    if (fontNames && feaNameHoldsSyntax(fontNames[gid])) ++uses[fontNames[gid]];
+    if (fontNames && feaNameHoldsSyntax(fontNames[gid]) && !notdefElsewhere(gid)) ++uses[fontNames[gid]];
   std::unordered_set<std::string> taken;
   taken.reserve(names.size());
   std::vector<int> renamed;
   for (int gid = 0; gid < count; ++gid) {
     const char* name = fontNames ? fontNames[gid] : nullptr;
-    if (feaNameHoldsSyntax(name) && uses[name] == 1) {
+    if (feaNameHoldsSyntax(name) && !notdefElsewhere(gid) && uses[name] == 1) {
       names[size_t(gid)] = name;
       taken.insert(name);
     } else {

@@ -46,7 +46,7 @@ bool feaNameHoldsSyntax(const char* name);
 // no other GID has it. A name they cannot read gets the nearest one they
 // can ("a-b.alt" becomes "a_b.alt", ".null" "_.null") unless that is taken;
 // every other GID gets a placeholder made from the GID ("GID%d", with ".%d"
-// added while that text is taken). Export and import use this one rule, so
+// added while that text is taken). ".notdef" belongs to GID 0 alone. Export and import use this one rule, so
 // the import's name-to-GID file maps the written names back to the glyphs.
 FeaGlyphNames featureGlyphNames(const char* const* fontNames, int count);
 FeaGlyphNames featureGlyphNames(const std::vector<std::string>& fontNames);

@@ -6,10 +6,12 @@
 #include "featurefile/feagdefbase.h"
 #include "featurefile/feagpos.h"
 #include "featurefile/feagsub.h"
+#include "fontlib/reader.h"
 
 namespace {
 
-void layoutPart(const LayoutTable* table, uint32_t kind, int languageSystem, FeaExport& ctx) {
+void layoutPart(const LayoutTable* table, uint32_t kind, int languageSystem, uint32_t featureVariations,
+                FeaExport& ctx) {
   auto* map = new LookupFeatureMap();
   auto* tree = new FeatureBlockTree();
   map->kind = kind;
@@ -17,6 +19,10 @@ void layoutPart(const LayoutTable* table, uint32_t kind, int languageSystem, Fea
   tree->lookupCount = table->LookupList.LookupCount;
   mapLookupsToFeatures2fea(&table->FeatureList, &table->LookupList, &table->ScriptList, map, ctx.out);
   collectLanguageSystems2fea(tree, &table->ScriptList, &table->FeatureList, ctx.out);
+  pruneDefaultLanguages2fea(tree, ctx.out);
+  if (featureVariations)
+    ctx.out.omit("the table's " + std::to_string(featureVariations) +
+                 " feature variation records (FeatureVariations) have no feature-file form and are not written");
   if (kind == FEA_KIND_GPOS)
     exportGPOS2fea(table, ctx, map, languageSystem);
   else
@@ -54,8 +60,18 @@ void exportFeatureFile2fea(const FeaExportTables& tables, const FeaGlyphNames& n
   FeaExport ctx{out, names, tables.fontGdef, ""};
   ctx.name = tables.name;
   if (tables.gsub) declareAaltLanguageSystems(tables.gsub, ctx);
-  if (tables.gpos) layoutPart(tables.gpos, FEA_KIND_GPOS, 1, ctx);
-  if (tables.gsub) layoutPart(tables.gsub, FEA_KIND_GSUB, tables.gpos ? 0 : 1, ctx);
+  if (tables.gpos) layoutPart(tables.gpos, FEA_KIND_GPOS, 1, tables.gposFeatureVariations, ctx);
+  if (tables.gsub) layoutPart(tables.gsub, FEA_KIND_GSUB, tables.gpos ? 0 : 1, tables.gsubFeatureVariations, ctx);
   if (tables.base) dumpBASE2fea(tables.base, ctx);
   if (tables.gdef) dumpGDEF2fea(tables.gdef, ctx);
+}
+
+uint32_t feaFeatureVariationCount(const uint8_t* table, size_t length) {
+  SfntReader r(table, length);
+  if (r.u16(0) != 1 || r.u16(2) < 1) return 0;
+  const uint32_t offset = r.u32(10);
+  if (!offset) return 0;
+  const uint32_t count = r.u32(uint64_t(offset) + 4);
+  // Each record: its condition set and its feature table substitution.
+  return r.failed() || !r.hasArray(uint64_t(offset) + 8, count, 8) ? 0 : count;
 }

@@ -21,7 +21,16 @@ struct FeaExportTables {
   // The font's 'name' table, for the names of stylistic sets and character
   // variants (null when it has none).
   const NameTable* name = nullptr;
+  // The FeatureVariation records of GPOS and GSUB (feaFeatureVariationCount
+  // of their bytes): the feature file cannot state them.
+  uint32_t gposFeatureVariations = 0;
+  uint32_t gsubFeatureVariations = 0;
 };
+
+// The number of FeatureVariation records of a GSUB or GPOS table of
+// version 1.1 (0 for version 1.0, no FeatureVariations or bytes that do not
+// hold them).
+uint32_t feaFeatureVariationCount(const uint8_t* table, size_t length);
 
 // Writes the feature file of the tables into out. The omissions of out
 // list what the file leaves out.

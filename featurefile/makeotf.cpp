@@ -295,6 +295,12 @@ std::string aliasText(const CompilerClient& client, int stubGlyphs) {
   for (int gid = 0; gid < stubGlyphs; ++gid) {
     if (gid == 0) {
       aliases += ".notdef .notdef\n";
+      // The stub's glyph 0 keeps ".notdef" (makeotfexe adds a glyph of
+      // that name otherwise); another name of the font's glyph 0 (GID0 in
+      // a font without 'post' names) is an alias of it.
+      const char* fontName = client.names.findName(0);
+      if (client.names.nameLeadsBack(0) && std::strcmp(fontName, ".notdef") != 0 && makeotfAliasNameHolds(fontName))
+        aliases += std::string(".notdef ") + fontName + "\n";
       continue;
     }
     char* end = stubName + sizeof stubName;

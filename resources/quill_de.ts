@@ -3249,6 +3249,110 @@
             <numerusform> (%n weitere Fehler im Fenster Meldungen)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>single adjustments</source>
+        <translation>Einzelanpassungen</translation>
+    </message>
+    <message>
+        <source>single substitutions</source>
+        <translation>einfache Ersetzungen</translation>
+    </message>
+    <message>
+        <source>pair adjustments</source>
+        <translation>Paaranpassungen</translation>
+    </message>
+    <message>
+        <source>multiple substitutions</source>
+        <translation>Mehrfachersetzungen</translation>
+    </message>
+    <message>
+        <source>cursive attachments</source>
+        <translation>kursive Verbindungen</translation>
+    </message>
+    <message>
+        <source>alternate substitutions</source>
+        <translation>alternative Ersetzungen</translation>
+    </message>
+    <message>
+        <source>mark-to-base glyphs</source>
+        <translation>Glyphen für Marke an Basis</translation>
+    </message>
+    <message>
+        <source>ligature substitutions</source>
+        <translation>Ligaturersetzungen</translation>
+    </message>
+    <message>
+        <source>mark-to-ligature glyphs</source>
+        <translation>Glyphen für Marke an Ligatur</translation>
+    </message>
+    <message>
+        <source>mark-to-mark glyphs</source>
+        <translation>Glyphen für Marke an Marke</translation>
+    </message>
+    <message>
+        <source>contextual rules</source>
+        <translation>kontextuelle Regeln</translation>
+    </message>
+    <message>
+        <source>reverse chaining substitutions</source>
+        <translation>rückwärts verkettete Ersetzungen</translation>
+    </message>
+    <message>
+        <source>subtables of formats that cannot be read</source>
+        <translation>Untertabellen in nicht lesbaren Formaten</translation>
+    </message>
+    <message>
+        <source>lookups</source>
+        <translation>Lookups</translation>
+    </message>
+    <message>
+        <source>feature variations (FeatureVariations records)</source>
+        <translation>Feature-Variationen (FeatureVariations-Einträge)</translation>
+    </message>
+    <message>
+        <source>variation device tables</source>
+        <translation>Variations-Device-Tabellen</translation>
+    </message>
+    <message>
+        <source>%1: features missing: %2</source>
+        <translation>%1: fehlende Features: %2</translation>
+    </message>
+    <message>
+        <source>%1: language systems missing: %2</source>
+        <translation>%1: fehlende Sprachsysteme: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 %3, imported %4</source>
+        <translation>%1: %2 %3, importiert %4</translation>
+    </message>
+    <message>
+        <source>%1: the font&apos;s table cannot be read (%2)</source>
+        <translation>%1: die Tabelle der Schrift kann nicht gelesen werden (%2)</translation>
+    </message>
+    <message>
+        <source>%1: the imported table cannot be read (status %2)</source>
+        <translation>%1: die importierte Tabelle kann nicht gelesen werden (Status %2)</translation>
+    </message>
+    <message>
+        <source>The imported tables hold less than the font&apos;s:
+
+%1
+
+Replace the font&apos;s tables all the same?</source>
+        <translation>Die importierten Tabellen enthalten weniger als die der Schrift:
+
+%1
+
+Die Tabellen der Schrift trotzdem ersetzen?</translation>
+    </message>
+    <message>
+        <source>Import feature file</source>
+        <translation>Featuredatei importieren</translation>
+    </message>
+    <message>
+        <source>GDEF: the variation store (ItemVariationStore)</source>
+        <translation>GDEF: der Variationsspeicher (ItemVariationStore)</translation>
+    </message>
 </context>
 <context>
     <name>QVYRffFile</name>

@@ -3249,6 +3249,110 @@
             <numerusform> (%n more errors in the Messages window)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>single adjustments</source>
+        <translation>single adjustments</translation>
+    </message>
+    <message>
+        <source>single substitutions</source>
+        <translation>single substitutions</translation>
+    </message>
+    <message>
+        <source>pair adjustments</source>
+        <translation>pair adjustments</translation>
+    </message>
+    <message>
+        <source>multiple substitutions</source>
+        <translation>multiple substitutions</translation>
+    </message>
+    <message>
+        <source>cursive attachments</source>
+        <translation>cursive attachments</translation>
+    </message>
+    <message>
+        <source>alternate substitutions</source>
+        <translation>alternate substitutions</translation>
+    </message>
+    <message>
+        <source>mark-to-base glyphs</source>
+        <translation>mark-to-base glyphs</translation>
+    </message>
+    <message>
+        <source>ligature substitutions</source>
+        <translation>ligature substitutions</translation>
+    </message>
+    <message>
+        <source>mark-to-ligature glyphs</source>
+        <translation>mark-to-ligature glyphs</translation>
+    </message>
+    <message>
+        <source>mark-to-mark glyphs</source>
+        <translation>mark-to-mark glyphs</translation>
+    </message>
+    <message>
+        <source>contextual rules</source>
+        <translation>contextual rules</translation>
+    </message>
+    <message>
+        <source>reverse chaining substitutions</source>
+        <translation>reverse chaining substitutions</translation>
+    </message>
+    <message>
+        <source>subtables of formats that cannot be read</source>
+        <translation>subtables of formats that cannot be read</translation>
+    </message>
+    <message>
+        <source>lookups</source>
+        <translation>lookups</translation>
+    </message>
+    <message>
+        <source>feature variations (FeatureVariations records)</source>
+        <translation>feature variations (FeatureVariations records)</translation>
+    </message>
+    <message>
+        <source>variation device tables</source>
+        <translation>variation device tables</translation>
+    </message>
+    <message>
+        <source>%1: features missing: %2</source>
+        <translation>%1: features missing: %2</translation>
+    </message>
+    <message>
+        <source>%1: language systems missing: %2</source>
+        <translation>%1: language systems missing: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 %3, imported %4</source>
+        <translation>%1: %2 %3, imported %4</translation>
+    </message>
+    <message>
+        <source>%1: the font&apos;s table cannot be read (%2)</source>
+        <translation>%1: the font&apos;s table cannot be read (%2)</translation>
+    </message>
+    <message>
+        <source>%1: the imported table cannot be read (status %2)</source>
+        <translation>%1: the imported table cannot be read (status %2)</translation>
+    </message>
+    <message>
+        <source>The imported tables hold less than the font&apos;s:
+
+%1
+
+Replace the font&apos;s tables all the same?</source>
+        <translation>The imported tables hold less than the font&apos;s:
+
+%1
+
+Replace the font&apos;s tables all the same?</translation>
+    </message>
+    <message>
+        <source>Import feature file</source>
+        <translation>Import feature file</translation>
+    </message>
+    <message>
+        <source>GDEF: the variation store (ItemVariationStore)</source>
+        <translation>GDEF: the variation store (ItemVariationStore)</translation>
+    </message>
 </context>
 <context>
     <name>QVYRffFile</name>

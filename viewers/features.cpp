@@ -26,6 +26,7 @@
 #include "nodes/clipboard.h"
 #include "nodes/selection.h"
 #include "featurefile/featureexport.h"
+#include "featurefile/layoutsummary.h"
 #include "fontlib/layout.h"
 #include "fontlib/basics.h"
 #include "fontlib/glyphnames.h"
@@ -151,6 +152,14 @@ QString exportFeatures(const QVYRffXNode& mainNode, unsigned fontIndex, const QS
   tables.gdef = gdef;
   tables.gpos = gpos;
   tables.gsub = gsub;
+  // The feature file cannot state FeatureVariations: the export lists them.
+  for (const char* tag : {"GPOS", "GSUB"}) {
+    auto* node = qobject_cast<QVYRffLayoutTableNode*>(QVYRffXNode(mainNode).child(tag).node());
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (!node || node->externTableData(&data, &size) != SFNT_OK || !data) continue;
+    (tag[2] == 'O' ? tables.gposFeatureVariations : tables.gsubFeatureVariations) = feaFeatureVariationCount(data, size);
+  }
   // Lookup flags name the font's mark classes even when GDEF is not exported.
   if (auto* gdefNode = qobject_cast<QVYRffGDEFNode*>(QVYRffXNode(mainNode).child("GDEF").node()))
     tables.fontGdef = gdef ? gdef : gdefNode->exportTable();
@@ -285,6 +294,121 @@ void collectAndShow(int continued, const char* text) {
   QVYRApplication::messageCallback(continued, text);
 }
 
+// The kinds of rules of LayoutRuleKind, by table.
+const char* const kGsubRuleKinds[LAYOUT_RULE_KINDS] = {
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "single substitutions"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "multiple substitutions"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "alternate substitutions"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "ligature substitutions"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "mark-to-ligature glyphs"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "mark-to-mark glyphs"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "contextual rules"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "reverse chaining substitutions"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "subtables of formats that cannot be read"),
+};
+const char* const kGposRuleKinds[LAYOUT_RULE_KINDS] = {
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "single adjustments"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "pair adjustments"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "cursive attachments"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "mark-to-base glyphs"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "mark-to-ligature glyphs"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "mark-to-mark glyphs"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "contextual rules"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "reverse chaining substitutions"),
+    QT_TRANSLATE_NOOP("QVYRffFeatures", "subtables of formats that cannot be read"),
+};
+
+QString ruleKindText(bool gpos, int kind) {
+  if (kind < 0 || kind >= LAYOUT_RULE_KINDS) kind = LAYOUT_RULES_UNREAD;
+  return QCoreApplication::translate("QVYRffFeatures", (gpos ? kGposRuleKinds : kGsubRuleKinds)[kind]);
+}
+
+// One line per loss: what the font has and what the imported table has.
+QStringList lossLines(const QString& tag, bool gpos, const std::vector<LayoutLoss>& losses) {
+  QStringList lines;
+  for (const LayoutLoss& loss : losses) {
+    QString what;
+    switch (loss.what) {
+      case LayoutLoss::Lookups: what = QCoreApplication::translate("QVYRffFeatures", "lookups"); break;
+      case LayoutLoss::Rules: what = ruleKindText(gpos, loss.kind); break;
+      case LayoutLoss::FeatureVariations:
+        what = QCoreApplication::translate("QVYRffFeatures", "feature variations (FeatureVariations records)");
+        break;
+      case LayoutLoss::VariationDevices:
+        what = QCoreApplication::translate("QVYRffFeatures", "variation device tables");
+        break;
+      case LayoutLoss::Features:
+      case LayoutLoss::LanguageSystems: {
+        QStringList names;
+        for (const std::string& name : loss.missing) names << QString::fromLatin1(name.c_str()).trimmed();
+        const QString list = names.join(QLatin1String(", "));
+        lines << (loss.what == LayoutLoss::Features
+                      ? QCoreApplication::translate("QVYRffFeatures", "%1: features missing: %2").arg(tag, list)
+                      : QCoreApplication::translate("QVYRffFeatures", "%1: language systems missing: %2").arg(tag, list));
+        continue;
+      }
+    }
+    lines << QCoreApplication::translate("QVYRffFeatures", "%1: %2 %3, imported %4")
+                 .arg(tag, what)
+                 .arg(loss.font)
+                 .arg(loss.file);
+  }
+  return lines;
+}
+
+// What the font's GSUB or GPOS holds that the imported one lacks.
+QStringList importLosses(QVYRffOTFMainNode* font, const QVYRffXNode& mainNode, const char* tag, const TDEntry* entry) {
+  const bool gpos = tag[2] == 'O';
+  auto* node = qobject_cast<QVYRffLayoutTableNode*>(QVYRffXNode(mainNode).child(tag).node());
+  if (!node || !font->findNode((font->path() + "/" + tag).constData())) return {};
+  QString error;
+  const LayoutTable* current = layoutTableOf(node, tag, &error);
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  const uint32_t variations = node->externTableData(&data, &size) == SFNT_OK && data ? feaFeatureVariationCount(data, size) : 0;
+  if (!current) {
+    // A table the library cannot read: nothing to count it by.
+    return {QCoreApplication::translate("QVYRffFeatures", "%1: the font's table cannot be read (%2)").arg(QLatin1String(tag), error)};
+  }
+  const LayoutSummary before = summarizeLayout2fea(current, gpos, variations);
+  LayoutTable* imported = nullptr;
+  const SfntStatus status = gpos ? SfntExtIntGpos(entry->data, &imported, entry->length)
+                                 : SfntExtIntGsub(entry->data, &imported, entry->length);
+  if (status != SFNT_OK || !imported) {
+    if (imported) gpos ? SfntFreeGpos(&imported) : SfntFreeGsub(&imported);
+    return {QCoreApplication::translate("QVYRffFeatures", "%1: the imported table cannot be read (status %2)").arg(QLatin1String(tag)).arg(status)};
+  }
+  SfntResolveExtensionLookups(&imported->LookupList, gpos ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE);
+  const LayoutSummary after = summarizeLayout2fea(imported, gpos, feaFeatureVariationCount(entry->data, entry->length));
+  gpos ? SfntFreeGpos(&imported) : SfntFreeGsub(&imported);
+  return lossLines(QLatin1String(tag), gpos, layoutLosses2fea(before, after));
+}
+
+// Before GSUB or GPOS is replaced: where the imported table holds less
+// than the font's, the user sees what would be lost and may keep the font
+// as it is. True to go on.
+bool acceptImportLosses(QVYRffOTFMainNode* font, const QVYRffXNode& mainNode, const std::vector<TDEntry*>& chosen) {
+  QStringList lines;
+  for (TDEntry* entry : chosen)
+    for (const char* tag : {"GPOS", "GSUB"})
+      if (entry->tag == SfntStringToTag(tag)) lines << importLosses(font, mainNode, tag, entry);
+  // The variation store of GDEF, which no feature file states.
+  TDEntry* gdef = nullptr;
+  for (TDEntry* entry : chosen)
+    if (entry->tag == SfntStringToTag("GDEF") && font->findTable(entry->tag, &gdef) == SFNT_OK && gdef &&
+        gdefHasVariationStore2fea(gdef->data, gdef->length) && !gdefHasVariationStore2fea(entry->data, entry->length))
+      lines << QCoreApplication::translate("QVYRffFeatures", "GDEF: the variation store (ItemVariationStore)");
+  if (lines.isEmpty()) return true;
+  const QString text = QCoreApplication::translate("QVYRffFeatures",
+                                                   "The imported tables hold less than the font's:\n\n%1\n\n"
+                                                   "Replace the font's tables all the same?")
+                           .arg(lines.join(QLatin1Char('\n')));
+  const QMessageBox::StandardButton answer = QVYRPrompt::instance().question(
+      nullptr, QCoreApplication::translate("QVYRffFeatures", "Import feature file"), text,
+      QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+  return answer == QMessageBox::Yes;
+}
+
 }  // namespace
 
 FeatureCompilerFailure featureCompilerFailure(const QStringList& messages) {
@@ -359,7 +483,11 @@ QString hatchFeatures(const QVYRffXNode& mainNode, unsigned, const QString& path
     if (stub) SfntFree(&stub);
     return QCoreApplication::translate("QVYRffFeatures", "the compiled tables cannot be read (status %1)").arg(status);
   }
-  const std::vector<TDEntry*> chosen = chooseImportTables(font, stub);
+  std::vector<TDEntry*> chosen = chooseImportTables(font, stub);
+  if (!chosen.empty() && !acceptImportLosses(font, mainNode, chosen)) {
+    QVYRApplication::message(QCoreApplication::translate("QVYRffFeatures", "[NOTE] Import feature file canceled by user."));
+    chosen.clear();
+  }
   QStringList failed;
   for (TDEntry* entry : chosen) {
     char tagText[5] = {char(entry->tag >> 24), char(entry->tag >> 16), char(entry->tag >> 8), char(entry->tag), 0};

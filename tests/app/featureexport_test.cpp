@@ -359,9 +359,23 @@ TEST_F(FeatureImport, AddReplaceCancelAndRejected) {
   EXPECT_FALSE(m.contains("[ERROR]")) << m.toStdString();
   EXPECT_FALSE(table(bare, "GSUB").empty());
 
-  // A font with GSUB: replaced.
+  // A font with GSUB: the file holds far less than DejaVu's GSUB, which
+  // the import says before it replaces it; cancelled, the font keeps it.
   QVYRffFile* sans = open(path("gsubonly.ttf"));
   const std::vector<uint8_t> before = table(sans, "GSUB");
+  prompt.asked.clear();
+  prompt.answer = QMessageBox::Cancel;
+  m = importWith(sans, fea, QDialog::Accepted);
+  prompt.answer = QMessageBox::Yes;
+  const QString question = prompt.asked.filter("hold less").join("");
+  EXPECT_TRUE(question.startsWith("The imported tables hold less than the font's:\n\nGSUB: lookups ")) << question.toStdString();
+  EXPECT_TRUE(question.contains("\nGSUB: ligature substitutions ")) << question.toStdString();
+  EXPECT_TRUE(question.contains(QRegularExpression("\nGSUB: features missing: [^\n]*ccmp"))) << question.toStdString();
+  EXPECT_TRUE(question.endsWith("\n\nReplace the font's tables all the same?")) << question.toStdString();
+  EXPECT_TRUE(m.contains("[NOTE] Import feature file canceled by user.\n")) << m.toStdString();
+  EXPECT_FALSE(m.contains("Replacing")) << m.toStdString();
+  EXPECT_EQ(table(sans, "GSUB"), before);
+  // Answered yes: replaced.
   m = importWith(sans, fea, QDialog::Accepted);
   EXPECT_TRUE(boxes.contains("m_checkbox_GSUB:11:Replace 'GSUB' table with imported version.")) << boxes.join("\n").toStdString();
   EXPECT_TRUE(m.contains("[NOTE] Replacing 'GSUB' table with imported version.\n")) << m.toStdString();
@@ -440,6 +454,36 @@ TEST(FeatureCompilerFailure, FirstErrorWithFileAndLineFromTheMessages) {
             "feature file \"x.fea\" failed with error code 1");
   EXPECT_EQ(featureCompilerFailureText("x.fea", {"HOT [FATAL] out of memory\n"}, 1),
             "feature file \"x.fea\": out of memory");
+}
+
+// A variable font's layout through export and import: the export lists
+// its FeatureVariations and variation device tables, and the import says
+// what of them the font would lose before it replaces anything (the
+// compiled tables hold no GDEF, so the font's variation store stays).
+TEST_F(FeatureImport, VariationDataAreNamedBeforeTheyAreReplaced) {
+  const std::string font = dir.file("featvar.ttf");
+  int code = 0;
+  quilltest::runPythonFile({quilltest::dataPath("fea_import.py"), "fixture", "featvar", font}, &code);
+  ASSERT_EQ(code, 0);
+  QVYRffFile* file = open(QString::fromStdString(font));
+  const QString fea = path("featvar.fea");
+  QString m = exportWith(file, fea, QDialog::Accepted);
+  EXPECT_TRUE(m.contains("3 lookups or subtables could not be written (the first: GPOS lookup 0 subtable 0, the "
+                         "variation data (XAdvDevice) of \\b \\d (first) are not written)"))
+      << m.toStdString();
+  const std::vector<uint8_t> gsub = table(file, "GSUB"), gpos = table(file, "GPOS"), gdef = table(file, "GDEF");
+  prompt.asked.clear();
+  prompt.answer = QMessageBox::Cancel;
+  m = importWith(file, fea, QDialog::Accepted);
+  prompt.answer = QMessageBox::Yes;
+  const QString question = prompt.asked.filter("hold less").join("");
+  for (const char* line : {"GPOS: variation device tables 1, imported 0", "GSUB: features missing: rvrn",
+                           "GSUB: feature variations (FeatureVariations records) 1, imported 0"})
+    EXPECT_TRUE(question.contains(line)) << line << "\n" << question.toStdString();
+  EXPECT_TRUE(m.contains("[NOTE] Import feature file canceled by user.\n")) << m.toStdString();
+  EXPECT_EQ(table(file, "GSUB"), gsub);
+  EXPECT_EQ(table(file, "GPOS"), gpos);
+  EXPECT_EQ(table(file, "GDEF"), gdef);
 }
 
 // A font opened read-only is refused before the compiler runs.

@@ -88,8 +88,42 @@ class Meaning:
                 return ('seq', tuple(sorted((k[0], (v,)) for k, v in m.items())))
             return ('lig', tuple(sorted(m.items())))
         if typ in (5, 6):
+            calls = self.per_glyph_calls(subs)
+            if calls is not None:
+                return calls
             return ('context', ContextFunction(self, subs, 'Subst'))
         return None
+
+    def per_glyph_calls(self, subs):
+        # A chained context whose rules each match one glyph (no context)
+        # and call one single or multiple substitution there means that
+        # substitution for its glyphs (how the export writes a multiple
+        # substitution whose sequences of one glyph stand beside longer ones).
+        lookups = self.font[self.tag].table.LookupList.Lookup
+        m = {}
+        for st in subs:
+            if getattr(st, 'Format', 0) != 3 or st.SubstCount != 1:
+                return None
+            if hasattr(st, 'InputCoverage'):  # chained
+                if st.BacktrackGlyphCount or st.LookAheadGlyphCount or st.InputGlyphCount != 1:
+                    return None
+                inputs = st.InputCoverage[0].glyphs
+            else:
+                if st.GlyphCount != 1:
+                    return None
+                inputs = st.Coverage[0].glyphs
+            record = st.SubstLookupRecord[0]
+            if record.SequenceIndex != 0 or record.LookupListIndex >= len(lookups):
+                return None
+            called = self.gsub(lookups[record.LookupListIndex])
+            if not called or called[0] != 'seq':
+                return None
+            mapping = dict(called[1])
+            for g in inputs:
+                gid = self.gid(g)
+                if gid in mapping:
+                    m.setdefault(gid, mapping[gid])
+        return ('seq', tuple(sorted(m.items())))
 
     def gpos(self, lookup):
         typ, subs = self.subtables(lookup)
@@ -542,7 +576,8 @@ def main():
                 order[id(lb)] = len(order)
         by_original = {}
         for name, lb in builder.named_lookups_.items():
-            if name.startswith(prefix) and lb is not None and id(lb) in order:
+            # (the lookups a lookup's parts went into carry a suffix)
+            if name.startswith(prefix) and name[len(prefix):].isdigit() and lb is not None and id(lb) in order:
                 by_original[int(name[len(prefix):])] = order[id(lb)]
         back = {v: k for k, v in by_original.items()}
         ot = original[tag].table

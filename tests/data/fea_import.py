@@ -5,7 +5,8 @@
 #
 #   python3 fea_import.py fixture KIND OUT   a FontBuilder font of one kind
 #       (extension, classkern, names, emptyscript, params, contextpos,
-#       context3) at
+#       context3, post3, omittedonly, emptyfeature, scriptsonly, dfltlang,
+#       multiple1, ss18, featvar, namesgb) at
 #       OUT, and its test strings at OUT.txt ("OPTIONS|text" lines)
 #   python3 fea_import.py strings FONT[#INDEX] OUT [LIMIT]   strings made from
 #       the font's cmap and layout: letter pairs, words, mark sequences,
@@ -14,6 +15,9 @@
 #   python3 fea_import.py shape FONT[#INDEX] STUB TEXTFILE   hb-shape of each
 #       line in the font and in a copy with the stub's layout tables:
 #       "compared N equal M" and the first differences
+#   python3 fea_import.py mixfina FONT OUT   a copy whose 'fina' single
+#       substitutions are multiple ones of one glyph, one of two glyphs
+#       beside them
 #   python3 fea_import.py params FONT[#INDEX] [STUB]   the feature parameters
 #       of GSUB and GPOS with the strings their name IDs stand for (with
 #       STUB: of the copy with the stub's tables, the stub's 'name' added)
@@ -117,6 +121,13 @@ def fixture(kind, out):
                'ParamUILabelNameID { name "Swash"; }; ParamUILabelNameID { name "Loop"; }; '
                'Character 0x62; }; sub b from [b.cv01 b.cv01.2]; } cv01;\n')
         strings = ['--features=ss01|ab', '--features=cv01|ab', '--features=cv01=2|b', '|ab']
+    elif kind == 'namesgb':
+        # a stylistic set named in British English and German only
+        names = ['.notdef', 'a', 'a.ss01']
+        fb = builder(names, {ord('a'): 'a'})
+        fea = ('languagesystem DFLT dflt;\nfeature ss01 { featureNames { name 3 1 0x0809 "Colour a"; '
+               'name 3 1 0x0407 "Farbe a"; }; sub a by a.ss01; } ss01;\n')
+        strings = ['--features=ss01|a', '|a']
     elif kind == 'contextpos':
         # A context positioning lookup of format 1 beside a kerning lookup:
         # the one is an omission, the other compiles.
@@ -132,6 +143,85 @@ def fixture(kind, out):
         fb = builder(names, {ord(n): n for n in names[1:]})
         fea = 'languagesystem DFLT dflt;\nfeature calt { sub y by z; } calt;\nfeature kern { pos x y -20; } kern;\n'
         strings = ['|ab', '|cd', '|ad', '|cb', '|ba', '|da', '|de', '|dab', '|abde', '|xy', '|cdea']
+    elif kind == 'post3':
+        # no glyph names ('post' format 3), glyph 0 in a GDEF class
+        names = ['.notdef', 'a', 'b', 'c']
+        fb = builder(names, {ord(n): n for n in names[1:]})
+        fea = ('languagesystem DFLT dflt;\nfeature liga { sub a by b; } liga;\n'
+               'table GDEF { GlyphClassDef [.notdef a b c], , , ; } GDEF;\n')
+        strings = ['|ab', '|ca']
+    elif kind == 'omittedonly':
+        # a feature whose one lookup is a context positioning of format 1
+        names = ['.notdef', 'a', 'b', 'c']
+        fb = builder(names, {ord(n): n for n in names[1:]})
+        fea = 'languagesystem DFLT dflt;\nfeature kern { pos a b -70; } kern;\n'
+        strings = ['|ab', '|ba']
+    elif kind == 'emptyfeature':
+        names = ['.notdef', 'a', 'b', 'c']
+        fb = builder(names, {ord(n): n for n in names[1:]})
+        fea = 'languagesystem DFLT dflt;\nfeature liga { sub a by b; } liga;\nfeature kern { pos a c -70; } kern;\n'
+        strings = ['|ac', '|ab', '--features=rvrn|ab', '--features=test|ac']
+    elif kind == 'scriptsonly':
+        # a standalone lookup beside a feature that latn lists without lookups
+        names = ['.notdef', 'a', 'b', 'c', 'd']
+        fb = builder(names, {ord(n): n for n in names[1:]})
+        # (the lookup of 'test' is taken out of it below, and DFLT's
+        # reference to 'test')
+        fea = ('languagesystem DFLT dflt;\nlanguagesystem latn dflt;\n'
+               'lookup L1 { sub c by d; } L1;\nfeature test { lookup L1; } test;\n'
+               'feature kern { pos a b -50; } kern;\n')
+        strings = ['|ab', '--script=latn|abc', '--features=test --script=latn|ac']
+    elif kind == 'dfltlang':
+        # DFLT's language TRK with a lookup of its own
+        names = ['.notdef', 'a', 'b', 'c', 'i', 'i.loclTRK']
+        fb = builder(names, {ord(n): n for n in names[1:5]})
+        fea = ('languagesystem DFLT dflt;\nlanguagesystem DFLT TRK;\n'
+               'feature liga { sub a c by b; } liga;\n'
+               'feature locl { script DFLT; language TRK; sub i by i.loclTRK; } locl;\n')
+        strings = ['|iac', '--language=tr|iac', '--language=tr|ii']
+    elif kind == 'multiple1':
+        # a multiple substitution whose rules include one-glyph sequences,
+        # between two single substitutions that their glyphs meet
+        names = ['.notdef', 'a', 'b', 'c', 'd', 'e', 'f', 'g']
+        fb = builder(names, {ord(n): n for n in names[1:]})
+        fea = ('languagesystem DFLT dflt;\nlanguagesystem arab dflt;\n'
+               'feature ccmp { lookup P { sub g by d; } P; lookup M { sub a by b c; } M; '
+               'lookup S { sub e by f; } S; } ccmp;\n')
+        strings = ['|a', '|d', '|ad', '|gae', '|dea', '|g']
+    elif kind == 'ss18':
+        # ss01-ss18 with names, under 17 language systems that share them,
+        # and one language with a lookup of its own; each set also calls
+        # 60 lookups that all share
+        shared = ['c%d' % i for i in range(60)]
+        names = ['.notdef', 'a', 'b'] + ['a.ss%02d' % i for i in range(1, 19)] + ['b.loclDEU'] + shared
+        names += [n + '.alt' for n in shared]
+        codes = {ord('a'): 'a', ord('b'): 'b'}
+        codes.update({0xE000 + i: n for i, n in enumerate(shared)})
+        fb = builder(names, codes)
+        languages = ['DEU', 'FRA', 'ESP', 'ITA', 'NLD', 'PLK', 'TRK', 'ROM', 'CSY', 'SKY', 'HUN', 'SVE', 'NOR',
+                     'DAN', 'FIN']
+        fea = 'languagesystem DFLT dflt;\nlanguagesystem latn dflt;\n'
+        fea += ''.join('languagesystem latn %s;\n' % l for l in languages)
+        fea += 'feature locl { script latn; language DEU; sub b by b.loclDEU; } locl;\n'
+        fea += ''.join('lookup L%d { sub %s by %s.alt; } L%d;\n' % (i, n, n, i) for i, n in enumerate(shared))
+        calls = ' '.join('lookup L%d;' % i for i in range(len(shared)))
+        for i in range(1, 19):
+            fea += ('feature ss%02d { featureNames { name "Set %d"; name 3 1 0x0407 "Satz %d"; }; '
+                    '%s sub a by a.ss%02d; } ss%02d;\n' % (i, i, i, calls, i, i))
+        text = 'ab' + chr(0xE000) + chr(0xE000 + 59)
+        strings = ['|' + text, '--language=de|' + text, '--language=fr|' + text]
+        for i in (1, 7, 18):
+            strings += ['--features=ss%02d|%s' % (i, text), '--features=ss%02d --language=de|%s' % (i, text),
+                        '--features=ss%02d --script=latn --language=pl|%s' % (i, text)]
+    elif kind == 'featvar':
+        # GSUB 1.1: 'rvrn' swaps a for b from wght 0.5 on; a kerning pair
+        # that varies (a variation device table)
+        names = ['.notdef', 'a', 'b', 'c', 'd']
+        fb = builder(names, {ord(n): n for n in names[1:]})
+        fb.setupFvar([('wght', 100, 400, 900, 'Weight')], [])
+        fea = ('languagesystem DFLT dflt;\nfeature liga { sub c by b; } liga;\n'
+               'feature kern { pos b d (wght=400:-50 wght=900:-150); } kern;\n')
+        strings = ['|ac', '--variations=wght=900|ac', '|bd', '--variations=wght=900|bd']
     else:
         raise SystemExit('unknown fixture ' + kind)
     addOpenTypeFeaturesFromString(fb.font, fea)
@@ -144,6 +234,26 @@ def fixture(kind, out):
         add_context_pos_format1(fb.font)
     if kind == 'context3':
         add_context_format3(fb.font)
+    if kind == 'post3':
+        fb.font['post'].formatType = 3.0
+    if kind == 'omittedonly':
+        add_context_pos_format1(fb.font, 'test')
+    if kind == 'emptyfeature':
+        add_feature(fb.font['GSUB'].table, 'rvrn', [])
+        add_feature(fb.font['GPOS'].table, 'test', [])
+    if kind == 'scriptsonly':
+        gsub = fb.font['GSUB'].table
+        gsub.FeatureList.FeatureRecord[0].Feature.LookupListIndex = []
+        gsub.FeatureList.FeatureRecord[0].Feature.LookupCount = 0
+        for record in gsub.ScriptList.ScriptRecord:
+            if record.ScriptTag == 'DFLT':
+                record.Script.DefaultLangSys.FeatureIndex = []
+                record.Script.DefaultLangSys.FeatureCount = 0
+    if kind == 'multiple1':
+        add_one_glyph_sequences(fb.font)
+    if kind == 'featvar':
+        from fontTools.varLib.featureVars import addFeatureVariations
+        addFeatureVariations(fb.font, [([{'wght': (0.5, 1.0)}], {'a': 'b'})])
     fb.font.save(out)
     if kind == 'names':
         rename_in_post(out)
@@ -205,7 +315,37 @@ def add_empty_script(font, tag):
         table.ScriptList.ScriptCount = len(table.ScriptList.ScriptRecord)
 
 
-def add_context_pos_format1(font):
+def add_feature(table, tag, lookups, scripts=None):
+    # a feature record of the lookups, listed by the default language
+    # systems of the scripts (all when None)
+    from fontTools.ttLib.tables import otTables
+    record = otTables.FeatureRecord()
+    record.FeatureTag = tag
+    record.Feature = otTables.Feature()
+    record.Feature.FeatureParams = None
+    record.Feature.LookupListIndex = list(lookups)
+    record.Feature.LookupCount = len(lookups)
+    table.FeatureList.FeatureRecord.append(record)
+    table.FeatureList.FeatureCount = len(table.FeatureList.FeatureRecord)
+    index = table.FeatureList.FeatureCount - 1
+    for s in table.ScriptList.ScriptRecord:
+        if scripts is not None and s.ScriptTag not in scripts:
+            continue
+        for ls in [s.Script.DefaultLangSys] + [r.LangSys for r in s.Script.LangSysRecord]:
+            if ls is not None:
+                ls.FeatureIndex.append(index)
+                ls.FeatureCount = len(ls.FeatureIndex)
+
+
+def add_one_glyph_sequences(font):
+    # the multiple substitution M also takes d to e: one-glyph sequences
+    gsub = font['GSUB'].table
+    for lookup in gsub.LookupList.Lookup:
+        if lookup.LookupType == 2:
+            lookup.SubTable[0].mapping['d'] = ['e']
+
+
+def add_context_pos_format1(font, tag=None):
     # lookup 1: c then a moves a by 30 through lookup 2 (a single adjustment)
     from fontTools.ttLib.tables import otTables
     gpos = font['GPOS'].table
@@ -236,6 +376,9 @@ def add_context_pos_format1(font):
     ctx.SubTable, ctx.SubTableCount = [cp], 1
     gpos.LookupList.Lookup += [ctx, single]
     gpos.LookupList.LookupCount = len(gpos.LookupList.Lookup)
+    if tag:
+        add_feature(gpos, tag, [gpos.LookupList.LookupCount - 2])
+        return
     feature = gpos.FeatureList.FeatureRecord[0].Feature
     feature.LookupListIndex.append(gpos.LookupList.LookupCount - 2)
     feature.LookupCount = len(feature.LookupListIndex)
@@ -299,6 +442,37 @@ def add_context_format3(font):
     cp.PosLookupRecord = [record(otTables.PosLookupRecord, 1, n + 1), record(otTables.PosLookupRecord, 0, n + 2)]
     cp.PosCount = 2
     add(gpos, [lookup(7, cp), lookup(1, single_pos(['a', 'e'], 40)), lookup(1, single_pos(['d'], -15))], 'kern')
+
+
+def mix_fina(path, out):
+    # the single substitutions of 'fina' as multiple substitutions (one-glyph
+    # sequences), with one sequence of two glyphs beside them, as some
+    # Arabic faces have them
+    from fontTools.ttLib.tables import otTables
+    font = TTFont(path)
+    gsub = font['GSUB'].table
+    lookups = set()
+    for r in gsub.FeatureList.FeatureRecord:
+        if r.FeatureTag == 'fina':
+            lookups.update(r.Feature.LookupListIndex)
+    changed = 0
+    for i in sorted(lookups):
+        lookup = gsub.LookupList.Lookup[i]
+        if lookup.LookupType != 1:
+            continue
+        mapping = {}
+        for st in lookup.SubTable:
+            for k, v in st.mapping.items():
+                mapping.setdefault(k, v)
+        m = otTables.MultipleSubst()
+        m.Format = 1
+        m.mapping = {k: [v] for k, v in mapping.items()}
+        first = sorted(mapping)[-1]
+        m.mapping[first] = [mapping[first], mapping[first]]
+        lookup.LookupType, lookup.SubTable, lookup.SubTableCount = 2, [m], 1
+        changed += 1
+    font.save(out)
+    print(changed)
 
 
 # ---- strings ------------------------------------------------------------------------------
@@ -452,6 +626,8 @@ def main():
         strings(sys.argv[2], sys.argv[3], int(sys.argv[4]) if len(sys.argv) > 4 else 400)
     elif mode == 'shape':
         shape(sys.argv[2], sys.argv[3], sys.argv[4])
+    elif mode == 'mixfina':
+        mix_fina(sys.argv[2], sys.argv[3])
     elif mode == 'params':
         params(sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None)
     else:

@@ -123,6 +123,11 @@ TEST(FeaCompilers, FontNamesOutsideTheSyntaxGetPlaceholdersThatFeaLibReads) {
   const FeaGlyphNames names = featureGlyphNames(font);
   EXPECT_EQ(names.all(), (std::vector<std::string>{".notdef", "a_b", "include_x_", "GID3", "GID4",
                                                     std::string(63, 'n'), "sub", "by", "lig"}));
+  // ".notdef" is glyph 0's however many glyphs the font calls so.
+  EXPECT_EQ(featureGlyphNames(std::vector<std::string>{".notdef", "a", ".notdef"}).all(),
+            (std::vector<std::string>{".notdef", "a", "GID2"}));
+  EXPECT_EQ(featureGlyphNames(std::vector<std::string>{"", ".notdef", "a"}).all(),
+            (std::vector<std::string>{"GID0", "GID1", "a"}));
   feafixture::Gsub g;
   g.lookupCount(4);
   g.feature("liga", {0, 1, 2, 3});

@@ -34,6 +34,7 @@ struct FontTables {
   NameTable* name = nullptr;
   int glyphCount = 0;
   std::vector<std::string> fontNames;
+  std::vector<uint8_t> gsubBytes, gposBytes;
 
   FontTables(const std::string& file, int fontIndex = 0) : path(file), index(fontIndex) {
     const uint32_t tags[] = {SfntStringToTag("maxp"), SfntStringToTag("post"), SfntStringToTag("GSUB"),
@@ -59,6 +60,8 @@ struct FontTables {
       fontNames.push_back(n ? n : "GID" + std::to_string(g));
     }
     SfntFreePost(&post);
+    gsubBytes = bytes[2];
+    gposBytes = bytes[3];
     if (!bytes[2].empty() && SfntExtIntGsub(bytes[2].data(), &gsub, uint32_t(bytes[2].size())) == SFNT_OK)
       SfntResolveExtensionLookups(&gsub->LookupList, GSUB_EXTENSION_TYPE);
     if (!bytes[3].empty() && SfntExtIntGpos(bytes[3].data(), &gpos, uint32_t(bytes[3].size())) == SFNT_OK)
@@ -89,6 +92,8 @@ inline FeaExportTables exportTables(const FontTables& font, bool withBase = fals
   tables.base = withBase ? font.base : nullptr;
   tables.fontGdef = font.gdef;
   tables.name = font.name;
+  tables.gsubFeatureVariations = feaFeatureVariationCount(font.gsubBytes.data(), font.gsubBytes.size());
+  tables.gposFeatureVariations = feaFeatureVariationCount(font.gposBytes.data(), font.gposBytes.size());
   return tables;
 }
 

@@ -132,9 +132,10 @@ TEST(FeaFrame, FeatureBlocksHoldScriptsLanguagesAndLookupsOnce) {
       {"liga",
        "        lookup GSUB_LOOKUP_00000;\n    script latn ; \n    language DEU  exclude_dflt; \n"
        "        lookup GSUB_LOOKUP_00000;\n        lookup GSUB_LOOKUP_00002;\n"},
+      // DEU lists what latn's default lists: it takes them from there.
       {"dlig",
        "    script latn ; \n        lookup GSUB_LOOKUP_00000;\n        lookup GSUB_LOOKUP_00001;\n"
-       "    language DEU  exclude_dflt; \n        lookup GSUB_LOOKUP_00000;\n        lookup GSUB_LOOKUP_00001;\n"},
+       "    language DEU  ; \n"},
       // Reached only as the required feature of DEU.
       {"rlig", "    script latn ; \n    language DEU  exclude_dflt; \n        lookup GSUB_LOOKUP_00003;\n"},
   };
@@ -186,9 +187,7 @@ TEST(FeaFrame, TagsTheSyntaxCannotHoldAreOmitted) {
   g.script("latn", &dflt, {{"D#U ", g.langSys({1})}, {"DEU ", g.langSys({1})}});
   const Written w = exportGsub(g);
   EXPECT_EQ(w.text.find("l;ga"), std::string::npos);
-  EXPECT_EQ(block(w.text, "liga"),
-            "    script latn ; \n        lookup GSUB_LOOKUP_00000;\n    language DEU  exclude_dflt; \n"
-            "        lookup GSUB_LOOKUP_00000;\n");
+  EXPECT_EQ(block(w.text, "liga"), "    script latn ; \n        lookup GSUB_LOOKUP_00000;\n    language DEU  ; \n");
   std::vector<std::string> reasons;
   for (const auto& o : w.omissions) reasons.push_back(o.reason);
   EXPECT_EQ(reasons, (std::vector<std::string>{"feature 'l;ga': the tag has no feature-file form",
@@ -265,7 +264,7 @@ TEST(FeaGsubBodies, RulesOfEachLookupType) {
 
 // What makeotfexe needs beside feaLib: 'aalt' first and with its lookups'
 // own rules, no reference to a lookup without rules, and no one-glyph
-// sequence in a multiple substitution of longer ones.
+// sequence in a block of multiple substitutions of longer ones.
 TEST(FeaFrame, AaltRulesEmptyLookupsAndMixedSequences) {
   Gsub g;
   g.lookupCount(5);
@@ -287,12 +286,20 @@ TEST(FeaFrame, AaltRulesEmptyLookupsAndMixedSequences) {
   EXPECT_EQ(block(w.text, "liga"),
             "        # lookup GSUB_LOOKUP_00003 holds no rule\n        lookup GSUB_LOOKUP_00002;\n"
             "        lookup GSUB_LOOKUP_00004;\n");
-  EXPECT_EQ(body(w.text, 4), " lookupflag 0;\n    # sub \\g1 by \\g3; (a sequence of one glyph)\n"
-                             "    sub \\g2 by \\g4 \\g5 ;\n");
+  // The one-glyph sequences and the others in lookups of their own, which
+  // the lookup calls glyph by glyph: written before it.
+  EXPECT_EQ(body(w.text, 4), " lookupflag 0;\n    sub [\\g2]' lookup GSUB_LOOKUP_00004_multiple;\n"
+                             "    sub [\\g1]' lookup GSUB_LOOKUP_00004_single;\n");
+  const size_t multiple = w.text.find("lookup GSUB_LOOKUP_00004_multiple \n{\n lookupflag 0;\n"
+                                      "    sub \\g2 by \\g4 \\g5 ;\n} GSUB_LOOKUP_00004_multiple;\n");
+  const size_t single = w.text.find("lookup GSUB_LOOKUP_00004_single \n{\n lookupflag 0;\n"
+                                    "    sub \\g1 by \\g3 ;\n} GSUB_LOOKUP_00004_single;\n");
+  ASSERT_NE(multiple, std::string::npos) << w.text;
+  ASSERT_NE(single, std::string::npos) << w.text;
+  EXPECT_LT(single, w.text.find("lookup GSUB_LOOKUP_00004 \n"));
   std::vector<std::string> reasons;
   for (const auto& o : w.omissions) reasons.push_back(o.reason);
-  EXPECT_EQ(reasons, std::vector<std::string>({"a sequence of one glyph beside longer sequences",
-                                               "feature aalt: lookup 2 is not a single or alternate substitution"}));
+  EXPECT_EQ(reasons, std::vector<std::string>({"feature aalt: lookup 2 is not a single or alternate substitution"}));
 }
 
 // 'aalt' holds no script statement: the file declares the language systems
@@ -315,8 +322,8 @@ TEST(FeaFrame, AaltKeepsItsLanguageSystemsAndEmptyOnesAreOmissions) {
   EXPECT_EQ(w.text.substr(0, w.text.find("#")), "\n\n\n\n\n\nlanguagesystem latn dflt;\nlanguagesystem latn TRK ;\n\n");
   EXPECT_EQ(block(w.text, "aalt"), "    sub \\g1 by \\g6;\n    sub \\g2 by \\g7;\n");
   EXPECT_EQ(block(w.text, "liga"),
-            "    script latn ; \n        lookup GSUB_LOOKUP_00001;\n    language TRK  exclude_dflt; \n"
-            "        lookup GSUB_LOOKUP_00001;\n    script arab ; \n        lookup GSUB_LOOKUP_00001;\n");
+            "    script latn ; \n        lookup GSUB_LOOKUP_00001;\n    language TRK  ; \n"
+            "    script arab ; \n        lookup GSUB_LOOKUP_00001;\n");
   std::vector<std::string> reasons;
   for (const auto& o : w.omissions) reasons.push_back(o.reason);
   EXPECT_EQ(reasons, std::vector<std::string>({"language system hani/dflt lists no feature and is not written"}));

@@ -16,6 +16,7 @@
 
 #include "featurefile/feacompiler.h"
 #include "featurefile/featureexport.h"
+#include "featurefile/layoutsummary.h"
 #include "tests/featurefile/featest.h"
 #include "tests/support/testsupport.h"
 
@@ -55,7 +56,37 @@ std::string compile(const Exported& e, const quilltest::TempDir& dir) {
   fs::create_directories(out);
   gLog.clear();
   const int result = runFeatureCompiler(nullptr, out.c_str(), fea.c_str(), nullptr, n2g.c_str(), collect);
+  // No file the export writes makes the compiler crash.
+  EXPECT_EQ(gLog.find("ended by signal"), std::string::npos) << gLog;
   return result == 0 ? out + "features.otf" : std::string();
+}
+
+// What the import's comparison says the font would lose with the stub's
+// GSUB and GPOS: "GSUB features missing: rvrn", "GPOS lookups 3 -> 2",
+// "GSUB rules 6 1 -> 0" (the kind's number), one a line.
+std::string importLosses(const std::string& font, const std::string& stub) {
+  featest::FontTables before(font), after(stub);
+  std::string text;
+  for (bool gpos : {false, true}) {
+    const auto& a = gpos ? before.gposBytes : before.gsubBytes;
+    const auto& b = gpos ? after.gposBytes : after.gsubBytes;
+    const LayoutSummary s = summarizeLayout2fea(gpos ? before.gpos : before.gsub, gpos, feaFeatureVariationCount(a.data(), a.size()));
+    const LayoutSummary t = summarizeLayout2fea(gpos ? after.gpos : after.gsub, gpos, feaFeatureVariationCount(b.data(), b.size()));
+    static const char* const kWhat[] = {"lookups", "rules", "features", "language systems", "feature variations",
+                                        "variation devices"};
+    for (const LayoutLoss& loss : layoutLosses2fea(s, t)) {
+      text += std::string(gpos ? "GPOS " : "GSUB ") + kWhat[loss.what];
+      if (loss.what == LayoutLoss::Rules) text += " " + std::to_string(loss.kind);
+      if (loss.missing.empty()) {
+        text += " " + std::to_string(loss.font) + " -> " + std::to_string(loss.file);
+      } else {
+        text += " missing:";
+        for (const std::string& m : loss.missing) text += " " + m;
+      }
+      text += "\n";
+    }
+  }
+  return text;
 }
 
 std::string reasons(const std::vector<FeaOmission>& omissions) {
@@ -83,6 +114,9 @@ TEST(FeaRoundTrip, FixturesSurviveExportAndImport) {
     const char* kind;
     std::vector<std::string> written;    // texts the file holds
     std::vector<std::string> omissions;  // the omissions, in order
+    // What the import says the font would lose (texts of importLosses);
+    // where it says nothing, the rebuilt font shapes as the original.
+    std::vector<std::string> losses = {};
   };
   const std::vector<Case> cases = {
       {"extension", {"lookup GSUB_LOOKUP_00000 useExtension\n", "lookup GPOS_LOOKUP_00000 useExtension\n"}, {}},
@@ -90,21 +124,68 @@ TEST(FeaRoundTrip, FixturesSurviveExportAndImport) {
       {"classkern", {" subtable;\n"}, {}},
       // Names makeotfexe cannot read get ones it can; "a_b.alt" is taken.
       {"names", {"\\_.null", "\\nonmarkingreturn", "\\x_y", "\\c_d", "\\e_f", "\\g_h", "\\i_j", "\\k_l", "\\GID9"}, {}},
-      {"emptyscript", {}, {"language system hani/dflt lists no feature and is not written"}},
+      {"emptyscript", {}, {"language system hani/dflt lists no feature and is not written"},
+       {"GPOS language systems missing: hani/dflt\n"}},
       {"params",
        {"    featureNames {\n        name 1 0 0x0000 \"Mac a\";\n", "name 3 1 0x0407 \"Alternatives \\00e4\";",
         "    cvParameters {\n", "FeatUITooltipTextNameID {\n            name 3 1 0x0409 \"A \\0022fancy\\0022 b\";",
         "        Character 0x62;\n"},
        {}},
+      // makeotfexe wants a Windows US English name beside the others.
+      {"namesgb",
+       {"        name 3 1 0x0407 \"Farbe a\";\n        name 3 1 0x0809 \"Colour a\";\n"
+        "        name 3 1 0x0409 \"Colour a\";\n"},
+       {}},
       {"contextpos",
        {"        # Sorry, Contextual Positioning Subtable Format 1 not implemented yet.\n"},
-       {"context positioning format 1 is not exported"}},
+       {"context positioning format 1 is not exported"},
+       {"GPOS rules 8 1 -> 0\n"}},
       // Context format 3 of both tables: a rule with a glyph list per input
       // position and the lookups each calls.
       {"context3",
        {"    sub [ \\a \\c]' lookup GSUB_LOOKUP_00002 [ \\b \\d]' lookup GSUB_LOOKUP_00003;\n",
         "    pos [ \\d]' lookup GPOS_LOOKUP_00003 [ \\a \\e]' lookup GPOS_LOOKUP_00002;\n"},
        {}},
+      // No 'post' names: glyph 0, named GID0 in the file, is in a GDEF class.
+      {"post3", {"@SIMPLE = [\\GID0 \\GID1 "}, {}},
+      // A feature whose only lookup cannot be written, and features without
+      // lookups, leave no block the compiler refuses.
+      {"omittedonly",
+       {},
+       {"context positioning format 1 is not exported", "feature test holds no lookup the file can state and is not written"},
+       {"GPOS lookups 3 -> 2\n", "GPOS rules 8 1 -> 0\n", "GPOS features missing: test\n"}},
+      {"emptyfeature",
+       {},
+       {"feature test holds no lookup the file can state and is not written",
+        "feature rvrn holds no lookup the file can state and is not written"},
+       {"GSUB features missing: rvrn\n", "GPOS features missing: test\n"}},
+      // makeotfexe crashed on a block of script statements alone beside a
+      // lookup no feature calls.
+      {"scriptsonly",
+       {},
+       {"language system DFLT/dflt lists no feature and is not written",
+        "feature test holds no lookup the file can state and is not written"},
+       {"GSUB features missing: test\n", "GSUB language systems missing: DFLT/dflt latn/dflt\n"}},
+      {"dfltlang", {"feature locl {\n    language TRK  exclude_dflt; \n        lookup GSUB_LOOKUP_00001;\n"}, {}},
+      // The one-glyph sequences keep their place between the single
+      // substitutions before and after them.
+      {"multiple1",
+       {"    sub [\\a]' lookup GSUB_LOOKUP_00001_multiple;\n    sub [\\d]' lookup GSUB_LOOKUP_00001_single;\n"},
+       {}},
+      // 17 language systems, all but DEU the same as latn's default.
+      {"ss18",
+       {"    language DEU  exclude_dflt; \n"},
+       {"language system latn/CSY  lists what its script's default lists and is not written (the feature compiler "
+        "cannot reach the feature parameters past the feature tables of every language system)",
+        "language system latn/DAN  lists what its script's default lists and is not written (the feature compiler "
+        "cannot reach the feature parameters past the feature tables of every language system)"},
+       {"GSUB language systems missing: latn/CSY  latn/DAN "}},
+      {"featvar",
+       {"    # \\b \\d (first) XAdvDevice <variation index 0 0>\n"},
+       {"the variation data (XAdvDevice) of \\b \\d (first) are not written",
+        "the table's 1 feature variation records (FeatureVariations) have no feature-file form and are not written",
+        "feature rvrn holds no lookup the file can state and is not written"},
+       {"GSUB features missing: rvrn\n", "GSUB feature variations 1 -> 0\n", "GPOS variation devices 1 -> 0\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -117,11 +198,19 @@ TEST(FeaRoundTrip, FixturesSurviveExportAndImport) {
     for (const std::string& text : c.written) EXPECT_NE(e.text.find(text), std::string::npos) << text << "\n" << e.text;
     std::vector<std::string> omitted;
     for (const auto& o : e.omissions) omitted.push_back(o.reason);
+    if (std::string(c.kind) == "ss18") omitted.resize(std::min<size_t>(omitted.size(), 2));  // 14 of the kind
     EXPECT_EQ(omitted, c.omissions) << reasons(e.omissions);
     const std::string stub = compile(e, dir);
     ASSERT_FALSE(stub.empty()) << gLog << e.text.substr(0, 3000);
+    const std::string losses = importLosses(font, stub);
+    for (const std::string& loss : c.losses) EXPECT_NE(losses.find(loss), std::string::npos) << loss << "\n" << losses;
+    if (c.losses.empty()) EXPECT_EQ(losses, "");
     const std::string verdict = shapeVerdict(font, stub, font + ".txt");
-    EXPECT_TRUE(allEqual(verdict)) << verdict;
+    // What shapes otherwise is an omission the import names.
+    if (c.losses.empty() || std::string(c.kind) != "featvar")
+      EXPECT_TRUE(allEqual(verdict)) << verdict;
+    else
+      EXPECT_FALSE(allEqual(verdict)) << "the variations were expected to be lost: " << verdict;
     if (std::string(c.kind) == "params") {
       // The names of the stylistic set and the character variant, and its
       // characters, come back from the compiled tables as they were.
