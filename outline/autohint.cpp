@@ -652,9 +652,9 @@ void insertZoneAnchors(const HintKernel& k, ik_char* r, const hint_pair_list& zo
 // of one span land a different pixel fraction apart in each glyph. Each such
 // edge is placed from a hinted height by its rounded distance and then
 // counts as hinted itself: from a flat hinted edge within a stem's width (an
-// eighth of the em) where there is one, else from the nearest hinted height;
-// among these from the one the fewest rounded moves away from an anchor,
-// then the nearest. Edges closer than a fortieth of the em to every hinted
+// eighth of the em) beside it across x (the two make a span) where there is
+// one, else from the nearest hinted height; among these from the one the
+// fewest rounded moves away from an anchor, then the nearest. Edges closer than a fortieth of the em to every hinted
 // height are left where interpolation puts them, as the minimum distance of
 // a link would push them a whole pixel away.
 void linkLooseEdges(const HintKernel& k, ik_char* r, float em) {
@@ -678,10 +678,20 @@ void linkLooseEdges(const HintKernel& k, ik_char* r, float em) {
     const int32_t q = p >= 0 ? next[size_t(p)] : -1;
     return q >= 0 && labels[p] != KXB_CONTROL && labels[q] != KXB_CONTROL && y[q] == y[p] && x[q] != x[p];
   };
+  // The extent across x of the flat segments at p (lo > hi for none).
+  auto extent = [&](int32_t p, float& lo, float& hi) {
+    lo = 1, hi = 0;
+    for (int32_t a : {p, p >= 0 ? prev[size_t(p)] : -1})
+      if (flat(a)) {
+        const float x0 = std::min(x[a], x[next[size_t(a)]]), x1 = std::max(x[a], x[next[size_t(a)]]);
+        if (lo > hi) lo = x0, hi = x1;
+        lo = std::min(lo, x0), hi = std::max(hi, x1);
+      }
+  };
   struct Ref {
     int32_t p;
-    bool flat;
-    int moves;  // rounded moves from an anchor
+    float lo, hi;  // extent of its flat segments, lo > hi for a round one
+    int moves;     // rounded moves from an anchor
   };
   std::vector<Ref> refs;
   std::vector<float> hinted, linked;
@@ -695,7 +705,11 @@ void linkLooseEdges(const HintKernel& k, ik_char* r, float em) {
         if (it[j] >= 0 && it[j] < n) hinted.push_back(y[it[j]]);
       if (type == 4 && it[0] >= 0 && it[0] < n) linked.push_back(y[it[0]]);
       // The generator groups the points of anchors and of moved link edges.
-      if (type != 9 && it[0] >= 0 && it[0] < n) refs.push_back({it[0], flat(it[0]) || flat(prev[size_t(it[0])]), 0});
+      if (type != 9 && it[0] >= 0 && it[0] < n) {
+        Ref f{it[0], 1, 0, 0};
+        extent(it[0], f.lo, f.hi);
+        refs.push_back(f);
+      }
     }
   }
   auto among = [](const std::vector<float>& v, float c) { return std::find(v.begin(), v.end(), c) != v.end(); };
@@ -717,14 +731,17 @@ void linkLooseEdges(const HintKernel& k, ik_char* r, float em) {
       for (const Ref& f : refs) {
         const float d = std::fabs(y[loose[i]] - y[f.p]);
         if (d < least) continue;
-        const bool flatNear = f.flat && d <= stem;
+        float lo = 1, hi = 0;
+        extent(loose[i], lo, hi);
+        const bool flatNear = f.lo <= f.hi && d <= stem && std::min(hi, f.hi) > std::max(lo, f.lo);
         if (!from || (flatNear && !near) ||
             (flatNear == near && (f.moves < from->moves || (f.moves == from->moves && d < distance))))
           best = i, from = &f, distance = d, near = flatNear;
       }
     if (!from) break;
     const int32_t p = loose[best];
-    const Ref made{p, true, from->moves + 1};
+    Ref made{p, 1, 0, from->moves + 1};
+    extent(p, made.lo, made.hi);
     const int16_t item[3] = {int16_t(p), int16_t(from->p), -1};
     loose.erase(loose.begin() + std::ptrdiff_t(best));
     if (k.insinsbe_stripped(r, n, item, 4) == 0) refs.push_back(made);
