@@ -651,12 +651,13 @@ void insertZoneAnchors(const HintKernel& k, ik_char* r, const hint_pair_list& zo
 // between a zone and a round extreme anchored on its own zone, the two edges
 // of one span land a different pixel fraction apart in each glyph. Each such
 // edge is placed from a hinted height by its rounded distance and then
-// counts as hinted itself: from a flat hinted edge within a stem's width (an
-// eighth of the em) beside it across x (the two make a span) where there is
-// one, else from the nearest hinted height; among these from the one the
-// fewest rounded moves away from an anchor, then the nearest. Edges closer than a fortieth of the em to every hinted
-// height are left where interpolation puts them, as the minimum distance of
-// a link would push them a whole pixel away.
+// counts as hinted itself: from a flat hinted edge beside it across x (the
+// two make a span) within a stem's width (an eighth of the em) where there
+// is one, else from such an edge further off, else from the nearest hinted
+// height; among these from the one the fewest rounded moves away from an
+// anchor, then the nearest. An edge closer than a fortieth of the em to
+// every hinted height is left where interpolation puts it, as the minimum
+// distance of a link would push it a whole pixel away.
 void linkLooseEdges(const HintKernel& k, ik_char* r, float em) {
   const int32_t n = r->points.count;
   if (!r->hints || n <= 0) return;
@@ -721,29 +722,34 @@ void linkLooseEdges(const HintKernel& k, ik_char* r, float em) {
       for (int32_t q : loose) again |= y[q] == y[p];
       if (!again) loose.push_back(p);
     }
+  std::vector<Ref> edges;  // the loose edges as references once linked
+  for (int32_t p : loose) {
+    Ref e{p, 1, 0, 0};
+    extent(p, e.lo, e.hi);
+    edges.push_back(e);
+  }
   const float least = em / 40, stem = em / 8;
-  while (!loose.empty()) {
+  while (!edges.empty()) {
     size_t best = 0;
     const Ref* from = nullptr;
     float distance = 0;
-    bool near = false;
-    for (size_t i = 0; i < loose.size(); ++i)
+    int rank = 3;  // of from: 0 a flat edge beside within a stem's width, 1 beside, 2 any
+    for (size_t i = 0; i < edges.size(); ++i)
       for (const Ref& f : refs) {
-        const float d = std::fabs(y[loose[i]] - y[f.p]);
+        const Ref& e = edges[i];
+        const float d = std::fabs(y[e.p] - y[f.p]);
         if (d < least) continue;
-        float lo = 1, hi = 0;
-        extent(loose[i], lo, hi);
-        const bool flatNear = f.lo <= f.hi && d <= stem && std::min(hi, f.hi) > std::max(lo, f.lo);
-        if (!from || (flatNear && !near) ||
-            (flatNear == near && (f.moves < from->moves || (f.moves == from->moves && d < distance))))
-          best = i, from = &f, distance = d, near = flatNear;
+        const bool beside = f.lo <= f.hi && std::min(e.hi, f.hi) > std::max(e.lo, f.lo);
+        const int order = beside ? (d <= stem ? 0 : 1) : 2;
+        if (!from || order < rank ||
+            (order == rank && (f.moves < from->moves || (f.moves == from->moves && d < distance))))
+          best = i, from = &f, distance = d, rank = order;
       }
     if (!from) break;
-    const int32_t p = loose[best];
-    Ref made{p, 1, 0, from->moves + 1};
-    extent(p, made.lo, made.hi);
-    const int16_t item[3] = {int16_t(p), int16_t(from->p), -1};
-    loose.erase(loose.begin() + std::ptrdiff_t(best));
+    Ref made = edges[best];
+    made.moves = from->moves + 1;
+    const int16_t item[3] = {int16_t(made.p), int16_t(from->p), -1};
+    edges.erase(edges.begin() + std::ptrdiff_t(best));
     if (k.insinsbe_stripped(r, n, item, 4) == 0) refs.push_back(made);
   }
 }
