@@ -260,8 +260,10 @@ Figures measure(const std::string& path, const std::vector<Key>& keys, FT_Pos re
           ++f.widthGroups[a];
           f.widthKept[a] += set.size() == 1;
           if (w <= face->units_per_EM / 8) ++f.stemGroups[a], f.stemKept[a] += set.size() == 1;
-          // QUILL_BENCH_SPLITS=ppem lists the widths that split there.
-          if (set.size() > 1 && std::getenv("QUILL_BENCH_SPLITS") && ppem == std::atoi(std::getenv("QUILL_BENCH_SPLITS"))) {
+          // QUILL_BENCH_SPLITS=ppem lists the widths that split there
+          // (0: at every size).
+          const char* splits = std::getenv("QUILL_BENCH_SPLITS");
+          if (set.size() > 1 && splits && (ppem == std::atoi(splits) || std::atoi(splits) == 0)) {
             std::printf("  split at %d ppem, %s width %ld:", ppem, a ? "y" : "x", long(w));
             for (const Span& sp : spans[a])
               if (sp.width == w && points.count(sp.gid)) {

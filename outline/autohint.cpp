@@ -646,6 +646,114 @@ void insertZoneAnchors(const HintKernel& k, ik_char* r, const hint_pair_list& zo
   }
 }
 
+// Links (type 4) for the straight horizontal edges that nothing hints, so
+// that the spans between such edges keep one width: left to interpolation
+// between a zone and a round extreme anchored on its own zone, the two edges
+// of one span land a different pixel fraction apart in each glyph. Each such
+// edge is placed from a hinted height by its rounded distance and then
+// counts as hinted itself: from a flat hinted edge beside it across x (the
+// two make a span) within a stem's width (an eighth of the em) where there
+// is one, else from such an edge further off, else from the nearest hinted
+// height; among these from the one the fewest rounded moves away from an
+// anchor, then the nearest. An edge closer than a fortieth of the em to
+// every hinted height is left where interpolation puts it, as the minimum
+// distance of a link would push it a whole pixel away.
+void linkLooseEdges(const HintKernel& k, ik_char* r, float em) {
+  const int32_t n = r->points.count;
+  if (!r->hints || n <= 0) return;
+  const float* y = r->points.y;
+  const float* x = r->points.x;
+  const int16_t* labels = r->points.labels;
+  // Per point, the next and the previous point of its contour (the repeated
+  // first point skipped).
+  std::vector<int32_t> next(size_t(n), -1), prev(size_t(n), -1);
+  for (int32_t c = 0, first = 0; c < r->contours.count; first = r->contours.last[c] + 1, ++c) {
+    const int32_t last = r->contours.last[c];
+    if (last - first < 3 || last >= n) continue;
+    for (int32_t p = first; p < last; ++p) {
+      const int32_t q = p + 1 < last ? p + 1 : first;
+      next[size_t(p)] = q, prev[size_t(q)] = p;
+    }
+  }
+  auto flat = [&](int32_t p) {
+    const int32_t q = p >= 0 ? next[size_t(p)] : -1;
+    return q >= 0 && labels[p] != KXB_CONTROL && labels[q] != KXB_CONTROL && y[q] == y[p] && x[q] != x[p];
+  };
+  // The extent across x of the flat segments at p (lo > hi for none).
+  auto extent = [&](int32_t p, float& lo, float& hi) {
+    lo = 1, hi = 0;
+    for (int32_t a : {p, p >= 0 ? prev[size_t(p)] : -1})
+      if (flat(a)) {
+        const float x0 = std::min(x[a], x[next[size_t(a)]]), x1 = std::max(x[a], x[next[size_t(a)]]);
+        if (lo > hi) lo = x0, hi = x1;
+        lo = std::min(lo, x0), hi = std::max(hi, x1);
+      }
+  };
+  struct Ref {
+    int32_t p;
+    float lo, hi;  // extent of its flat segments, lo > hi for a round one
+    int moves;     // rounded moves from an anchor
+  };
+  std::vector<Ref> refs;
+  std::vector<float> hinted, linked;
+  for (int type : {1, 3, 4, 9}) {
+    const hint_list& l = r->hints[type - 1];
+    const int words = l.usNumOfBytes / 2;
+    const bool links = type == 4 || type == 9;
+    for (int i = 0; l.items && words >= (links ? 2 : 1) && i < l.usNumOfInstr; ++i) {
+      const int16_t* it = l.items + size_t(i) * size_t(words);
+      for (int j = 0; j < (links ? 2 : 1); ++j)
+        if (it[j] >= 0 && it[j] < n) hinted.push_back(y[it[j]]);
+      if (type == 4 && it[0] >= 0 && it[0] < n) linked.push_back(y[it[0]]);
+      // The generator groups the points of anchors and of moved link edges.
+      if (type != 9 && it[0] >= 0 && it[0] < n) {
+        Ref f{it[0], 1, 0, 0};
+        extent(it[0], f.lo, f.hi);
+        refs.push_back(f);
+      }
+    }
+  }
+  auto among = [](const std::vector<float>& v, float c) { return std::find(v.begin(), v.end(), c) != v.end(); };
+  for (Ref& f : refs) f.moves = among(linked, y[f.p]) ? 1 : 0;
+  std::vector<int32_t> loose;  // one edge per height
+  for (int32_t p = 0; p < n; ++p)
+    if (flat(p) && !among(hinted, y[p])) {
+      bool again = false;
+      for (int32_t q : loose) again |= y[q] == y[p];
+      if (!again) loose.push_back(p);
+    }
+  std::vector<Ref> edges;  // the loose edges as references once linked
+  for (int32_t p : loose) {
+    Ref e{p, 1, 0, 0};
+    extent(p, e.lo, e.hi);
+    edges.push_back(e);
+  }
+  const float least = em / 40, stem = em / 8;
+  while (!edges.empty()) {
+    size_t best = 0;
+    const Ref* from = nullptr;
+    float distance = 0;
+    int rank = 3;  // of from: 0 a flat edge beside within a stem's width, 1 beside, 2 any
+    for (size_t i = 0; i < edges.size(); ++i)
+      for (const Ref& f : refs) {
+        const Ref& e = edges[i];
+        const float d = std::fabs(y[e.p] - y[f.p]);
+        if (d < least) continue;
+        const bool beside = f.lo <= f.hi && std::min(e.hi, f.hi) > std::max(e.lo, f.lo);
+        const int order = beside ? (d <= stem ? 0 : 1) : 2;
+        if (!from || order < rank ||
+            (order == rank && (f.moves < from->moves || (f.moves == from->moves && d < distance))))
+          best = i, from = &f, distance = d, rank = order;
+      }
+    if (!from) break;
+    Ref made = edges[best];
+    made.moves = from->moves + 1;
+    const int16_t item[3] = {int16_t(made.p), int16_t(from->p), -1};
+    edges.erase(edges.begin() + std::ptrdiff_t(best));
+    if (k.insinsbe_stripped(r, n, item, 4) == 0) refs.push_back(made);
+  }
+}
+
 }  // namespace
 
 int autohintqq(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, float* x, float* y, float em,
@@ -692,6 +800,7 @@ int autohintqq(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, f
     return 1;
   }
   insertZoneAnchors(k, second, pairs->lists[1], em);
+  linkLooseEdges(k, second, em);
   if (lists)
     *lists = pairs;
   else

@@ -274,25 +274,27 @@ namespace {
 // The vertical spans of an outline as a reader sees them: each straight
 // vertical segment with the nearest opposite one to its right that overlaps
 // it in y (point numbers and unhinted width). They are the stems, the
-// counters between them and the spans of serifs.
+// counters between them and the spans of serifs. With inY, the same across
+// y: the horizontal segments, each with the nearest opposite one above it.
 struct Span {
   int a, b;
   FT_Pos width;
 };
 
-std::vector<Span> spansOf(const FT_Outline& o) {
+std::vector<Span> spansOf(const FT_Outline& o, bool inY = false) {
   struct Segment {
     int p;
     FT_Pos x, y0, y1;
     bool up;
   };
+  auto across = [&](int p) { return inY ? o.points[p].y : o.points[p].x; };
+  auto along = [&](int p) { return inY ? o.points[p].x : o.points[p].y; };
   std::vector<Segment> segments;
   for (int k = 0, start = 0; k < o.n_contours; start = o.contours[k] + 1, ++k)
     for (int p = start; p <= o.contours[k]; ++p) {
       const int q = p == o.contours[k] ? start : p + 1;
-      if ((o.tags[p] & 1) && (o.tags[q] & 1) && o.points[p].x == o.points[q].x && o.points[p].y != o.points[q].y)
-        segments.push_back({p, o.points[p].x, std::min(o.points[p].y, o.points[q].y),
-                            std::max(o.points[p].y, o.points[q].y), o.points[q].y > o.points[p].y});
+      if ((o.tags[p] & 1) && (o.tags[q] & 1) && across(p) == across(q) && along(p) != along(q))
+        segments.push_back({p, across(p), std::min(along(p), along(q)), std::max(along(p), along(q)), along(q) > along(p)});
     }
   std::vector<Span> spans;
   for (const Segment& s : segments) {
@@ -311,7 +313,7 @@ std::vector<Span> spansOf(const FT_Outline& o) {
 // every span's hinted width. With together, all the spans taken count as
 // one width too.
 std::string splitWidths(const std::string& path, const std::u32string& text, FT_UInt interpreter, FT_Pos slack,
-                        const std::function<bool(FT_Pos)>& keep, bool together = false) {
+                        const std::function<bool(FT_Pos)>& keep, bool together = false, bool inY = false) {
   FreeType ft(path, interpreter);
   if (!ft.face) return "cannot open";
   std::vector<std::pair<FT_UInt, std::vector<Span>>> glyphs;
@@ -323,7 +325,7 @@ std::string splitWidths(const std::string& path, const std::u32string& text, FT_
     const FT_UInt gid = FT_Get_Char_Index(ft.face, FT_ULong(c));
     if (FT_Load_Glyph(ft.face, gid, FT_LOAD_NO_SCALE)) return "cannot load " + names.back();
     std::vector<Span> spans;
-    for (const Span& s : spansOf(ft.face->glyph->outline))
+    for (const Span& s : spansOf(ft.face->glyph->outline, inY))
       if (keep(s.width)) spans.push_back(s);
     if (spans.empty()) return "no spans in " + names.back();
     glyphs.push_back({gid, spans});
@@ -340,7 +342,7 @@ std::string splitWidths(const std::string& path, const std::u32string& text, FT_
         return names[g] + " fails at " + std::to_string(ppem);
       const FT_Outline& o = ft.face->glyph->outline;
       for (const Span& s : glyphs[g].second) {
-        const FT_Pos w = o.points[s.b].x - o.points[s.a].x;
+        const FT_Pos w = inY ? o.points[s.b].y - o.points[s.a].y : o.points[s.b].x - o.points[s.a].x;
         for (FT_Pos key : {s.width, FT_Pos(0)}) {
           if (!key && !together) continue;
           auto& r = range.try_emplace(key, w, w).first->second;
@@ -405,6 +407,35 @@ TEST(AutohintedTrueType, UnlinkedStrokesAtTheStandardWidthKeepIt) {
   const std::string path = autohintedCopy(dir, font, "hnu\u02AE");
   auto stroke = [](FT_Pos w) { return w == 181; };
   EXPECT_EQ(splitWidths(path, U"hnu\u02AE", TT_INTERPRETER_VERSION_35, 0, stroke), "");
+}
+
+// Across y too, the spans between straight edges that no stem link holds
+// keep one width where a zone and a round extreme anchored on its own zone
+// enclose them: interpolated between the two, they took each glyph's own
+// fraction. The gap from the hook's end to the baseline in Liberation
+// Serif's U+0452 and U+04FB (219 units) came out 64 and 47 64ths of a pixel
+// at 9 ppem; the stroke under the notch of Noto Sans Thai's U+0E05, U+0E12
+// and U+0E15 (82 units), between the rounded top and the baseline, 56 and
+// 58 at 10 ppem.
+TEST(AutohintedTrueType, SpansAcrossYBetweenAZoneAndARoundExtremeKeepOneWidth) {
+  struct Case {
+    const char* font;
+    const char* text;  // UTF-8
+    FT_Pos width;
+  };
+  const Case cases[] = {
+      {"LiberationSerif-Regular.ttf", "\u0452\u04FB", 219},
+      {"NotoSansThai-Regular.ttf", "\u0E05\u0E12\u0E15", 82},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    quilltest::TempDir dir;
+    const std::string path = autohintedCopy(dir, quilltest::requireFont(c.font), c.text);
+    const std::u32string text = QString::fromUtf8(c.text).toStdU32String();
+    auto span = [&](FT_Pos w) { return w == c.width; };
+    EXPECT_EQ(splitWidths(path, text, TT_INTERPRETER_VERSION_40, 0, span, false, true), "");
+    EXPECT_EQ(splitWidths(path, text, TT_INTERPRETER_VERSION_35, 0, span, false, true), "");
+  }
 }
 
 // About count glyphs spread over the first face of the CJK collection, with
