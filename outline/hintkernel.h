@@ -24,7 +24,10 @@ enum : uint32_t {
   AUTOHINT_STRAIGHT_STEMS = 1,
   AUTOHINT_CURVE_STEMS = 2,
   AUTOHINT_DIAGONAL_STEMS = 4,
-  AUTOHINT_IGNORE_BASELINES = 8
+  AUTOHINT_IGNORE_BASELINES = 8,
+  // Set by the PostScript hint driver only: stem recognition also takes the
+  // corners that end a bowl's side as its extrema.
+  AUTOHINT_CORNER_EXTREMA = 16
 };
 
 // The two lists of curve stems stem recognition finds: per list a count

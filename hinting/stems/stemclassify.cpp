@@ -52,13 +52,36 @@ uint32_t sideBits(uint32_t flags, double dx1, double dy1, double dx2, double dy2
   return 0;
 }
 
+// A corner between a curve and a straight piece where the contour turns
+// back in x, the curve leaving or arriving steeply (within about 27
+// degrees of vertical) and the straight piece level or running on the way
+// the curve runs: the end of a bowl's side, an x extremum of its own. A
+// level piece counts as running on the curve's way for the side bits.
+void cornerExtremum(stem_points& p, const Walk& w, double s, stem_group_counts* counts) {
+  const bool curveBefore = p.flags[w.a] & STEM_PT_CURVE, curveAfter = p.flags[w.n] & STEM_PT_CURVE;
+  if (curveBefore == curveAfter) return;
+  double dx1 = p.x[w.b] - p.x[w.a], dy1 = p.y[w.b] - p.y[w.a];
+  double dx2 = p.x[w.n] - p.x[w.b], dy2 = p.y[w.n] - p.y[w.b];
+  if (!(dx1 * dx2 < 0)) return;
+  const double cx = curveBefore ? dx1 : dx2, cy = curveBefore ? dy1 : dy2;
+  if (!(std::fabs(cy) >= 2 * std::fabs(cx))) return;
+  if (curveBefore && dy2 == 0) dy2 = dy1 * 1e-6;
+  if (curveAfter && dy1 == 0) dy1 = dy2 * 1e-6;
+  if (!(dy1 * dy2 > 0)) return;
+  ++counts->x_extrema;
+  const bool rising = (dx1 > 0 && dy1 > 0) || (dx2 < 0 && dy2 < 0);
+  p.flags[w.b] |= rising ? STEM_PT_X_EXTREMUM_B : STEM_PT_X_EXTREMUM_A;
+  p.flags[w.b] |= sideBits(p.flags[w.b], dx1, dy1, dx2, dy2, s);
+}
+
 }  // namespace
 
 int stem_contour_sign(int16_t f) {
   return ((f & 0x4) && (f & 0x1)) || ((f & 0x8) && (f & 0x2)) ? 1 : -1;
 }
 
-void stem_classify_extrema(stem_glyph* g, const stem_params*, stem_group_counts* counts) {
+void stem_classify_extrema(stem_glyph* g, const stem_params* params, stem_group_counts* counts) {
+  const bool corners = params && (params->flags & STEM_PARAM_CORNER_EXTREMA);
   stem_points& p = g->points;
   bool inRun = false;
   for (int32_t c = 0; c < g->contour_count; ++c) {
@@ -71,6 +94,7 @@ void stem_classify_extrema(stem_glyph* g, const stem_params*, stem_group_counts*
       const Walk w = walkAt(i, first, last);
       if (!(p.flags[w.b] & STEM_PT_CURVE)) {
         inRun = false;
+        if (corners && (p.flags[w.b] & STEM_PT_CORNER)) cornerExtremum(p, w, s, counts);
         continue;
       }
       if (!inRun) {

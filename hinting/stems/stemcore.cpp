@@ -201,6 +201,36 @@ int16_t curvePairs(const stem_candidate_table& t, int32_t*& pairs, int32_t& coun
   return STEM_OK;
 }
 
+// Corner extrema (the ends of a bowl's side, taken only when the
+// parameters ask for them) that found no partner of their own, as the
+// inner side of an e's bowl ends twice, at the bar's underside and at the
+// eye above it, across from one outer extremum: each is paired with its
+// nearest partner all the same, as a further stem over that partner.
+int16_t cornerPairs(stem_candidate_table& t, const stem_glyph* g, const stem_params* params, int direction,
+                    const int32_t range[2], int32_t*& pairs, int32_t& count) {
+  const stem_points& p = g->points;
+  const uint32_t kinds = direction ? (STEM_PT_X_EXTREMUM_A | STEM_PT_X_EXTREMUM_B)
+                                   : (STEM_PT_Y_EXTREMUM_A | STEM_PT_Y_EXTREMUM_B);
+  const double* band = direction ? params->v_extremum_band : params->h_extremum_band;
+  for (int32_t i = 0; i < t.count; ++i) {
+    const stem_candidate& c = t.entries[i];
+    if (!(p.flags[c.point] & STEM_PT_CORNER) || !(p.flags[c.point] & kinds)) continue;
+    if (c.link_count > 0 || (c.flags & STEM_CAND_CHILD)) continue;
+    int32_t best = -1;
+    double bestW = 0;
+    for (int32_t j = 0; j < t.count; ++j) {
+      if (j == i) continue;
+      double w;
+      // The test takes the pair in the table's order, as the pairing does.
+      if (stem_extremum_pair_test(&t, std::min(i, j), std::max(i, j), band, g, &w, direction, range)) continue;
+      if (best < 0 || w < bestW) best = j, bestW = w;
+    }
+    if (best >= 0)
+      if (const int16_t s = appendPair(pairs, count, c.point, t.entries[best].point)) return s;
+  }
+  return STEM_OK;
+}
+
 int16_t recognizeRuns(stem_glyph* g, stem_params* params, CoreWork& w, stem_hv_stems* hv, curve_stem_pairs* pairs) {
   stem_candidate_table& vt = w.tables[0];
   stem_candidate_table& ht = w.tables[1];
@@ -225,6 +255,8 @@ int16_t recognizeRuns(stem_glyph* g, stem_params* params, CoreWork& w, stem_hv_s
       if (pairs) {
         if (const int16_t s = curvePairs(xt, pairs->v_pairs, pairs->v_count)) return s;
         if (const int16_t s = curvePairs(yt, pairs->h_pairs, pairs->h_count)) return s;
+        if (params->flags & STEM_PARAM_CORNER_EXTREMA)
+          if (const int16_t s = cornerPairs(xt, g, params, 1, points, pairs->v_pairs, pairs->v_count)) return s;
       }
       if (const int16_t s = stem_match_single_extrema(&vt, &xt, g, params, 1, points, false, &w.widths[6],
                                                       &w.values[3]))
@@ -348,6 +380,7 @@ int16_t stem_run_lgestem1(int16_t mode, int32_t n, const int32_t* depths, const 
       status = 5;
     } else {
       if (extended) p.flags |= STEM_PARAM_EXTENDED;
+      if (params && (params->flags & AUTOHINT_CORNER_EXTREMA)) p.flags |= STEM_PARAM_CORNER_EXTREMA;
       const int16_t s = stem_recognize(mode, &glyph, &diagonals, &curves, &stems, &result, &p, &work, capacity, pairs);
       if (s == STEM_CORE_OVERFLOW) status = 6;
       else if (s) status = 5;
