@@ -201,20 +201,17 @@ int16_t curvePairs(const stem_candidate_table& t, int32_t*& pairs, int32_t& coun
   return STEM_OK;
 }
 
-// Corner extrema (the ends of a bowl's side, taken only when the
-// parameters ask for them) that found no partner of their own, as the
+// Extrema that the one-to-one pairing left without a partner, as the
 // inner side of an e's bowl ends twice, at the bar's underside and at the
-// eye above it, across from one outer extremum: each is paired with its
-// nearest partner all the same, as a further stem over that partner.
-int16_t cornerPairs(stem_candidate_table& t, const stem_glyph* g, const stem_params* params, int direction,
-                    const int32_t range[2], int32_t*& pairs, int32_t& count) {
-  const stem_points& p = g->points;
-  const uint32_t kinds = direction ? (STEM_PT_X_EXTREMUM_A | STEM_PT_X_EXTREMUM_B)
-                                   : (STEM_PT_Y_EXTREMUM_A | STEM_PT_Y_EXTREMUM_B);
+// eye above it, across from one outer extremum, which has taken the nearer
+// of the two: each is paired with its nearest partner all the same, a
+// further stem over an edge that already has one. Taken only when the
+// parameters ask for corner extrema.
+int16_t lonePairs(stem_candidate_table& t, const stem_glyph* g, const stem_params* params, int direction,
+                  const int32_t range[2], int32_t*& pairs, int32_t& count) {
   const double* band = direction ? params->v_extremum_band : params->h_extremum_band;
   for (int32_t i = 0; i < t.count; ++i) {
     const stem_candidate& c = t.entries[i];
-    if (!(p.flags[c.point] & STEM_PT_CORNER) || !(p.flags[c.point] & kinds)) continue;
     if (c.link_count > 0 || (c.flags & STEM_CAND_CHILD)) continue;
     int32_t best = -1;
     double bestW = 0;
@@ -255,8 +252,10 @@ int16_t recognizeRuns(stem_glyph* g, stem_params* params, CoreWork& w, stem_hv_s
       if (pairs) {
         if (const int16_t s = curvePairs(xt, pairs->v_pairs, pairs->v_count)) return s;
         if (const int16_t s = curvePairs(yt, pairs->h_pairs, pairs->h_count)) return s;
-        if (params->flags & STEM_PARAM_CORNER_EXTREMA)
-          if (const int16_t s = cornerPairs(xt, g, params, 1, points, pairs->v_pairs, pairs->v_count)) return s;
+        if (params->flags & STEM_PARAM_CORNER_EXTREMA) {
+          if (const int16_t s = lonePairs(xt, g, params, 1, points, pairs->v_pairs, pairs->v_count)) return s;
+          if (const int16_t s = lonePairs(yt, g, params, 0, points, pairs->h_pairs, pairs->h_count)) return s;
+        }
       }
       if (const int16_t s = stem_match_single_extrema(&vt, &xt, g, params, 1, points, false, &w.widths[6],
                                                       &w.values[3]))

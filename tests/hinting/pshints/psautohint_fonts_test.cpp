@@ -85,9 +85,9 @@ TEST_P(PsAutohint, AgreementWithPsautohint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, PsAutohint,
-                         ::testing::Values(Case{"lmroman10-regular.otf", {0.83, 0.69, 0.82, 0.62}, 0.79},
-                                           Case{"STIXGeneral-Regular.otf", {0.83, 0.74, 0.86, 0.63}, 0.79},
-                                           Case{"EBGaramond12-Regular.otf", {0.80, 0.86, 0.85, 0.57}, 0.93}),
+                         ::testing::Values(Case{"lmroman10-regular.otf", {0.83, 0.74, 0.82, 0.64}, 0.85},
+                                           Case{"STIXGeneral-Regular.otf", {0.83, 0.78, 0.84, 0.62}, 0.89},
+                                           Case{"EBGaramond12-Regular.otf", {0.80, 0.88, 0.85, 0.57}, 0.94}),
                          pstest::psFontName<Case>);
 
 // The bowl of e: its inner side ends at corners, under the bar and at the
