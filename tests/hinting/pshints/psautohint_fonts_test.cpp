@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "hinting/install.h"
+#include "hinting/truetype/ttglyfencode.h"
 #include "outline/autohint.h"
 #include "outline/kxbconvert.h"
 #include "tests/hinting/pshints/psfonts.h"
@@ -138,6 +140,49 @@ TEST(PsAutohintBowls, BowlStemsOfEFoundAndReplaced) {
     ++checked;
   }
   EXPECT_EQ(checked, int(wanted.size()));
+}
+
+// The recognition the PostScript hints ask for is theirs alone: TrueType
+// glyph programs come out byte for byte the same whatever flags the
+// autohinting parameters hand down with the stems' (autohinting on save,
+// 16, among them), here over Liberation Sans, whose e has the corners.
+TEST(PsOnlyRecognition, TrueTypeProgramsKeepTheirBytes) {
+  const std::string path = quilltest::requireFont("LiberationSans-Regular.ttf");
+  FtGlyphSource source;
+  ASSERT_TRUE(source.open(path, 0));
+  hinting_install();
+  autohint_params plain{};
+  plain.flags = AUTOHINT_STRAIGHT_STEMS | AUTOHINT_CURVE_STEMS;
+  plain.guidelines[4] = 7800, plain.guidelines[6] = 11000, plain.guidelines[10] = -1800;
+  autohint_params onSave = plain;
+  onSave.flags |= 0x10;
+  auto program = [&](int gid, const autohint_params& p) {
+    KxbPtr b;
+    std::string bytes = "none";
+    if (source.load(unsigned(gid), b.get()) || b->point_count == 0) return bytes;
+    if (kxb_convert(b.get(), 15000, KXB_KIND_QQ) || kxb_qq_cleanup(b.get()) || kxb_build_contour_dir(b.get()))
+      return bytes;
+    hint_pair_lists* lists = nullptr;
+    ik_char* record = nullptr;
+    if (!autohintqq(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &p, &lists,
+                    &record) &&
+        record) {
+      tt_glyph_record out{};
+      if (!ttglyfencode(lists, record, 0, &out)) bytes.assign(reinterpret_cast<const char*>(out.glyph_data), out.glyph_size);
+      std::free(out.glyph_data);
+    }
+    hint_pair_lists_delete(&lists);
+    ik_char_delete(&record);
+    return bytes;
+  };
+  int compared = 0;
+  for (int gid = 1; gid < source.glyphCount(); ++gid) {
+    const std::string a = program(gid, plain);
+    if (a == "none") continue;
+    EXPECT_TRUE(a == program(gid, onSave)) << source.glyphName(unsigned(gid));
+    ++compared;
+  }
+  EXPECT_GT(compared, 1000);
 }
 
 }  // namespace
