@@ -5,7 +5,9 @@
 // on its TrueType form (the font itself when it is TrueType, else the form
 // scripts/cjk_truetype.py makes), and for a CFF font psautohint's stems of
 // every glyph beside ours (--missed lists the stems we miss and the glyphs
-// where psautohint replaces hints and we do not). autohint runs on the cubic outlines and
+// where psautohint replaces hints and we do not; --hinted FILE compares
+// with psautohint's font from an earlier run instead of running the
+// references). autohint runs on the cubic outlines and
 // autohintqq on their quadratic form, both at 15000 units per em as the
 // glyph repository hands them over. Conversion and copying are done
 // beforehand. Default font: NotoSansCJK-Regular.ttc, font 0.
@@ -139,9 +141,12 @@ void compareStems(FtGlyphSource& source, const std::string& hinted, bool missed)
 int main(int argc, char** argv) {
   std::string path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
   bool reference = false, missed = false;
+  std::string given;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--references" || std::string(argv[i]) == "--psautohint")
       reference = true;
+    else if (std::string(argv[i]) == "--hinted" && i + 1 < argc)
+      given = argv[++i];
     else if (std::string(argv[i]) == "--missed")
       reference = missed = true;
     else
@@ -220,6 +225,8 @@ int main(int argc, char** argv) {
     for (int32_t* a : {h->range_first, h->range_end}) mix(a, sizeof(int32_t) * size_t(h->group_count));
     t1hints_free(&h);
   }
+  const uint64_t cubicDigest = digest;
+  digest = 1469598103934665603ull;
   for (size_t i = 0; i < quadratic.size(); ++i) {
     w = quadratic[i];
     hint_pair_lists* lists = nullptr;
@@ -259,7 +266,13 @@ int main(int argc, char** argv) {
               slowQuad * 1000);
   std::printf("ttglyfencode %.2f s (%d failed); with autohintqq %.2f s   target < 10 s\n", tEncode, encodeFailures,
               tQuad + tEncode);
-  std::printf("output digest %016llx\n", (unsigned long long)digest);
+  std::printf("output digest %016llx (cubic road), %016llx (quadratic road)\n", (unsigned long long)cubicDigest,
+              (unsigned long long)digest);
+  if (!given.empty()) {
+    // psautohint's font from an earlier run: only the stem comparison.
+    compareStems(source, given, missed);
+    return 0;
+  }
   if (reference) {
     char dir[] = "/tmp/bench_autohintXXXXXX";
     if (!mkdtemp(dir)) return 1;

@@ -457,7 +457,11 @@ int autohint(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, flo
   const int contours = contourCount(d);
   if (!sortContours(dir, dir_size, labels, x, y, n, contours)) return 1;
   Prepared prep;
-  if (prepare(k, header, d, contours, labels, x, y, n, n, em, params, false, prep)) return 1;
+  // PostScript hints also take the corners ending a bowl's side as stem
+  // edges, as the side of an e's bowl ends at its bar.
+  autohint_params own = *params;
+  own.flags |= AUTOHINT_CORNER_EXTREMA;
+  if (prepare(k, header, d, contours, labels, x, y, n, n, em, &own, false, prep)) return 1;
   // Within a unit of the generator's 1000-unit em, an edge truncated to
   // whole units there stays within two of the outline.
   stemEdgesOntoExtrema(labels, x, y, n, prep.record, (em != 0 ? std::fabs(em) : 15000.0f) / 1000.0f);

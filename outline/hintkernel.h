@@ -24,7 +24,12 @@ enum : uint32_t {
   AUTOHINT_STRAIGHT_STEMS = 1,
   AUTOHINT_CURVE_STEMS = 2,
   AUTOHINT_DIAGONAL_STEMS = 4,
-  AUTOHINT_IGNORE_BASELINES = 8
+  AUTOHINT_IGNORE_BASELINES = 8,
+  // Set by the PostScript hint driver only, on its own copy: stem
+  // recognition also takes the corners that end a bowl's side as extrema,
+  // and pairs extrema left alone. A high bit, clear of the flags the
+  // autohinting parameters hand down (autohinting on save is 16).
+  AUTOHINT_CORNER_EXTREMA = 0x80000000u
 };
 
 // The two lists of curve stems stem recognition finds: per list a count

@@ -52,13 +52,46 @@ uint32_t sideBits(uint32_t flags, double dx1, double dy1, double dx2, double dy2
   return 0;
 }
 
+// A corner between a curve and a straight piece where the contour turns
+// back in x (y), the curve arriving or leaving steeply (its step at least
+// twice as long in y as in x; for y the other way round) and the straight
+// piece level or running on the way the curve runs: the end of a bowl's
+// side, an extremum of its own. A level piece counts as running on the
+// curve's way for the side bits.
+void cornerExtremum(stem_points& p, const Walk& w, double s, stem_group_counts* counts) {
+  const bool curveBefore = p.flags[w.a] & STEM_PT_CURVE, curveAfter = p.flags[w.n] & STEM_PT_CURVE;
+  if (curveBefore == curveAfter) return;
+  double d1[2] = {p.x[w.b] - p.x[w.a], p.y[w.b] - p.y[w.a]};
+  double d2[2] = {p.x[w.n] - p.x[w.b], p.y[w.n] - p.y[w.b]};
+  // u turns back, v runs on.
+  const int u = d1[0] * d2[0] < 0 ? 0 : d1[1] * d2[1] < 0 ? 1 : -1;
+  if (u < 0) return;
+  const int v = 1 - u;
+  const double* curve = curveBefore ? d1 : d2;
+  if (!(std::fabs(curve[v]) >= 2 * std::fabs(curve[u]))) return;
+  if (curveBefore && d2[v] == 0) d2[v] = d1[v] * 1e-6;
+  if (curveAfter && d1[v] == 0) d1[v] = d2[v] * 1e-6;
+  if (!(d1[v] * d2[v] > 0)) return;
+  const double dx1 = d1[0], dy1 = d1[1], dx2 = d2[0], dy2 = d2[1];
+  const bool rising = (dx1 > 0 && dy1 > 0) || (dx2 < 0 && dy2 < 0);
+  if (u == 0) {
+    ++counts->x_extrema;
+    p.flags[w.b] |= rising ? STEM_PT_X_EXTREMUM_B : STEM_PT_X_EXTREMUM_A;
+  } else {
+    ++counts->y_extrema;
+    p.flags[w.b] |= rising ? STEM_PT_Y_EXTREMUM_B : STEM_PT_Y_EXTREMUM_A;
+  }
+  p.flags[w.b] |= sideBits(p.flags[w.b], dx1, dy1, dx2, dy2, s);
+}
+
 }  // namespace
 
 int stem_contour_sign(int16_t f) {
   return ((f & 0x4) && (f & 0x1)) || ((f & 0x8) && (f & 0x2)) ? 1 : -1;
 }
 
-void stem_classify_extrema(stem_glyph* g, const stem_params*, stem_group_counts* counts) {
+void stem_classify_extrema(stem_glyph* g, const stem_params* params, stem_group_counts* counts) {
+  const bool corners = params && (params->flags & STEM_PARAM_CORNER_EXTREMA);
   stem_points& p = g->points;
   bool inRun = false;
   for (int32_t c = 0; c < g->contour_count; ++c) {
@@ -71,6 +104,7 @@ void stem_classify_extrema(stem_glyph* g, const stem_params*, stem_group_counts*
       const Walk w = walkAt(i, first, last);
       if (!(p.flags[w.b] & STEM_PT_CURVE)) {
         inRun = false;
+        if (corners && (p.flags[w.b] & STEM_PT_CORNER)) cornerExtremum(p, w, s, counts);
         continue;
       }
       if (!inRun) {

@@ -201,6 +201,33 @@ int16_t curvePairs(const stem_candidate_table& t, int32_t*& pairs, int32_t& coun
   return STEM_OK;
 }
 
+// Extrema that the one-to-one pairing left without a partner, as the
+// inner side of an e's bowl ends twice, at the bar's underside and at the
+// eye above it, across from one outer extremum, which has taken the nearer
+// of the two: each is paired with its nearest partner all the same, a
+// further stem over an edge that already has one. Taken only when the
+// parameters ask for corner extrema.
+int16_t lonePairs(stem_candidate_table& t, const stem_glyph* g, const stem_params* params, int direction,
+                  const int32_t range[2], int32_t*& pairs, int32_t& count) {
+  const double* band = direction ? params->v_extremum_band : params->h_extremum_band;
+  for (int32_t i = 0; i < t.count; ++i) {
+    const stem_candidate& c = t.entries[i];
+    if (c.link_count > 0 || (c.flags & STEM_CAND_CHILD)) continue;
+    int32_t best = -1;
+    double bestW = 0;
+    for (int32_t j = 0; j < t.count; ++j) {
+      if (j == i) continue;
+      double w;
+      // The test takes the pair in the table's order, as the pairing does.
+      if (stem_extremum_pair_test(&t, std::min(i, j), std::max(i, j), band, g, &w, direction, range)) continue;
+      if (best < 0 || w < bestW) best = j, bestW = w;
+    }
+    if (best >= 0)
+      if (const int16_t s = appendPair(pairs, count, c.point, t.entries[best].point)) return s;
+  }
+  return STEM_OK;
+}
+
 int16_t recognizeRuns(stem_glyph* g, stem_params* params, CoreWork& w, stem_hv_stems* hv, curve_stem_pairs* pairs) {
   stem_candidate_table& vt = w.tables[0];
   stem_candidate_table& ht = w.tables[1];
@@ -225,6 +252,10 @@ int16_t recognizeRuns(stem_glyph* g, stem_params* params, CoreWork& w, stem_hv_s
       if (pairs) {
         if (const int16_t s = curvePairs(xt, pairs->v_pairs, pairs->v_count)) return s;
         if (const int16_t s = curvePairs(yt, pairs->h_pairs, pairs->h_count)) return s;
+        if (params->flags & STEM_PARAM_CORNER_EXTREMA) {
+          if (const int16_t s = lonePairs(xt, g, params, 1, points, pairs->v_pairs, pairs->v_count)) return s;
+          if (const int16_t s = lonePairs(yt, g, params, 0, points, pairs->h_pairs, pairs->h_count)) return s;
+        }
       }
       if (const int16_t s = stem_match_single_extrema(&vt, &xt, g, params, 1, points, false, &w.widths[6],
                                                       &w.values[3]))
@@ -348,6 +379,7 @@ int16_t stem_run_lgestem1(int16_t mode, int32_t n, const int32_t* depths, const 
       status = 5;
     } else {
       if (extended) p.flags |= STEM_PARAM_EXTENDED;
+      if (params && (params->flags & AUTOHINT_CORNER_EXTREMA)) p.flags |= STEM_PARAM_CORNER_EXTREMA;
       const int16_t s = stem_recognize(mode, &glyph, &diagonals, &curves, &stems, &result, &p, &work, capacity, pairs);
       if (s == STEM_CORE_OVERFLOW) status = 6;
       else if (s) status = 5;

@@ -138,6 +138,9 @@ enum : int16_t {
   STEM_PARAM_SPREAD_TO_BAND = 0x4,
   STEM_PARAM_AFTER_SEGMENTS = 0x10,
   STEM_PARAM_EXTENDED = 0x100,
+  // Corners where a curve meets the contour turning back across (the end
+  // of a bowl's inner side at an e's bar) count as extrema.
+  STEM_PARAM_CORNER_EXTREMA = 0x200,
 };
 
 struct stem_point_work {
