@@ -139,8 +139,9 @@ enum : int16_t {
   STEM_PARAM_AFTER_SEGMENTS = 0x10,
   STEM_PARAM_EXTENDED = 0x100,
   // Corners where a curve meets the contour turning back across (the end
-  // of a bowl's inner side at an e's bar) count as extrema.
-  STEM_PARAM_CORNER_EXTREMA = 0x200,
+  // of a bowl's inner side at an e's bar) count as extrema. A bit the
+  // settings' modes leave clear (they set 0x200 and 0x400 of their own).
+  STEM_PARAM_CORNER_EXTREMA = 0x2000,
 };
 
 struct stem_point_work {

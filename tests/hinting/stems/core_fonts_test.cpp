@@ -239,6 +239,9 @@ void itemsOnStemEdges(const std::string& path) {
         for (int i = 0; i < l.usNumOfInstr; ++i) {
           ++items;
           const int p1 = l.items[words * i], p3 = l.items[words * i + 1];
+          // A straight edge that no stem hints is linked to a hinted height
+          // by its rounded distance, with no control value: no stem names it.
+          if (type == 4 && words >= 3 && l.items[words * i + 2] == -1) continue;
           const float* c = type == 4 ? record->points.y : record->points.x;
           bool ok = p1 >= 0 && p3 >= 0 && p1 < record->points.count && p3 < record->points.count;
           // A link whose moved edge lies on a zone is turned round: the
