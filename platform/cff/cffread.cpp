@@ -9,6 +9,7 @@
 #include <new>
 
 #include "fontlib/cffcharsets.h"
+#include "platform/cff/cffops.h"
 #include "platform/cff/cffparse.h"
 
 using cffparse::DictOp;
@@ -746,20 +747,7 @@ int beginFont(CffReader* r, int64_t origin) {
 
 // ---- Type 2 charstring interpreter ----
 
-// Operators; those after the escape byte 12 are kEscape + their second byte.
-enum CharstringOp : int {
-  kHStem = 1, kVStem = 3, kVMoveTo = 4, kRLineTo = 5, kHLineTo = 6, kVLineTo = 7, kRRCurveTo = 8,
-  kCallSubr = 10, kReturn = 11, kEndChar = 14, kHStemHm = 18, kHintMask = 19, kCntrMask = 20,
-  kRMoveTo = 21, kHMoveTo = 22, kVStemHm = 23, kRCurveLine = 24, kRLineCurve = 25, kVVCurveTo = 26,
-  kHHCurveTo = 27, kCallGSubr = 29, kVHCurveTo = 30, kHVCurveTo = 31,
-  kEscape = 1200,
-  kDotSection = kEscape + 0, kAnd = kEscape + 3, kOr = kEscape + 4, kNot = kEscape + 5, kAbs = kEscape + 9,
-  kAdd = kEscape + 10, kSub = kEscape + 11, kDiv = kEscape + 12, kNeg = kEscape + 14, kEq = kEscape + 15,
-  kDrop = kEscape + 18, kPut = kEscape + 20, kGet = kEscape + 21, kIfElse = kEscape + 22,
-  kRandom = kEscape + 23, kMul = kEscape + 24, kSqrt = kEscape + 26, kDup = kEscape + 27,
-  kExch = kEscape + 28, kIndex = kEscape + 29, kRoll = kEscape + 30,
-  kHFlex = kEscape + 34, kFlex = kEscape + 35, kHFlex1 = kEscape + 36, kFlex1 = kEscape + 37,
-};
+using namespace cffop;
 
 // Not a status: the operator is done and the program reads on.
 constexpr int kGoOn = -1;
@@ -1277,7 +1265,7 @@ int Interp::run(uint64_t p, uint64_t end) {
     }
     ++p;
     int op = b0;
-    if (b0 == 12) {
+    if (b0 == kEscapeByte) {
       if (p >= end) return CFF_ERR_CS_PAST_END;
       op = kEscape + code[p++];
     }

@@ -15,6 +15,7 @@
 
 #include "fontlib/cffcharsets.h"
 #include "platform/cff/cffmemstreams.h"
+#include "platform/cff/cffops.h"
 #include "platform/cff/cffsubr.h"
 #include "platform/cff/cffread.h"
 #include "platform/cff/cffsession.h"
@@ -96,9 +97,9 @@ struct Encoder {
   bool ok = true;
   void byte(uint8_t b) { ok = out->push(b) && ok; }
   void op(int o) {
-    if (o >= 1200) {
-      byte(12);
-      byte(uint8_t(o - 1200));
+    if (o >= cffop::kEscape) {
+      byte(cffop::kEscapeByte);
+      byte(uint8_t(o - cffop::kEscape));
     } else {
       byte(uint8_t(o));
     }
@@ -441,13 +442,13 @@ struct PathEncoder {
     x += dx;
     y += dy;
     if (dx == 0 && dy != 0) {
-      start(4);
+      start(cffop::kVMoveTo);
       args[nargs++] = dy;
     } else if (dy == 0) {
-      start(22);
+      start(cffop::kHMoveTo);
       args[nargs++] = dx;
     } else {
-      start(21);
+      start(cffop::kRMoveTo);
       args[nargs++] = dx;
       args[nargs++] = dy;
     }
@@ -458,13 +459,14 @@ struct PathEncoder {
     x += dx;
     y += dy;
     if (dx != 0 && dy != 0) {
-      if (pending != 5 || nargs + 2 > kMaxOpArgs) start(5);
+      if (pending != cffop::kRLineTo || nargs + 2 > kMaxOpArgs) start(cffop::kRLineTo);
       args[nargs++] = dx;
       args[nargs++] = dy;
       return;
     }
     const bool horiz = dy == 0;
-    if (!((pending == 6 || pending == 7) && nextHoriz == horiz && nargs + 1 <= kMaxOpArgs)) start(horiz ? 6 : 7);
+    const bool chain = pending == cffop::kHLineTo || pending == cffop::kVLineTo;
+    if (!(chain && nextHoriz == horiz && nargs + 1 <= kMaxOpArgs)) start(horiz ? cffop::kHLineTo : cffop::kVLineTo);
     args[nargs++] = horiz ? dx : dy;
     nextHoriz = !horiz;
   }
@@ -481,21 +483,22 @@ struct PathEncoder {
       for (double v : a) args[nargs++] = v;
       flush();
     };
-    if (dy1 == 0 && dy3 == 0) one(27, {dx1, dx2, dy2, dx3});
-    else if (dx1 == 0 && dx3 == 0) one(26, {dy1, dx2, dy2, dy3});
-    else if (dy1 == 0 && dx3 == 0) one(31, {dx1, dx2, dy2, dy3});
-    else if (dx1 == 0 && dy3 == 0) one(30, {dy1, dx2, dy2, dx3});
-    else if (dy1 == 0) one(31, {dx1, dx2, dy2, dy3, dx3});
-    else if (dx1 == 0) one(30, {dy1, dx2, dy2, dx3, dy3});
-    else if (dy3 == 0) one(27, {dy1, dx1, dx2, dy2, dx3});
-    else if (dx3 == 0) one(26, {dx1, dy1, dx2, dy2, dy3});
+    using namespace cffop;
+    if (dy1 == 0 && dy3 == 0) one(kHHCurveTo, {dx1, dx2, dy2, dx3});
+    else if (dx1 == 0 && dx3 == 0) one(kVVCurveTo, {dy1, dx2, dy2, dy3});
+    else if (dy1 == 0 && dx3 == 0) one(kHVCurveTo, {dx1, dx2, dy2, dy3});
+    else if (dx1 == 0 && dy3 == 0) one(kVHCurveTo, {dy1, dx2, dy2, dx3});
+    else if (dy1 == 0) one(kHVCurveTo, {dx1, dx2, dy2, dy3, dx3});
+    else if (dx1 == 0) one(kVHCurveTo, {dy1, dx2, dy2, dx3, dy3});
+    else if (dy3 == 0) one(kHHCurveTo, {dy1, dx1, dx2, dy2, dx3});
+    else if (dx3 == 0) one(kVVCurveTo, {dx1, dy1, dx2, dy2, dy3});
     else {
-      if (pending != 8 || nargs + 6 > kMaxOpArgs) start(8);
+      if (pending != kRRCurveTo || nargs + 6 > kMaxOpArgs) start(kRRCurveTo);
       for (double v : {dx1, dy1, dx2, dy2, dx3, dy3}) args[nargs++] = v;
     }
   }
   void flex(const double* v) {
-    start(1235);
+    start(cffop::kFlex);
     for (int i = 0; i < 12; i += 2) {
       const double dx = delta(v[i], x), dy = delta(v[i + 1], y);
       x += dx;
@@ -588,19 +591,19 @@ int encodeGlyph(CffWriter* w) {
     }
   };
   if (total > 0) {
-    declare(hs, nh, useMasks ? 18 : 1);
-    declare(vs, nv, useMasks ? 23 : 3);
+    declare(hs, nh, useMasks ? cffop::kHStemHm : cffop::kHStem);
+    declare(vs, nv, useMasks ? cffop::kVStemHm : cffop::kVStem);
   }
   uint8_t m[12];
   for (int32_t g = 0; g < groups && total > 0; ++g) {
     maskOf(true, g, m);
-    pe.e.op(20);
+    pe.e.op(cffop::kCntrMask);
     for (int b = 0; b < maskBytes; ++b) pe.e.byte(m[b]);
   }
   // With masks, the initial hintmask names the first set (possibly empty),
   // which also keeps counter-only stems out of it.
   if (useMasks) {
-    pe.e.op(19);
+    pe.e.op(cffop::kHintMask);
     for (int b = 0; b < maskBytes; ++b) pe.e.byte(m0[b]);
   }
   bool seac = false;
@@ -615,7 +618,7 @@ int encodeGlyph(CffWriter* w) {
         if (useMasks) {
           pe.flush();
           maskOf(false, op.set, m);
-          pe.e.op(19);
+          pe.e.op(cffop::kHintMask);
           for (int b = 0; b < maskBytes; ++b) pe.e.byte(m[b]);
         }
         break;
@@ -623,14 +626,14 @@ int encodeGlyph(CffWriter* w) {
         if (!seac) {
           pe.flush();
           for (int k = 0; k < 4; ++k) csNumber(pe.e, encodedValue(op.v[k]));
-          pe.e.op(14);
+          pe.e.op(cffop::kEndChar);  // with four arguments: an accented glyph
           seac = true;
         }
         break;
     }
   }
   pe.flush();
-  if (!seac) pe.e.op(14);
+  if (!seac) pe.e.op(cffop::kEndChar);
   return pe.e.ok ? CFF_OK : CFF_ERR_NO_MEMORY;
 }
 
