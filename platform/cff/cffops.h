@@ -1,6 +1,6 @@
-// The Type 2 charstring operators, named once for the CFF reader, writer and
-// subroutiniser: a one-byte operator by its byte, an escaped one (byte 12,
-// then a second byte) as kEscape + its second byte.
+// The CFF operators, named once for the reader, the writer and the
+// subroutiniser: Type 2 charstring and DICT operators, a one-byte operator by
+// its byte, an escaped one (byte 12, then a second) as kEscape + the second.
 #pragma once
 
 #include <cstdint>
@@ -25,3 +25,26 @@ enum Charstring : int {
 };
 
 }  // namespace cffop
+
+// The operators of the top, font and Private DICTs (two-byte ones as in
+// charstrings, kEscape + their second byte).
+namespace cffdict {
+
+enum Op : int {
+  kVersion = 0, kNotice = 1, kFullName = 2, kFamilyName = 3, kWeight = 4, kFontBBox = 5, kBlueValues = 6,
+  kOtherBlues = 7, kFamilyBlues = 8, kFamilyOtherBlues = 9, kStdHW = 10, kStdVW = 11, kUniqueID = 13, kXUID = 14,
+  kCharset = 15, kEncoding = 16, kCharStrings = 17, kPrivate = 18, kSubrs = 19, kDefaultWidthX = 20,
+  kNominalWidthX = 21, kCopyright = cffop::kEscape + 0, kIsFixedPitch = cffop::kEscape + 1,
+  kItalicAngle = cffop::kEscape + 2, kUnderlinePosition = cffop::kEscape + 3,
+  kUnderlineThickness = cffop::kEscape + 4, kPaintType = cffop::kEscape + 5, kCharstringType = cffop::kEscape + 6,
+  kFontMatrix = cffop::kEscape + 7, kStrokeWidth = cffop::kEscape + 8, kBlueScale = cffop::kEscape + 9,
+  kBlueShift = cffop::kEscape + 10, kBlueFuzz = cffop::kEscape + 11, kStemSnapH = cffop::kEscape + 12,
+  kStemSnapV = cffop::kEscape + 13, kForceBold = cffop::kEscape + 14, kLanguageGroup = cffop::kEscape + 17,
+  kExpansionFactor = cffop::kEscape + 18, kInitialRandomSeed = cffop::kEscape + 19,
+  kPostScript = cffop::kEscape + 21, kBaseFontName = cffop::kEscape + 22, kROS = cffop::kEscape + 30,
+  kCIDFontVersion = cffop::kEscape + 31, kCIDFontRevision = cffop::kEscape + 32, kCIDFontType = cffop::kEscape + 33,
+  kCIDCount = cffop::kEscape + 34, kUIDBase = cffop::kEscape + 35, kFDArray = cffop::kEscape + 36,
+  kFDSelect = cffop::kEscape + 37, kFontName = cffop::kEscape + 38,
+};
+
+}  // namespace cffdict
