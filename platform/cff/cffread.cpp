@@ -171,6 +171,34 @@ int32_t toInt(double v) {
   return int32_t(std::lround(v));
 }
 
+// DICT operators that set one field from their first operand as it stands.
+template <typename Record, typename Value>
+struct FieldOp {
+  int op;
+  Value Record::*field;
+};
+
+// Sets the field of the entry that names d's operator; false when none does.
+template <typename Record, typename Value, size_t N, typename Convert>
+bool setField(Record* rec, const FieldOp<Record, Value> (&table)[N], const DictOp& d, Convert convert) {
+  for (const FieldOp<Record, Value>& f : table)
+    if (f.op == d.op) {
+      if (d.count) rec->*f.field = convert(d.args[0]);
+      return true;
+    }
+  return false;
+}
+
+constexpr FieldOp<CffPrivateDict, float> kPrivateRealOps[] = {
+    {kStdHW, &CffPrivateDict::StdHW},         {kStdVW, &CffPrivateDict::StdVW},
+    {kBlueScale, &CffPrivateDict::BlueScale}, {kBlueShift, &CffPrivateDict::BlueShift},
+    {kBlueFuzz, &CffPrivateDict::BlueFuzz},   {kExpansionFactor, &CffPrivateDict::ExpansionFactor},
+    {kInitialRandomSeed, &CffPrivateDict::initialRandomSeed},
+};
+constexpr FieldOp<CffPrivateDict, int32_t> kPrivateIntOps[] = {
+    {kForceBold, &CffPrivateDict::ForceBold}, {kLanguageGroup, &CffPrivateDict::LanguageGroup},
+};
+
 // Offsets and sizes a top or font DICT points at.
 struct DictRefs {
   int64_t charset = 0;
@@ -195,22 +223,14 @@ int readPrivate(CffReader* r, int64_t size, int64_t offset, CffPrivateDict* pd, 
   if (!r->in.has(uint64_t(offset), uint64_t(size))) return CFF_ERR_BAD_DICT;
   int64_t subrs = -1;
   const bool ok = cffparse::walkDict(r->in, uint64_t(offset), uint64_t(offset + size), [&](const DictOp& d) {
+    if (setField(pd, kPrivateRealOps, d, toFloat) || setField(pd, kPrivateIntOps, d, toInt)) return true;
     switch (d.op) {
       case kBlueValues: fillReals(&pd->BlueValues.count, pd->BlueValues.array, d, true); break;
       case kOtherBlues: fillReals(&pd->OtherBlues.count, pd->OtherBlues.array, d, true); break;
       case kFamilyBlues: fillReals(&pd->FamilyBlues.count, pd->FamilyBlues.array, d, true); break;
       case kFamilyOtherBlues: fillReals(&pd->FamilyOtherBlues.count, pd->FamilyOtherBlues.array, d, true); break;
-      case kStdHW: if (d.count) pd->StdHW = toFloat(d.args[0]); break;
-      case kStdVW: if (d.count) pd->StdVW = toFloat(d.args[0]); break;
-      case kBlueScale: if (d.count) pd->BlueScale = toFloat(d.args[0]); break;
-      case kBlueShift: if (d.count) pd->BlueShift = toFloat(d.args[0]); break;
-      case kBlueFuzz: if (d.count) pd->BlueFuzz = toFloat(d.args[0]); break;
       case kStemSnapH: fillReals(&pd->StemSnapH.count, pd->StemSnapH.array, d, true); break;
       case kStemSnapV: fillReals(&pd->StemSnapV.count, pd->StemSnapV.array, d, true); break;
-      case kForceBold: if (d.count) pd->ForceBold = toInt(d.args[0]); break;
-      case kLanguageGroup: if (d.count) pd->LanguageGroup = toInt(d.args[0]); break;
-      case kExpansionFactor: if (d.count) pd->ExpansionFactor = toFloat(d.args[0]); break;
-      case kInitialRandomSeed: if (d.count) pd->initialRandomSeed = toFloat(d.args[0]); break;
       case kSubrs: if (!offsetArg(d, 0, &subrs)) return false; break;
       case kDefaultWidthX: if (d.count) pd->defaultWidthX = toFloat(d.args[0]), rt->defaultWidthX = d.args[0]; break;
       case kNominalWidthX: if (d.count) pd->nominalWidthX = toFloat(d.args[0]), rt->nominalWidthX = d.args[0]; break;
@@ -546,31 +566,18 @@ int copyStrings(CffReader* r, const FontIndexes& x, char** fontName, char** psRe
   return CFF_OK;
 }
 
-// Top DICT operators that set one field from their first operand as it
-// stands: a string, an integer or a real.
-struct TopStringOp {
-  int op;
-  char* CffTopDict::*field;
-};
-constexpr TopStringOp kTopStringOps[] = {
+// Top DICT operators that set one field: a string, an integer or a real.
+constexpr FieldOp<CffTopDict, char*> kTopStringOps[] = {
     {kVersion, &CffTopDict::version}, {kNotice, &CffTopDict::Notice}, {kCopyright, &CffTopDict::Copyright},
     {kFullName, &CffTopDict::FullName}, {kFamilyName, &CffTopDict::FamilyName}, {kWeight, &CffTopDict::Weight},
     {kBaseFontName, &CffTopDict::BaseFontName},
 };
-struct TopIntOp {
-  int op;
-  int32_t CffTopDict::*field;
-};
-constexpr TopIntOp kTopIntOps[] = {
+constexpr FieldOp<CffTopDict, int32_t> kTopIntOps[] = {
     {kIsFixedPitch, &CffTopDict::isFixedPitch}, {kUniqueID, &CffTopDict::UniqueID},
     {kCIDFontRevision, &CffTopDict::CIDFontRevision}, {kCIDFontType, &CffTopDict::CIDFontType},
     {kCIDCount, &CffTopDict::CIDCount}, {kUIDBase, &CffTopDict::UIDBase},
 };
-struct TopRealOp {
-  int op;
-  float CffTopDict::*field;
-};
-constexpr TopRealOp kTopRealOps[] = {
+constexpr FieldOp<CffTopDict, float> kTopRealOps[] = {
     {kItalicAngle, &CffTopDict::ItalicAngle}, {kUnderlinePosition, &CffTopDict::UnderlinePosition},
     {kUnderlineThickness, &CffTopDict::UnderlineThickness}, {kStrokeWidth, &CffTopDict::StrokeWidth},
     {kCIDFontVersion, &CffTopDict::CIDFontVersion},
@@ -587,22 +594,9 @@ struct TopDictWalk {
 // A field-setting top DICT operator; false when op is not one.
 bool topFieldOp(const TopDictWalk& t, const DictOp& op) {
   CffTopDict* top = &t.r->top;
-  for (const TopStringOp& f : kTopStringOps)
-    if (f.op == op.op) {
-      if (op.count) top->*f.field = const_cast<char*>(sidString(t.r, op.args[0]));
-      return true;
-    }
-  for (const TopIntOp& f : kTopIntOps)
-    if (f.op == op.op) {
-      if (op.count) top->*f.field = toInt(op.args[0]);
-      return true;
-    }
-  for (const TopRealOp& f : kTopRealOps)
-    if (f.op == op.op) {
-      if (op.count) top->*f.field = toFloat(op.args[0]);
-      return true;
-    }
-  return false;
+  const auto string = [&](double sid) { return const_cast<char*>(sidString(t.r, sid)); };
+  return setField(top, kTopStringOps, op, string) || setField(top, kTopIntOps, op, toInt) ||
+         setField(top, kTopRealOps, op, toFloat);
 }
 
 // The other top DICT operators: arrays, offsets, the PostScript string and
