@@ -1,14 +1,18 @@
-// The walk over TrueType bytecode that finds what programs ask of 'maxp'
-// and 'cvt ' (see ttneeds.h). Values pushed by the program are followed
-// through the stack, so that loop counts, zone pointers, storage, control
-// value and function numbers are known where the program states them.
+// The walk over TrueType bytecode that finds what programs ask of 'maxp' and
+// 'cvt ' (see ttneeds.h): one handler per kind of stack effect, chosen by
+// opcode from one table, follows the values the program pushes.
 #include "fontlib/ttneeds.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
+#include "fontlib/ttops.h"
+
 namespace {
+
+using namespace ttop;
 
 struct Value {
   int32_t v;
@@ -20,7 +24,7 @@ uint32_t skipPushData(const uint8_t* code, uint32_t length, uint32_t at);
 // The ENDF that closes the definition whose body starts at `at`, or
 // `length` when none does.
 uint32_t definitionEnd(const uint8_t* code, uint32_t length, uint32_t at) {
-  while (at < length && code[at] != 0x2D) at = skipPushData(code, length, at);
+  while (at < length && code[at] != ENDF) at = skipPushData(code, length, at);
   return at;
 }
 
@@ -28,10 +32,10 @@ uint32_t definitionEnd(const uint8_t* code, uint32_t length, uint32_t at) {
 uint32_t skipPushData(const uint8_t* code, uint32_t length, uint32_t at) {
   const uint8_t op = code[at];
   uint64_t next = uint64_t(at) + 1;
-  if (op == 0x40) next = at + 1 < length ? uint64_t(at) + 2 + code[at + 1] : length;
-  else if (op == 0x41) next = at + 1 < length ? uint64_t(at) + 2 + 2ull * code[at + 1] : length;
-  else if (op >= 0xB0 && op <= 0xB7) next = uint64_t(at) + 1 + (op - 0xB0 + 1);
-  else if (op >= 0xB8 && op <= 0xBF) next = uint64_t(at) + 1 + 2ull * (op - 0xB8 + 1);
+  if (op == NPUSHB) next = at + 1 < length ? uint64_t(at) + 2 + code[at + 1] : length;
+  else if (op == NPUSHW) next = at + 1 < length ? uint64_t(at) + 2 + 2ull * code[at + 1] : length;
+  else if (isBytePush(op)) next = uint64_t(at) + 1 + (op - PUSHB + 1);
+  else if (isWordPush(op)) next = uint64_t(at) + 1 + 2ull * (op - PUSHW + 1);
   return uint32_t(std::min<uint64_t>(next, length));
 }
 
@@ -102,6 +106,91 @@ class Walker {
   // One instruction at `at`; returns the position after it.
   uint32_t step(const uint8_t* code, uint32_t end, uint32_t at);
 
+  // The instruction a handler acts on: its program, its place and the
+  // position after it (push data included).
+  struct At {
+    const uint8_t* code;
+    uint32_t end, at, next;
+  };
+  using Step = void (Walker::*)(At&);
+  // Opcodes first .. first + count - 1 go to step.
+  struct Entry {
+    uint8_t first;
+    uint8_t count;
+    Step step;
+  };
+  struct Steps {
+    Step of[256];
+  };
+  static const Entry kEntries[];
+  static const Steps& steps();
+
+  // The handlers, by what they take from the stack and give back.
+  void none(At&) {}
+  void pushData(At& c);
+  void onePoint(At&) { point(); }
+  void twoPoints(At&) { point(); point(); }
+  void cvtPoint(At&) { controlValue(pop()); point(); }
+  void valuePoint(At&) { pop(); point(); }
+  void loopedPoints(At&) { loopPoints(); }
+  void shiftByPixels(At&) { pop(); loopPoints(); }
+  void setLoop(At&) {
+    const Value v = pop();
+    loop_ = count(v);
+  }
+  void setZonePointer(At& c) { setZone(c.code[c.at] - SZP0, pop()); }
+  void setZonePointers(At&) { setZone(-1, pop()); }
+  void popOne(At&) { pop(); }
+  void popTwo(At&) { pops(2); }
+  void popFive(At&) { pops(5); }
+  void readOne(At&) { push(0, false); }
+  void readTwo(At&) { push(0, false); push(0, false); }
+  void unary(At&) { pop(); push(0, false); }
+  void binary(At&) { pops(2); push(0, false); }
+  void duplicate(At&) {
+    const Value v = pop();
+    push(v.v, v.known), push(v.v, v.known);
+  }
+  void clear(At&) { stack_.clear(); }
+  void swap(At&) {
+    const Value a = pop(), b = pop();
+    push(a.v, a.known), push(b.v, b.known);
+  }
+  void roll(At&) {
+    const Value a = pop(), b = pop(), d = pop();
+    push(b.v, b.known), push(a.v, a.known), push(d.v, d.known);
+  }
+  void pushDepth(At&) { push(int32_t(stack_.size())); }
+  void copyIndexed(At&);
+  void moveIndexed(At&);
+  void storage(const Value& i) {
+    if (i.known && i.v >= 0) n_->storage = std::max(n_->storage, i.v + 1);
+  }
+  void writeStore(At&) { pop(); storage(pop()); }
+  void readStore(At&) { storage(pop()); push(0, false); }
+  void writeCvt(At&) { pop(); controlValue(pop()); }
+  void readCvt(At&) { controlValue(pop()); push(0, false); }
+  void pointValue(At&) { point(); push(0, false); }
+  void twoPointsValue(At&) { point(); point(); push(0, false); }
+  void deltaPoints(At&) {
+    const int32_t k = count(pop());
+    for (int32_t i = 0; i < k; ++i) point(), pop();
+  }
+  void deltaCvts(At&) {
+    const int32_t k = count(pop());
+    for (int32_t i = 0; i < k; ++i) controlValue(pop()), pop();
+  }
+  void ifThen(At&);
+  void orElse(At&);
+  void endIf(At&);
+  void callOnce(At&) { call(pop(), 1); }
+  void loopCall(At&) {
+    const Value f = pop(), times = pop();
+    call(f, times.known ? times.v : 1);
+  }
+  void defineFunction(At& c);
+  void defineInstruction(At& c);
+
   SfntProgramNeeds* n_;
   bool function_;
   std::vector<Value> stack_;
@@ -124,184 +213,150 @@ int32_t Walker::walk(const uint8_t* code, uint32_t end, uint32_t at) {
 }
 
 uint32_t Walker::step(const uint8_t* code, uint32_t end, uint32_t at) {
-  const uint8_t op = code[at];
-  const uint32_t next = skipPushData(code, end, at);
-  if (op == 0x40 || op == 0x41 || (op >= 0xB0 && op <= 0xBF)) {
-    const bool words = op == 0x41 || op >= 0xB8;
-    uint32_t k = 0, from = at + 1;
-    if (op == 0x40 || op == 0x41) {
-      if (at + 1 >= end) return end;
-      k = code[at + 1];
-      from = at + 2;
-    } else {
-      k = uint32_t(op - (words ? 0xB8 : 0xB0) + 1);
+  At c{code, end, at, skipPushData(code, end, at)};
+  (this->*steps().of[code[at]])(c);
+  return c.next;
+}
+
+// The handlers by opcode; an opcode no entry names has no stack effect.
+const Walker::Entry Walker::kEntries[] = {
+    {NPUSHB, 2, &Walker::pushData},        {PUSHB, 16, &Walker::pushData},
+    {SPVTL, 4, &Walker::twoPoints},        {ALIGNPTS, 1, &Walker::twoPoints},
+    {FLIPRGON, 2, &Walker::twoPoints},     {SDPVTL, 2, &Walker::twoPoints},
+    {SRP0, 3, &Walker::onePoint},          {UTP, 1, &Walker::onePoint},
+    {MDAP, 2, &Walker::onePoint},          {MDRP, 32, &Walker::onePoint},
+    {MIAP, 2, &Walker::cvtPoint},          {MIRP, 32, &Walker::cvtPoint},
+    {MSIRP, 2, &Walker::valuePoint},       {SCFS, 1, &Walker::valuePoint},
+    {SHP, 2, &Walker::loopedPoints},       {IP, 1, &Walker::loopedPoints},
+    {ALIGNRP, 1, &Walker::loopedPoints},   {FLIPPT, 1, &Walker::loopedPoints},
+    {SHPIX, 1, &Walker::shiftByPixels},    {SLOOP, 1, &Walker::setLoop},
+    {SZP0, 3, &Walker::setZonePointer},    {SZPS, 1, &Walker::setZonePointers},
+    {SPVFS, 2, &Walker::popTwo},           {JROT, 2, &Walker::popTwo},
+    {INSTCTRL, 1, &Walker::popTwo},        {ISECT, 1, &Walker::popFive},
+    {SMD, 1, &Walker::popOne},             {JMPR, 4, &Walker::popOne},
+    {POP, 1, &Walker::popOne},             {SHC, 4, &Walker::popOne},
+    {DEBUG, 1, &Walker::popOne},           {SDB, 2, &Walker::popOne},
+    {SROUND, 2, &Walker::popOne},          {SANGW, 2, &Walker::popOne},
+    {SCANCTRL, 1, &Walker::popOne},        {SCANTYPE, 1, &Walker::popOne},
+    {GPV, 2, &Walker::readTwo},            {MPPEM, 2, &Walker::readOne},
+    {LT, 6, &Walker::binary},              {AND, 2, &Walker::binary},
+    {ADD, 4, &Walker::binary},             {MAX, 2, &Walker::binary},
+    {ODD, 2, &Walker::unary},              {NOT, 1, &Walker::unary},
+    {ABS, 12, &Walker::unary},             {GETINFO, 1, &Walker::unary},
+    {DUP, 1, &Walker::duplicate},          {CLEAR, 1, &Walker::clear},
+    {SWAP, 1, &Walker::swap},              {DEPTH, 1, &Walker::pushDepth},
+    {CINDEX, 1, &Walker::copyIndexed},     {MINDEX, 1, &Walker::moveIndexed},
+    {ROLL, 1, &Walker::roll},              {WS, 1, &Walker::writeStore},
+    {RS, 1, &Walker::readStore},           {WCVTP, 1, &Walker::writeCvt},
+    {WCVTF, 1, &Walker::writeCvt},         {RCVT, 1, &Walker::readCvt},
+    {GC, 2, &Walker::pointValue},          {MD, 2, &Walker::twoPointsValue},
+    {DELTAP1, 1, &Walker::deltaPoints},    {DELTAP2, 2, &Walker::deltaPoints},
+    {DELTAC1, 3, &Walker::deltaCvts},      {IF, 1, &Walker::ifThen},
+    {ELSE, 1, &Walker::orElse},            {EIF, 1, &Walker::endIf},
+    {CALL, 1, &Walker::callOnce},          {LOOPCALL, 1, &Walker::loopCall},
+    {FDEF, 1, &Walker::defineFunction},    {IDEF, 1, &Walker::defineInstruction},
+};
+
+const Walker::Steps& Walker::steps() {
+  static const Steps table = [] {
+    Steps t;
+    std::fill(std::begin(t.of), std::end(t.of), &Walker::none);
+    for (const Entry& e : kEntries) std::fill_n(t.of + e.first, e.count, e.step);
+    return t;
+  }();
+  return table;
+}
+
+void Walker::pushData(At& c) {
+  const uint8_t op = c.code[c.at];
+  const bool words = isWordPush(op);
+  uint32_t k = 0, from = c.at + 1;
+  if (isCountedPush(op)) {
+    if (c.at + 1 >= c.end) {
+      c.next = c.end;
+      return;
     }
-    for (uint32_t i = 0; i < k; ++i) {
-      const uint64_t p = uint64_t(from) + (words ? 2ull * i : i);
-      if (p + (words ? 2 : 1) > end) return end;
-      push(words ? int16_t((code[p] << 8) | code[p + 1]) : code[p]);
-    }
-    return next;
+    k = c.code[c.at + 1];
+    from = c.at + 2;
+  } else {
+    k = uint32_t(op - (words ? PUSHW : PUSHB) + 1);
   }
-  if (op >= 0xC0 && op <= 0xDF) {  // MDRP
-    point();
-    return next;
+  for (uint32_t i = 0; i < k; ++i) {
+    const uint64_t p = uint64_t(from) + (words ? 2ull * i : i);
+    if (p + (words ? 2 : 1) > c.end) {
+      c.next = c.end;
+      return;
+    }
+    push(words ? int16_t((c.code[p] << 8) | c.code[p + 1]) : c.code[p]);
   }
-  if (op >= 0xE0) {  // MIRP
-    controlValue(pop());
-    point();
-    return next;
+}
+
+// The k-th value from the top, k taken from the stack: CINDEX copies it to
+// the top, MINDEX moves it there.
+void Walker::copyIndexed(At&) {
+  const Value k = pop();
+  if (!k.known || k.v <= 0 || size_t(k.v) > stack_.size()) {
+    push(0, false);
+    return;
   }
-  switch (op) {
-    case 0x06: case 0x07: case 0x08: case 0x09: point(); point(); break;   // SPVTL, SFVTL
-    case 0x0A: case 0x0B: pops(2); break;                                   // SPVFS, SFVFS
-    case 0x0C: case 0x0D: push(0, false); push(0, false); break;            // GPV, GFV
-    case 0x0F: pops(5); break;                                              // ISECT
-    case 0x10: case 0x11: case 0x12: point(); break;                        // SRP0-2
-    case 0x13: case 0x14: case 0x15: setZone(op - 0x13, pop()); break;      // SZP0-2
-    case 0x16: setZone(-1, pop()); break;                                   // SZPS
-    case 0x17: {                                                            // SLOOP
-      const Value v = pop();
-      loop_ = count(v);
-      break;
-    }
-    case 0x1A: case 0x1C: case 0x1D: case 0x1E: case 0x1F: pop(); break;  // SMD, JMPR, SCVTCI, SSWCI, SSW
-    case 0x20: {                                                            // DUP
-      const Value v = pop();
-      push(v.v, v.known), push(v.v, v.known);
-      break;
-    }
-    case 0x21: pop(); break;  // POP
-    case 0x22: stack_.clear(); break;  // CLEAR
-    case 0x23: {                       // SWAP
-      const Value a = pop(), b = pop();
-      push(a.v, a.known), push(b.v, b.known);
-      break;
-    }
-    case 0x24: push(int32_t(stack_.size())); break;  // DEPTH
-    case 0x25: case 0x26: {                          // CINDEX, MINDEX
-      const Value k = pop();
-      if (!k.known || k.v <= 0 || size_t(k.v) > stack_.size()) {
-        if (op == 0x25) push(0, false);
-        else pop();
-        break;
-      }
-      const size_t i = stack_.size() - size_t(k.v);
-      const Value v = stack_[i];
-      if (op == 0x26) stack_.erase(stack_.begin() + std::ptrdiff_t(i));
-      push(v.v, v.known);
-      break;
-    }
-    case 0x27: point(); point(); break;  // ALIGNPTS
-    case 0x29: point(); break;           // UTP
-    case 0x2A: {                         // LOOPCALL
-      const Value f = pop(), times = pop();
-      call(f, times.known ? times.v : 1);
-      break;
-    }
-    case 0x2B: call(pop(), 1); break;  // CALL
-    case 0x2C: {                       // FDEF: the body is walked on its own
-      const Value f = pop();
-      const uint32_t endf = definitionEnd(code, end, next);
-      if (f.known && f.v >= 0) {
-        n_->functions = std::max(n_->functions, f.v + 1);
-        Walker body(n_, true);
-        const int32_t depth = body.walk(code, endf, next);
-        if (f.v < 256) n_->functionDepth[f.v] = std::max(n_->functionDepth[f.v], depth);
-      } else {
-        n_->unknown = true;
-      }
-      return std::min(endf + 1, end);
-    }
-    case 0x89:  // IDEF
-      pop();
-      ++n_->instructions;
-      return std::min(definitionEnd(code, end, next) + 1, end);
-    case 0x2E: case 0x2F: point(); break;                 // MDAP
-    case 0x32: case 0x33: case 0x3C: case 0x39: case 0x80:  // SHP, ALIGNRP, IP, FLIPPT
-      loopPoints();
-      break;
-    case 0x34: case 0x35: case 0x36: case 0x37: pop(); break;  // SHC, SHZ
-    case 0x38: {                                               // SHPIX
-      pop();
-      loopPoints();
-      break;
-    }
-    case 0x3A: case 0x3B: pop(); point(); break;  // MSIRP
-    case 0x3E: case 0x3F:                         // MIAP
-      controlValue(pop());
-      point();
-      break;
-    case 0x42: {  // WS
-      pop();
-      const Value i = pop();
-      if (i.known && i.v >= 0) n_->storage = std::max(n_->storage, i.v + 1);
-      break;
-    }
-    case 0x43: {  // RS
-      const Value i = pop();
-      if (i.known && i.v >= 0) n_->storage = std::max(n_->storage, i.v + 1);
-      push(0, false);
-      break;
-    }
-    case 0x44: case 0x70: pop(), controlValue(pop()); break;  // WCVTP, WCVTF
-    case 0x45: controlValue(pop()), push(0, false); break;    // RCVT
-    case 0x46: case 0x47: point(), push(0, false); break;     // GC
-    case 0x48: pop(), point(); break;                         // SCFS
-    case 0x49: case 0x4A: point(), point(), push(0, false); break;  // MD
-    case 0x4B: case 0x4C: push(0, false); break;                    // MPPEM, MPS
-    case 0x4F: pop(); break;                                        // DEBUG
-    case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: case 0x5A: case 0x5B:
-    case 0x60: case 0x61: case 0x62: case 0x63: case 0x8B: case 0x8C:
-      pops(2), push(0, false);
-      break;
-    case 0x56: case 0x57: case 0x5C: case 0x64: case 0x65: case 0x66: case 0x67: case 0x68: case 0x69:
-    case 0x6A: case 0x6B: case 0x6C: case 0x6D: case 0x6E: case 0x6F: case 0x88:
-      pop(), push(0, false);
-      break;
-    case 0x58: {  // IF
-      pop();
-      frames_.push_back({stack_, {}, taken_, 0, false});
-      break;
-    }
-    case 0x1B:  // ELSE
-      if (!frames_.empty()) {
-        Frame& f = frames_.back();
-        f.thenSide = stack_, f.thenTaken = taken_, f.sawElse = true;
-        stack_ = f.atIf, taken_ = f.takenAtIf;
-      }
-      break;
-    case 0x59:  // EIF: the deeper side goes on
-      if (!frames_.empty()) {
-        Frame f = std::move(frames_.back());
-        frames_.pop_back();
-        const std::vector<Value>& other = f.sawElse ? f.thenSide : f.atIf;
-        if (other.size() > stack_.size()) stack_ = other;
-      }
-      break;
-    case 0x5D: case 0x71: case 0x72: {  // DELTAP1-3
-      const int32_t k = count(pop());
-      for (int32_t i = 0; i < k; ++i) point(), pop();
-      break;
-    }
-    case 0x73: case 0x74: case 0x75: {  // DELTAC1-3
-      const int32_t k = count(pop());
-      for (int32_t i = 0; i < k; ++i) controlValue(pop()), pop();
-      break;
-    }
-    case 0x5E: case 0x5F: case 0x76: case 0x77: case 0x7E: case 0x7F: case 0x85: case 0x8D: pop(); break;
-    case 0x78: case 0x79: pops(2); break;              // JROT, JROF
-    case 0x81: case 0x82: point(), point(); break;     // FLIPRGON, FLIPRGOFF
-    case 0x86: case 0x87: point(), point(); break;     // SDPVTL
-    case 0x8A: {                                       // ROLL
-      const Value a = pop(), b = pop(), c = pop();
-      push(b.v, b.known), push(a.v, a.known), push(c.v, c.known);
-      break;
-    }
-    case 0x8E: pops(2); break;  // INSTCTRL
-    default: break;             // no stack effect, or an undefined opcode
+  const Value v = stack_[stack_.size() - size_t(k.v)];
+  push(v.v, v.known);
+}
+
+void Walker::moveIndexed(At&) {
+  const Value k = pop();
+  if (!k.known || k.v <= 0 || size_t(k.v) > stack_.size()) {
+    pop();
+    return;
   }
-  return next;
+  const size_t i = stack_.size() - size_t(k.v);
+  const Value v = stack_[i];
+  stack_.erase(stack_.begin() + std::ptrdiff_t(i));
+  push(v.v, v.known);
+}
+
+// FDEF: the body is walked on its own, its depth kept for the calls, and
+// the walk goes on after its ENDF.
+void Walker::defineFunction(At& c) {
+  const Value f = pop();
+  const uint32_t endf = definitionEnd(c.code, c.end, c.next);
+  if (f.known && f.v >= 0) {
+    n_->functions = std::max(n_->functions, f.v + 1);
+    Walker body(n_, true);
+    const int32_t depth = body.walk(c.code, endf, c.next);
+    if (f.v < 256) n_->functionDepth[f.v] = std::max(n_->functionDepth[f.v], depth);
+  } else {
+    n_->unknown = true;
+  }
+  c.next = std::min(endf + 1, c.end);
+}
+
+void Walker::defineInstruction(At& c) {
+  pop();
+  ++n_->instructions;
+  c.next = std::min(definitionEnd(c.code, c.end, c.next) + 1, c.end);
+}
+
+// IF keeps the stack as it stands; ELSE starts again from there; at EIF the
+// deeper side goes on.
+void Walker::ifThen(At&) {
+  pop();
+  frames_.push_back({stack_, {}, taken_, 0, false});
+}
+
+void Walker::orElse(At&) {
+  if (frames_.empty()) return;
+  Frame& f = frames_.back();
+  f.thenSide = stack_, f.thenTaken = taken_, f.sawElse = true;
+  stack_ = f.atIf, taken_ = f.takenAtIf;
+}
+
+void Walker::endIf(At&) {
+  if (frames_.empty()) return;
+  Frame f = std::move(frames_.back());
+  frames_.pop_back();
+  const std::vector<Value>& other = f.sawElse ? f.thenSide : f.atIf;
+  if (other.size() > stack_.size()) stack_ = other;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fontlib/reader.h"
+#include "platform/cff/cffops.h"
 
 namespace cffparse {
 
@@ -47,7 +48,8 @@ inline void indexEntry(const uint8_t* data, const Index& idx, uint32_t i, uint64
 // Subroutine number bias of an INDEX of count entries.
 inline int32_t subrBias(uint32_t count) { return count < 1240 ? 107 : count < 33900 ? 1131 : 32768; }
 
-// One DICT operator with its operands. ops of two bytes are 1200 + second.
+// One DICT operator with its operands (cffdict::Op; a two-byte one is
+// cffop::kEscape + its second byte).
 struct DictOp {
   int op;
   int count;
@@ -76,9 +78,9 @@ bool walkDict(SfntReader in, uint64_t begin, uint64_t end, Visit visit) {
     if (b0 <= 21) {
       d.op = b0;
       ++p;
-      if (b0 == 12) {
+      if (b0 == cffop::kEscapeByte) {
         if (p >= end) return false;
-        d.op = 1200 + in.u8(p++);
+        d.op = cffop::kEscape + in.u8(p++);
       }
       if (!visit(static_cast<const DictOp&>(d))) return false;
       d.count = 0;

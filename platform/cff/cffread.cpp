@@ -9,10 +9,12 @@
 #include <new>
 
 #include "fontlib/cffcharsets.h"
+#include "platform/cff/cffops.h"
 #include "platform/cff/cffparse.h"
 
 using cffparse::DictOp;
 using cffparse::Index;
+using namespace cffdict;
 
 namespace cffparse {
 
@@ -169,6 +171,34 @@ int32_t toInt(double v) {
   return int32_t(std::lround(v));
 }
 
+// DICT operators that set one field from their first operand as it stands.
+template <typename Record, typename Value>
+struct FieldOp {
+  int op;
+  Value Record::*field;
+};
+
+// Sets the field of the entry that names d's operator; false when none does.
+template <typename Record, typename Value, size_t N, typename Convert>
+bool setField(Record* rec, const FieldOp<Record, Value> (&table)[N], const DictOp& d, Convert convert) {
+  for (const FieldOp<Record, Value>& f : table)
+    if (f.op == d.op) {
+      if (d.count) rec->*f.field = convert(d.args[0]);
+      return true;
+    }
+  return false;
+}
+
+constexpr FieldOp<CffPrivateDict, float> kPrivateRealOps[] = {
+    {kStdHW, &CffPrivateDict::StdHW},         {kStdVW, &CffPrivateDict::StdVW},
+    {kBlueScale, &CffPrivateDict::BlueScale}, {kBlueShift, &CffPrivateDict::BlueShift},
+    {kBlueFuzz, &CffPrivateDict::BlueFuzz},   {kExpansionFactor, &CffPrivateDict::ExpansionFactor},
+    {kInitialRandomSeed, &CffPrivateDict::initialRandomSeed},
+};
+constexpr FieldOp<CffPrivateDict, int32_t> kPrivateIntOps[] = {
+    {kForceBold, &CffPrivateDict::ForceBold}, {kLanguageGroup, &CffPrivateDict::LanguageGroup},
+};
+
 // Offsets and sizes a top or font DICT points at.
 struct DictRefs {
   int64_t charset = 0;
@@ -193,25 +223,17 @@ int readPrivate(CffReader* r, int64_t size, int64_t offset, CffPrivateDict* pd, 
   if (!r->in.has(uint64_t(offset), uint64_t(size))) return CFF_ERR_BAD_DICT;
   int64_t subrs = -1;
   const bool ok = cffparse::walkDict(r->in, uint64_t(offset), uint64_t(offset + size), [&](const DictOp& d) {
+    if (setField(pd, kPrivateRealOps, d, toFloat) || setField(pd, kPrivateIntOps, d, toInt)) return true;
     switch (d.op) {
-      case 6: fillReals(&pd->BlueValues.count, pd->BlueValues.array, d, true); break;
-      case 7: fillReals(&pd->OtherBlues.count, pd->OtherBlues.array, d, true); break;
-      case 8: fillReals(&pd->FamilyBlues.count, pd->FamilyBlues.array, d, true); break;
-      case 9: fillReals(&pd->FamilyOtherBlues.count, pd->FamilyOtherBlues.array, d, true); break;
-      case 10: if (d.count) pd->StdHW = toFloat(d.args[0]); break;
-      case 11: if (d.count) pd->StdVW = toFloat(d.args[0]); break;
-      case 1209: if (d.count) pd->BlueScale = toFloat(d.args[0]); break;
-      case 1210: if (d.count) pd->BlueShift = toFloat(d.args[0]); break;
-      case 1211: if (d.count) pd->BlueFuzz = toFloat(d.args[0]); break;
-      case 1212: fillReals(&pd->StemSnapH.count, pd->StemSnapH.array, d, true); break;
-      case 1213: fillReals(&pd->StemSnapV.count, pd->StemSnapV.array, d, true); break;
-      case 1214: if (d.count) pd->ForceBold = toInt(d.args[0]); break;
-      case 1217: if (d.count) pd->LanguageGroup = toInt(d.args[0]); break;
-      case 1218: if (d.count) pd->ExpansionFactor = toFloat(d.args[0]); break;
-      case 1219: if (d.count) pd->initialRandomSeed = toFloat(d.args[0]); break;
-      case 19: if (!offsetArg(d, 0, &subrs)) return false; break;
-      case 20: if (d.count) { pd->defaultWidthX = toFloat(d.args[0]); rt->defaultWidthX = d.args[0]; } break;
-      case 21: if (d.count) { pd->nominalWidthX = toFloat(d.args[0]); rt->nominalWidthX = d.args[0]; } break;
+      case kBlueValues: fillReals(&pd->BlueValues.count, pd->BlueValues.array, d, true); break;
+      case kOtherBlues: fillReals(&pd->OtherBlues.count, pd->OtherBlues.array, d, true); break;
+      case kFamilyBlues: fillReals(&pd->FamilyBlues.count, pd->FamilyBlues.array, d, true); break;
+      case kFamilyOtherBlues: fillReals(&pd->FamilyOtherBlues.count, pd->FamilyOtherBlues.array, d, true); break;
+      case kStemSnapH: fillReals(&pd->StemSnapH.count, pd->StemSnapH.array, d, true); break;
+      case kStemSnapV: fillReals(&pd->StemSnapV.count, pd->StemSnapV.array, d, true); break;
+      case kSubrs: if (!offsetArg(d, 0, &subrs)) return false; break;
+      case kDefaultWidthX: if (d.count) pd->defaultWidthX = toFloat(d.args[0]), rt->defaultWidthX = d.args[0]; break;
+      case kNominalWidthX: if (d.count) pd->nominalWidthX = toFloat(d.args[0]), rt->nominalWidthX = d.args[0]; break;
       default: break;
     }
     return true;
@@ -230,10 +252,10 @@ int readFontDict(CffReader* r, uint64_t begin, uint64_t end, CffFontDict* fd, Fd
   int64_t privSize = -1, privOffset = -1;
   const bool ok = cffparse::walkDict(r->in, begin, end, [&](const DictOp& d) {
     switch (d.op) {
-      case 1238: if (d.count) fd->FontName = const_cast<char*>(sidString(r, d.args[0])); break;
-      case 1205: if (d.count) fd->PaintType = toInt(d.args[0]); break;
-      case 1207: fillReals(&fd->FontMatrix.count, fd->FontMatrix.array, d, false); break;
-      case 18:
+      case kFontName: if (d.count) fd->FontName = const_cast<char*>(sidString(r, d.args[0])); break;
+      case kPaintType: if (d.count) fd->PaintType = toInt(d.args[0]); break;
+      case kFontMatrix: fillReals(&fd->FontMatrix.count, fd->FontMatrix.array, d, false); break;
+      case kPrivate:
         if (!offsetArg(d, 0, &privSize) || !offsetArg(d, 1, &privOffset)) return false;
         break;
       default: break;
@@ -544,32 +566,21 @@ int copyStrings(CffReader* r, const FontIndexes& x, char** fontName, char** psRe
   return CFF_OK;
 }
 
-// Top DICT operators that set one field from their first operand as it
-// stands: a string, an integer or a real.
-struct TopStringOp {
-  int op;
-  char* CffTopDict::*field;
+// Top DICT operators that set one field: a string, an integer or a real.
+constexpr FieldOp<CffTopDict, char*> kTopStringOps[] = {
+    {kVersion, &CffTopDict::version}, {kNotice, &CffTopDict::Notice}, {kCopyright, &CffTopDict::Copyright},
+    {kFullName, &CffTopDict::FullName}, {kFamilyName, &CffTopDict::FamilyName}, {kWeight, &CffTopDict::Weight},
+    {kBaseFontName, &CffTopDict::BaseFontName},
 };
-constexpr TopStringOp kTopStringOps[] = {
-    {0, &CffTopDict::version},     {1, &CffTopDict::Notice},     {1200, &CffTopDict::Copyright},
-    {2, &CffTopDict::FullName},    {3, &CffTopDict::FamilyName}, {4, &CffTopDict::Weight},
-    {1222, &CffTopDict::BaseFontName},
+constexpr FieldOp<CffTopDict, int32_t> kTopIntOps[] = {
+    {kIsFixedPitch, &CffTopDict::isFixedPitch}, {kUniqueID, &CffTopDict::UniqueID},
+    {kCIDFontRevision, &CffTopDict::CIDFontRevision}, {kCIDFontType, &CffTopDict::CIDFontType},
+    {kCIDCount, &CffTopDict::CIDCount}, {kUIDBase, &CffTopDict::UIDBase},
 };
-struct TopIntOp {
-  int op;
-  int32_t CffTopDict::*field;
-};
-constexpr TopIntOp kTopIntOps[] = {
-    {1201, &CffTopDict::isFixedPitch},    {13, &CffTopDict::UniqueID},        {1232, &CffTopDict::CIDFontRevision},
-    {1233, &CffTopDict::CIDFontType},     {1234, &CffTopDict::CIDCount},      {1235, &CffTopDict::UIDBase},
-};
-struct TopRealOp {
-  int op;
-  float CffTopDict::*field;
-};
-constexpr TopRealOp kTopRealOps[] = {
-    {1202, &CffTopDict::ItalicAngle},  {1203, &CffTopDict::UnderlinePosition}, {1204, &CffTopDict::UnderlineThickness},
-    {1208, &CffTopDict::StrokeWidth},  {1231, &CffTopDict::CIDFontVersion},
+constexpr FieldOp<CffTopDict, float> kTopRealOps[] = {
+    {kItalicAngle, &CffTopDict::ItalicAngle}, {kUnderlinePosition, &CffTopDict::UnderlinePosition},
+    {kUnderlineThickness, &CffTopDict::UnderlineThickness}, {kStrokeWidth, &CffTopDict::StrokeWidth},
+    {kCIDFontVersion, &CffTopDict::CIDFontVersion},
 };
 
 // What the top DICT walk fills besides the top dictionary itself.
@@ -583,22 +594,9 @@ struct TopDictWalk {
 // A field-setting top DICT operator; false when op is not one.
 bool topFieldOp(const TopDictWalk& t, const DictOp& op) {
   CffTopDict* top = &t.r->top;
-  for (const TopStringOp& f : kTopStringOps)
-    if (f.op == op.op) {
-      if (op.count) top->*f.field = const_cast<char*>(sidString(t.r, op.args[0]));
-      return true;
-    }
-  for (const TopIntOp& f : kTopIntOps)
-    if (f.op == op.op) {
-      if (op.count) top->*f.field = toInt(op.args[0]);
-      return true;
-    }
-  for (const TopRealOp& f : kTopRealOps)
-    if (f.op == op.op) {
-      if (op.count) top->*f.field = toFloat(op.args[0]);
-      return true;
-    }
-  return false;
+  const auto string = [&](double sid) { return const_cast<char*>(sidString(t.r, sid)); };
+  return setField(top, kTopStringOps, op, string) || setField(top, kTopIntOps, op, toInt) ||
+         setField(top, kTopRealOps, op, toFloat);
 }
 
 // The other top DICT operators: arrays, offsets, the PostScript string and
@@ -607,35 +605,35 @@ bool topDictOp(const TopDictWalk& t, const DictOp& op) {
   CffTopDict* top = &t.r->top;
   DictRefs& refs = *t.refs;
   switch (op.op) {
-    case 1205: if (op.count) t.fd0->PaintType = toInt(op.args[0]); break;
-    case 1206: if (op.count) refs.charstringType = top->CharstringType = toInt(op.args[0]); break;
-    case 1207: fillReals(&t.fd0->FontMatrix.count, t.fd0->FontMatrix.array, op, false); break;
-    case 5:
+    case kPaintType: if (op.count) t.fd0->PaintType = toInt(op.args[0]); break;
+    case kCharstringType: if (op.count) refs.charstringType = top->CharstringType = toInt(op.args[0]); break;
+    case kFontMatrix: fillReals(&t.fd0->FontMatrix.count, t.fd0->FontMatrix.array, op, false); break;
+    case kFontBBox:
       for (int i = 0; i < 4 && i < op.count; ++i) top->FontBBox[i] = toFloat(op.args[i]);
       break;
-    case 14:
+    case kXUID:
       top->XUID.count = op.count < 16 ? op.count : 16;
       for (int i = 0; i < top->XUID.count; ++i) top->XUID.array[i] = toInt(op.args[i]);
       break;
-    case 15: return offsetArg(op, 0, &refs.charset);
-    case 16: return offsetArg(op, 0, &refs.encoding);
-    case 17: return offsetArg(op, 0, &refs.charStrings);
-    case 18: return offsetArg(op, 0, &refs.privateSize) && offsetArg(op, 1, &refs.privateOffset);
-    case 1221:
+    case kCharset: return offsetArg(op, 0, &refs.charset);
+    case kEncoding: return offsetArg(op, 0, &refs.encoding);
+    case kCharStrings: return offsetArg(op, 0, &refs.charStrings);
+    case kPrivate: return offsetArg(op, 0, &refs.privateSize) && offsetArg(op, 1, &refs.privateOffset);
+    case kPostScript:
       if (const char* ps = op.count ? sidString(t.r, op.args[0]) : nullptr) {
         splitPostScript(ps, std::strlen(ps), t.psRest, &top->FSType);
         top->PostScript = t.psRest[0] ? t.psRest : nullptr;
       }
       break;
-    case 1230:
+    case kROS:
       if (op.count < 3) return false;
       refs.ros = true;
       top->Registry = const_cast<char*>(sidString(t.r, op.args[0]));
       top->Ordering = const_cast<char*>(sidString(t.r, op.args[1]));
       top->Supplement = toInt(op.args[2]);
       break;
-    case 1236: return offsetArg(op, 0, &refs.fdArray);
-    case 1237: return offsetArg(op, 0, &refs.fdSelect);
+    case kFDArray: return offsetArg(op, 0, &refs.fdArray);
+    case kFDSelect: return offsetArg(op, 0, &refs.fdSelect);
     default: break;
   }
   return true;
@@ -746,20 +744,7 @@ int beginFont(CffReader* r, int64_t origin) {
 
 // ---- Type 2 charstring interpreter ----
 
-// Operators; those after the escape byte 12 are kEscape + their second byte.
-enum CharstringOp : int {
-  kHStem = 1, kVStem = 3, kVMoveTo = 4, kRLineTo = 5, kHLineTo = 6, kVLineTo = 7, kRRCurveTo = 8,
-  kCallSubr = 10, kReturn = 11, kEndChar = 14, kHStemHm = 18, kHintMask = 19, kCntrMask = 20,
-  kRMoveTo = 21, kHMoveTo = 22, kVStemHm = 23, kRCurveLine = 24, kRLineCurve = 25, kVVCurveTo = 26,
-  kHHCurveTo = 27, kCallGSubr = 29, kVHCurveTo = 30, kHVCurveTo = 31,
-  kEscape = 1200,
-  kDotSection = kEscape + 0, kAnd = kEscape + 3, kOr = kEscape + 4, kNot = kEscape + 5, kAbs = kEscape + 9,
-  kAdd = kEscape + 10, kSub = kEscape + 11, kDiv = kEscape + 12, kNeg = kEscape + 14, kEq = kEscape + 15,
-  kDrop = kEscape + 18, kPut = kEscape + 20, kGet = kEscape + 21, kIfElse = kEscape + 22,
-  kRandom = kEscape + 23, kMul = kEscape + 24, kSqrt = kEscape + 26, kDup = kEscape + 27,
-  kExch = kEscape + 28, kIndex = kEscape + 29, kRoll = kEscape + 30,
-  kHFlex = kEscape + 34, kFlex = kEscape + 35, kHFlex1 = kEscape + 36, kFlex1 = kEscape + 37,
-};
+using namespace cffop;
 
 // Not a status: the operator is done and the program reads on.
 constexpr int kGoOn = -1;
@@ -1277,7 +1262,7 @@ int Interp::run(uint64_t p, uint64_t end) {
     }
     ++p;
     int op = b0;
-    if (b0 == 12) {
+    if (b0 == kEscapeByte) {
       if (p >= end) return CFF_ERR_CS_PAST_END;
       op = kEscape + code[p++];
     }
@@ -1404,12 +1389,12 @@ int cffPeekCidKeyed(const uint8_t* bytes, uint64_t length) {
   int charstringType = 2;
   bool charStrings = false;
   const bool ok = cffparse::walkDict(in, begin, end, [&](const DictOp& op) {
-    if (op.op == 1230) {
+    if (op.op == kROS) {
       if (op.count < 3) return false;
       ros = true;
-    } else if (op.op == 1206 && op.count) {
+    } else if (op.op == kCharstringType && op.count) {
       charstringType = toInt(op.args[0]);
-    } else if (op.op == 17) {
+    } else if (op.op == kCharStrings) {
       int64_t at = 0;
       if (!offsetArg(op, 0, &at)) return false;
       charStrings = true;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cff/cffops.h"
 #include "platform/cff/cffparse.h"
 
 namespace {
@@ -28,21 +29,21 @@ bool splitTokens(const uint8_t* p, uint32_t n, std::vector<uint32_t>* starts) {
     }
     ++i;
     int op = b;
-    if (b == 12) {
+    if (b == cffop::kEscapeByte) {
       if (i >= n) return false;
-      op = 1200 + p[i++];
+      op = cffop::kEscape + p[i++];
     }
     switch (op) {
-      case 1: case 3: case 18: case 23:  // stems
+      case cffop::kHStem: case cffop::kVStem: case cffop::kHStemHm: case cffop::kVStemHm:
         stems += args / 2;
         break;
-      case 19: case 20:  // hintmask, cntrmask: implicit vstems, then the mask
+      case cffop::kHintMask: case cffop::kCntrMask:  // implicit vstems, then the mask
         stems += args / 2;
         if (stems > uint32_t(cffparse::kMaxStems)) return false;
         i += (stems + 7) / 8;
         if (i > n) return false;
         break;
-      case 10: case 29: case 11:
+      case cffop::kCallSubr: case cffop::kCallGSubr: case cffop::kReturn:
         return false;
       default: break;
     }
@@ -672,7 +673,7 @@ void emit(Work& w, uint32_t a, uint32_t m, int64_t exclude, std::vector<uint8_t>
     } else {
       const uint32_t d = uint32_t(w.choice[i]);
       putNumber(*to, w.number[d]);
-      to->push_back(w.where[d] == 0 ? 29 : 10);
+      to->push_back(w.where[d] == 0 ? cffop::kCallGSubr : cffop::kCallSubr);
       i += w.cands[d].length;
     }
   }
@@ -694,7 +695,7 @@ void emitSubroutines(Work& w, CffSubrResult* out, uint64_t* subrBytes) {
     w.height[c] = uint8_t(h + 1);
     const uint32_t lastTok = w.cands[c].start + w.cands[c].length - 1;
     const uint8_t* lastByte = w.glyphs[w.tokGlyph[lastTok]] + w.tokOffset[lastTok];
-    if (!(w.tokBytes[lastTok] == 1 && *lastByte == 14)) bodies[c].push_back(11);  // return, unless endchar
+    if (!(w.tokBytes[lastTok] == 1 && *lastByte == cffop::kEndChar)) bodies[c].push_back(cffop::kReturn);
     *subrBytes += bodies[c].size();
   }
   for (size_t idx = 0; idx < w.members.size(); ++idx) {

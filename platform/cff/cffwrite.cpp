@@ -15,6 +15,7 @@
 
 #include "fontlib/cffcharsets.h"
 #include "platform/cff/cffmemstreams.h"
+#include "platform/cff/cffops.h"
 #include "platform/cff/cffsubr.h"
 #include "platform/cff/cffread.h"
 #include "platform/cff/cffsession.h"
@@ -96,9 +97,9 @@ struct Encoder {
   bool ok = true;
   void byte(uint8_t b) { ok = out->push(b) && ok; }
   void op(int o) {
-    if (o >= 1200) {
-      byte(12);
-      byte(uint8_t(o - 1200));
+    if (o >= cffop::kEscape) {
+      byte(cffop::kEscapeByte);
+      byte(uint8_t(o - cffop::kEscape));
     } else {
       byte(uint8_t(o));
     }
@@ -441,13 +442,13 @@ struct PathEncoder {
     x += dx;
     y += dy;
     if (dx == 0 && dy != 0) {
-      start(4);
+      start(cffop::kVMoveTo);
       args[nargs++] = dy;
     } else if (dy == 0) {
-      start(22);
+      start(cffop::kHMoveTo);
       args[nargs++] = dx;
     } else {
-      start(21);
+      start(cffop::kRMoveTo);
       args[nargs++] = dx;
       args[nargs++] = dy;
     }
@@ -458,13 +459,14 @@ struct PathEncoder {
     x += dx;
     y += dy;
     if (dx != 0 && dy != 0) {
-      if (pending != 5 || nargs + 2 > kMaxOpArgs) start(5);
+      if (pending != cffop::kRLineTo || nargs + 2 > kMaxOpArgs) start(cffop::kRLineTo);
       args[nargs++] = dx;
       args[nargs++] = dy;
       return;
     }
     const bool horiz = dy == 0;
-    if (!((pending == 6 || pending == 7) && nextHoriz == horiz && nargs + 1 <= kMaxOpArgs)) start(horiz ? 6 : 7);
+    const bool chain = pending == cffop::kHLineTo || pending == cffop::kVLineTo;
+    if (!(chain && nextHoriz == horiz && nargs + 1 <= kMaxOpArgs)) start(horiz ? cffop::kHLineTo : cffop::kVLineTo);
     args[nargs++] = horiz ? dx : dy;
     nextHoriz = !horiz;
   }
@@ -481,21 +483,22 @@ struct PathEncoder {
       for (double v : a) args[nargs++] = v;
       flush();
     };
-    if (dy1 == 0 && dy3 == 0) one(27, {dx1, dx2, dy2, dx3});
-    else if (dx1 == 0 && dx3 == 0) one(26, {dy1, dx2, dy2, dy3});
-    else if (dy1 == 0 && dx3 == 0) one(31, {dx1, dx2, dy2, dy3});
-    else if (dx1 == 0 && dy3 == 0) one(30, {dy1, dx2, dy2, dx3});
-    else if (dy1 == 0) one(31, {dx1, dx2, dy2, dy3, dx3});
-    else if (dx1 == 0) one(30, {dy1, dx2, dy2, dx3, dy3});
-    else if (dy3 == 0) one(27, {dy1, dx1, dx2, dy2, dx3});
-    else if (dx3 == 0) one(26, {dx1, dy1, dx2, dy2, dy3});
+    using namespace cffop;
+    if (dy1 == 0 && dy3 == 0) one(kHHCurveTo, {dx1, dx2, dy2, dx3});
+    else if (dx1 == 0 && dx3 == 0) one(kVVCurveTo, {dy1, dx2, dy2, dy3});
+    else if (dy1 == 0 && dx3 == 0) one(kHVCurveTo, {dx1, dx2, dy2, dy3});
+    else if (dx1 == 0 && dy3 == 0) one(kVHCurveTo, {dy1, dx2, dy2, dx3});
+    else if (dy1 == 0) one(kHVCurveTo, {dx1, dx2, dy2, dy3, dx3});
+    else if (dx1 == 0) one(kVHCurveTo, {dy1, dx2, dy2, dx3, dy3});
+    else if (dy3 == 0) one(kHHCurveTo, {dy1, dx1, dx2, dy2, dx3});
+    else if (dx3 == 0) one(kVVCurveTo, {dx1, dy1, dx2, dy2, dy3});
     else {
-      if (pending != 8 || nargs + 6 > kMaxOpArgs) start(8);
+      if (pending != kRRCurveTo || nargs + 6 > kMaxOpArgs) start(kRRCurveTo);
       for (double v : {dx1, dy1, dx2, dy2, dx3, dy3}) args[nargs++] = v;
     }
   }
   void flex(const double* v) {
-    start(1235);
+    start(cffop::kFlex);
     for (int i = 0; i < 12; i += 2) {
       const double dx = delta(v[i], x), dy = delta(v[i + 1], y);
       x += dx;
@@ -588,19 +591,19 @@ int encodeGlyph(CffWriter* w) {
     }
   };
   if (total > 0) {
-    declare(hs, nh, useMasks ? 18 : 1);
-    declare(vs, nv, useMasks ? 23 : 3);
+    declare(hs, nh, useMasks ? cffop::kHStemHm : cffop::kHStem);
+    declare(vs, nv, useMasks ? cffop::kVStemHm : cffop::kVStem);
   }
   uint8_t m[12];
   for (int32_t g = 0; g < groups && total > 0; ++g) {
     maskOf(true, g, m);
-    pe.e.op(20);
+    pe.e.op(cffop::kCntrMask);
     for (int b = 0; b < maskBytes; ++b) pe.e.byte(m[b]);
   }
   // With masks, the initial hintmask names the first set (possibly empty),
   // which also keeps counter-only stems out of it.
   if (useMasks) {
-    pe.e.op(19);
+    pe.e.op(cffop::kHintMask);
     for (int b = 0; b < maskBytes; ++b) pe.e.byte(m0[b]);
   }
   bool seac = false;
@@ -615,7 +618,7 @@ int encodeGlyph(CffWriter* w) {
         if (useMasks) {
           pe.flush();
           maskOf(false, op.set, m);
-          pe.e.op(19);
+          pe.e.op(cffop::kHintMask);
           for (int b = 0; b < maskBytes; ++b) pe.e.byte(m[b]);
         }
         break;
@@ -623,14 +626,14 @@ int encodeGlyph(CffWriter* w) {
         if (!seac) {
           pe.flush();
           for (int k = 0; k < 4; ++k) csNumber(pe.e, encodedValue(op.v[k]));
-          pe.e.op(14);
+          pe.e.op(cffop::kEndChar);  // with four arguments: an accented glyph
           seac = true;
         }
         break;
     }
   }
   pe.flush();
-  if (!seac) pe.e.op(14);
+  if (!seac) pe.e.op(cffop::kEndChar);
   return pe.e.ok ? CFF_OK : CFF_ERR_NO_MEMORY;
 }
 
@@ -754,23 +757,23 @@ void privateDict(Encoder& e, const CffPrivateDict& pd, double defaultWidth, doub
     dictNumber(e, v);
     e.op(op);
   };
-  arr(pd.BlueValues.array, std::min(pd.BlueValues.count, 14), 6);
-  arr(pd.OtherBlues.array, std::min(pd.OtherBlues.count, 10), 7);
-  arr(pd.FamilyBlues.array, std::min(pd.FamilyBlues.count, 14), 8);
-  arr(pd.FamilyOtherBlues.array, std::min(pd.FamilyOtherBlues.count, 10), 9);
-  num(pd.StdHW, CFF_UNSET_REAL, 10);
-  num(pd.StdVW, CFF_UNSET_REAL, 11);
-  num(pd.BlueScale, double(0.039625f), 1209);
-  num(pd.BlueShift, 7, 1210);
-  num(pd.BlueFuzz, 1, 1211);
-  arr(pd.StemSnapH.array, std::min(pd.StemSnapH.count, 12), 1212);
-  arr(pd.StemSnapV.array, std::min(pd.StemSnapV.count, 12), 1213);
-  num(pd.ForceBold, 0, 1214);
-  num(pd.LanguageGroup, 0, 1217);
-  num(pd.ExpansionFactor, double(0.06f), 1218);
-  num(pd.initialRandomSeed, 0, 1219);
-  num(defaultWidth, 0, 20);
-  num(nominalWidth, 0, 21);
+  arr(pd.BlueValues.array, std::min(pd.BlueValues.count, 14), cffdict::kBlueValues);
+  arr(pd.OtherBlues.array, std::min(pd.OtherBlues.count, 10), cffdict::kOtherBlues);
+  arr(pd.FamilyBlues.array, std::min(pd.FamilyBlues.count, 14), cffdict::kFamilyBlues);
+  arr(pd.FamilyOtherBlues.array, std::min(pd.FamilyOtherBlues.count, 10), cffdict::kFamilyOtherBlues);
+  num(pd.StdHW, CFF_UNSET_REAL, cffdict::kStdHW);
+  num(pd.StdVW, CFF_UNSET_REAL, cffdict::kStdVW);
+  num(pd.BlueScale, double(0.039625f), cffdict::kBlueScale);
+  num(pd.BlueShift, 7, cffdict::kBlueShift);
+  num(pd.BlueFuzz, 1, cffdict::kBlueFuzz);
+  arr(pd.StemSnapH.array, std::min(pd.StemSnapH.count, 12), cffdict::kStemSnapH);
+  arr(pd.StemSnapV.array, std::min(pd.StemSnapV.count, 12), cffdict::kStemSnapV);
+  num(pd.ForceBold, 0, cffdict::kForceBold);
+  num(pd.LanguageGroup, 0, cffdict::kLanguageGroup);
+  num(pd.ExpansionFactor, double(0.06f), cffdict::kExpansionFactor);
+  num(pd.initialRandomSeed, 0, cffdict::kInitialRandomSeed);
+  num(defaultWidth, 0, cffdict::kDefaultWidthX);
+  num(nominalWidth, 0, cffdict::kNominalWidthX);
 }
 
 struct FdWidths {
@@ -1208,7 +1211,7 @@ int writePrivates(Assembly& a) {
     if (hasLocal) {
       const uint32_t dictSize = uint32_t(a.privates.n - a.privateOffsets[fd]) + 6;
       e.offset(int32_t(dictSize));
-      e.op(19);
+      e.op(cffdict::kSubrs);
     }
     if (!e.ok) return CFF_ERR_NO_MEMORY;
     a.privateSizes[fd] = uint32_t(a.privates.n - a.privateOffsets[fd]);
@@ -1241,7 +1244,7 @@ struct DictOut {
   }
   void matrix(const CffRealArray6& m) {
     for (int32_t i = 0; i < std::min(m.count, 6); ++i) dictNumber(e, m.array[i]);
-    e.op(1207);
+    e.op(cffdict::kFontMatrix);
   }
 };
 
@@ -1253,23 +1256,23 @@ void topDictNames(const Assembly& a, DictOut& d) {
     d.e.int32(d.strings.sid(top->Registry ? top->Registry : "Adobe"));
     d.e.int32(d.strings.sid(top->Ordering ? top->Ordering : "Identity"));
     d.e.int32(top->Supplement);
-    d.e.op(1230);
+    d.e.op(cffdict::kROS);
   }
-  d.str(top->version, 0);
-  d.str(top->Notice, 1);
-  d.str(top->Copyright, 1200);
-  d.str(top->FullName, 2);
-  d.str(top->FamilyName, 3);
-  d.str(top->Weight, 4);
-  d.num(top->isFixedPitch, 0, 1201);
-  d.num(top->ItalicAngle, 0, 1202);
-  d.num(top->UnderlinePosition, -100, 1203);
-  d.num(top->UnderlineThickness, 50, 1204);
-  if (!a.cid) d.num(fd0.PaintType, 0, 1205);
+  d.str(top->version, cffdict::kVersion);
+  d.str(top->Notice, cffdict::kNotice);
+  d.str(top->Copyright, cffdict::kCopyright);
+  d.str(top->FullName, cffdict::kFullName);
+  d.str(top->FamilyName, cffdict::kFamilyName);
+  d.str(top->Weight, cffdict::kWeight);
+  d.num(top->isFixedPitch, 0, cffdict::kIsFixedPitch);
+  d.num(top->ItalicAngle, 0, cffdict::kItalicAngle);
+  d.num(top->UnderlinePosition, -100, cffdict::kUnderlinePosition);
+  d.num(top->UnderlineThickness, 50, cffdict::kUnderlineThickness);
+  if (!a.cid) d.num(fd0.PaintType, 0, cffdict::kPaintType);
   if (!a.cid && fd0.FontMatrix.count > 0) d.matrix(fd0.FontMatrix);
   // A CID font's own top matrix (its FDs may give none).
   else if (a.cid && top->FontMatrix.count > 0) d.matrix(top->FontMatrix);
-  d.num(top->UniqueID, CFF_UNSET_INT, 13);
+  d.num(top->UniqueID, CFF_UNSET_INT, cffdict::kUniqueID);
 }
 
 // FontBBox, StrokeWidth, XUID and the PostScript string with FSType put back.
@@ -1277,12 +1280,12 @@ void topDictExtras(const Assembly& a, DictOut& d) {
   const CffTopDict* top = a.top;
   if (top->FontBBox[0] != 0 || top->FontBBox[1] != 0 || top->FontBBox[2] != 0 || top->FontBBox[3] != 0) {
     for (float v : top->FontBBox) dictNumber(d.e, v);
-    d.e.op(5);
+    d.e.op(cffdict::kFontBBox);
   }
-  d.num(top->StrokeWidth, 0, 1208);
+  d.num(top->StrokeWidth, 0, cffdict::kStrokeWidth);
   if (top->XUID.count > 0) {
     for (int32_t i = 0; i < std::min(top->XUID.count, 16); ++i) d.e.int32(top->XUID.array[i]);
-    d.e.op(14);
+    d.e.op(cffdict::kXUID);
   }
   if (!top->PostScript && top->FSType == CFF_UNSET_INT) return;
   char fs[40] = "";
@@ -1295,7 +1298,7 @@ void topDictExtras(const Assembly& a, DictOut& d) {
     return;
   }
   std::snprintf(ps, len, "%s%s%s", top->PostScript ? top->PostScript : "", top->PostScript && *fs ? " " : "", fs);
-  d.str(ps, 1221);
+  d.str(ps, cffdict::kPostScript);
   mem->manage(mem, ps, 0);
 }
 
@@ -1303,33 +1306,33 @@ void topDictExtras(const Assembly& a, DictOut& d) {
 void topDictOffsets(const Assembly& a, DictOut& d, const Positions& at) {
   const CffTopDict* top = a.top;
   Encoder& e = d.e;
-  d.str(top->BaseFontName, 1222);
+  d.str(top->BaseFontName, cffdict::kBaseFontName);
   if (a.cid) {
-    d.num(top->CIDFontVersion, 0, 1231);
-    d.num(top->CIDFontRevision, 0, 1232);
-    d.num(top->CIDFontType, 0, 1233);
-    d.num(top->CIDCount, 8720, 1234);
-    d.num(top->UIDBase, CFF_UNSET_INT, 1235);
+    d.num(top->CIDFontVersion, 0, cffdict::kCIDFontVersion);
+    d.num(top->CIDFontRevision, 0, cffdict::kCIDFontRevision);
+    d.num(top->CIDFontType, 0, cffdict::kCIDFontType);
+    d.num(top->CIDCount, 8720, cffdict::kCIDCount);
+    d.num(top->UIDBase, CFF_UNSET_INT, cffdict::kUIDBase);
   }
   if (a.charsetOffset != 0) {
     e.offset(int32_t(a.charsetOffset > 0 ? uint32_t(a.charsetOffset) : at.charset));
-    e.op(15);
+    e.op(cffdict::kCharset);
   }
   if (!a.cid && a.encodingOffset != 0) {
     e.offset(int32_t(a.encodingOffset > 0 ? uint32_t(a.encodingOffset) : at.encoding));
-    e.op(16);
+    e.op(cffdict::kEncoding);
   }
   e.offset(int32_t(at.charStrings));
-  e.op(17);
+  e.op(cffdict::kCharStrings);
   if (a.cid) {
     e.offset(int32_t(at.fdArray));
-    e.op(1236);
+    e.op(cffdict::kFDArray);
     e.offset(int32_t(at.fdSelect));
-    e.op(1237);
+    e.op(cffdict::kFDSelect);
   } else {
     e.offset(int32_t(a.privateSizes[0]));
     e.offset(int32_t(at.privates));
-    e.op(18);
+    e.op(cffdict::kPrivate);
   }
 }
 
@@ -1352,15 +1355,15 @@ bool makeFdArray(Assembly& a, uint32_t privPos) {
     Encoder e{&one};
     DictOut d{e, a.strings};
     const CffFontDict& fd = a.top->FDArray.array[i];
-    d.str(fd.FontName, 1238);
+    d.str(fd.FontName, cffdict::kFontName);
     if (fd.PaintType != 0) {
       e.int32(fd.PaintType);
-      e.op(1205);
+      e.op(cffdict::kPaintType);
     }
     if (fd.FontMatrix.count > 0) d.matrix(fd.FontMatrix);
     e.offset(int32_t(a.privateSizes[i]));
     e.offset(int32_t(privPos + a.privateOffsets[i]));
-    e.op(18);
+    e.op(cffdict::kPrivate);
     if (!e.ok) return 0;
     if (!out) return one.n;
     return out->append(one.p, one.n) ? 1 : 0;
