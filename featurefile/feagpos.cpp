@@ -160,9 +160,8 @@ void pairFormat2(const PairPosFormat2Subtable* s, FeaExport& ctx, GposCovered* c
     for (uint16_t g : coverage) covered->classFirst[g] = true;
 }
 
-// Writes a subtable of a lookup type that is not the extension type, held
-// directly by its lookup or wrapped by an extension subtable; false when
-// the type is none of them.
+// One dispatch for the subtables a lookup holds and those an extension
+// wraps (every type but the extension type); false for an unknown type.
 bool dumpSubTableOfType(int type, int lookupIndex, int subtableIndex, const LookupList* lookups,
                         const SubTableStruct* slot, FeaExport& ctx, GposCovered* covered) {
   switch (type) {
