@@ -149,7 +149,7 @@ void dumpSubTableMarkToBase2fea(int lookupIndex, int subtableIndex, int lookupTy
     ctx.out.omit("attachment: BaseCoverage and BaseCount differ");
   }
   // Mark-to-mark is written "pos mark", so that it compiles back to type 6.
-  const char* kind = lookupType == 6 ? "mark" : "base";
+  const char* kind = lookupType == GPOS_MARK_TO_MARK_TYPE ? "mark" : "base";
   const size_t n = std::min(bases.size(), size_t(s->BAT.BaseRecord ? s->BAT.BaseCount : 0));
   for (size_t k = 0; k < n; ++k) {
     std::string name;
@@ -185,7 +185,7 @@ void dumpSubTableMarkToBase2fea(int lookupIndex, int subtableIndex, int lookupTy
 }
 
 void flushBaseStatements2fea(int lookupType, FeaExport& ctx, GposCovered& covered) {
-  const char* kind = lookupType == 6 ? "mark" : "base";
+  const char* kind = lookupType == GPOS_MARK_TO_MARK_TYPE ? "mark" : "base";
   for (const auto& [gid, text] : covered.baseStatements)
     ctx.out.rule("    pos " + std::string(kind) + " " + text + ";\n");
   ctx.out.put(covered.baseComments);

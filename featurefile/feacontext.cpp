@@ -366,7 +366,7 @@ void dumpGsubLookupTarget2fea(const LookupTable* target, FeaExport& ctx) {
   }
   const SubTableStruct* slot = &target->SubTables[0];
   switch (target->LookupType) {
-    case 1:
+    case GSUB_SINGLE_TYPE:
       if (slot->SubstFormat == 1 && slot->Subtable) {
         const auto* s = static_cast<const SingleSubstFormat1Subtable*>(slot->Subtable);
         const std::vector<uint16_t> glyphs = coverageGlyphList2fea(&s->Coverage, &ctx.out);
@@ -389,7 +389,7 @@ void dumpGsubLookupTarget2fea(const LookupTable* target, FeaExport& ctx) {
         ctx.out.err("unknown format identifier for single subst subtable !\n");
       }
       return;
-    case 2:
+    case GSUB_MULTIPLE_TYPE:
       ctx.out.write("<dumpLookupTableGSUB2fea> sorry, GSUB Lookup type GSUB_LOOKUP_TYPE_MULTIPLE not yet supported !\n");
       if (slot->SubstFormat == 1 && slot->Subtable) {
         const auto* s = static_cast<const MultipleSubstFormat1Subtable*>(slot->Subtable);
@@ -402,11 +402,11 @@ void dumpGsubLookupTarget2fea(const LookupTable* target, FeaExport& ctx) {
         ctx.out.write("unknown format identifier for multiple substitution subtable !\n");
       }
       return;
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
+    case GSUB_ALTERNATE_TYPE:
+    case GSUB_LIGATURE_TYPE:
+    case GSUB_CONTEXT_TYPE:
+    case GSUB_CHAINING_CONTEXT_TYPE:
+    case GSUB_EXTENSION_TYPE:
       ctx.out.write("<dumpGsubLookupTarget2fea> Unexpected GPOS Lookup %d\n", target->LookupType);
       return;
     default:

@@ -25,8 +25,9 @@ const char* lookupTypeString(uint32_t kind, uint32_t type) {
                                      "GSUB_LOOKUP_TYPE_ALTERNATE", "GSUB_LOOKUP_TYPE_LIGATURE",
                                      "GSUB_LOOKUP_TYPE_CONTEXT",   "GSUB_LOOKUP_TYPE_CHAINING_CONTEXT",
                                      "GSUB_LOOKUP_TYPE_EXTENSION"};
-  if (kind == FEA_KIND_GPOS) return type >= 1 && type <= 9 ? gpos[type - 1] : "UNKNOWN_lookup_type_gpos";
-  return type >= 1 && type <= 7 ? gsub[type - 1] : "UNKNOWN_lookup_type_gsub";
+  if (kind == FEA_KIND_GPOS)
+    return type >= GPOS_SINGLE_TYPE && type <= GPOS_EXTENSION_TYPE ? gpos[type - 1] : "UNKNOWN_lookup_type_gpos";
+  return type >= GSUB_SINGLE_TYPE && type <= GSUB_EXTENSION_TYPE ? gsub[type - 1] : "UNKNOWN_lookup_type_gsub";
 }
 
 const char* tableName(uint32_t kind) { return kind == FEA_KIND_GPOS ? "GPOS" : "GSUB"; }

@@ -160,6 +160,29 @@ void pairFormat2(const PairPosFormat2Subtable* s, FeaExport& ctx, GposCovered* c
     for (uint16_t g : coverage) covered->classFirst[g] = true;
 }
 
+// One dispatch for the subtables a lookup holds and those an extension
+// wraps (every type but the extension type); false for an unknown type.
+bool dumpSubTableOfType(int type, int lookupIndex, int subtableIndex, const LookupList* lookups,
+                        const SubTableStruct* slot, FeaExport& ctx, GposCovered* covered) {
+  switch (type) {
+    case GPOS_SINGLE_TYPE: dumpSubTableSinglePos2fea(slot, ctx, covered); return true;
+    case GPOS_PAIR_TYPE: dumpSubTablePairPos2fea(slot, ctx, covered); return true;
+    case GPOS_CURSIVE_TYPE: dumpSubTableCursivePos2fea(slot, ctx, covered); return true;
+    case GPOS_MARK_TO_BASE_TYPE:
+    case GPOS_MARK_TO_MARK_TYPE:
+      dumpSubTableMarkToBase2fea(lookupIndex, subtableIndex, type, slot, ctx, covered);
+      return true;
+    case GPOS_MARK_TO_LIGATURE_TYPE:
+      dumpSubTableMarkToLigature2fea(lookupIndex, subtableIndex, slot, ctx, covered);
+      return true;
+    case GPOS_CONTEXT_TYPE: dumpSubTableContextPos2fea(lookupIndex, subtableIndex, lookups, slot, ctx); return true;
+    case GPOS_CHAINED_CONTEXT_TYPE:
+      dumpSubTableChainingContextPos2fea(lookupIndex, subtableIndex, lookups, slot, ctx);
+      return true;
+    default: return false;
+  }
+}
+
 // Whether breaks may stand between the glyph pairs of a lookup. makeotfexe
 // keeps them (and needs them where the pairs pass 64 KB); feaLib takes a
 // break before the first class pair of a lookup as one after each class
@@ -170,7 +193,7 @@ bool glyphPairBreaks(const LookupTable* lookup) {
   size_t glyphPairBytes = 0;
   for (int i = 0; lookup->SubTables && i < lookup->SubTableCount; ++i) {
     const SubTableStruct* slot = &lookup->SubTables[i];
-    if (wrappedGposType(lookup, slot) != 2) continue;
+    if (wrappedGposType(lookup, slot) != GPOS_PAIR_TYPE) continue;
     if (lookup->LookupType == GPOS_EXTENSION_TYPE)
       slot = static_cast<const ExtensionPosFormat1Subtable*>(slot->Subtable)->ExtensionSubTable;
     if (!slot || !slot->Subtable) continue;
@@ -296,7 +319,7 @@ void dumpLookupTableGPOS2fea(int index, const LookupList* lookups, const LookupT
     const int type = wrappedGposType(lookup, slot);
     if (i == 0) {
       dumpLookupFlag2fea(entry, ctx);
-    } else if (type == 2) {
+    } else if (type == GPOS_PAIR_TYPE) {
       // The compilers put all glyph pairs of a lookup into one subtable
       // ahead of the class pairs, so a separator only parts class pairs;
       // one before the first class pair would leave that pair alone in a
@@ -308,25 +331,17 @@ void dumpLookupTableGPOS2fea(int index, const LookupList* lookups, const LookupT
         classRulesAtBreak = covered.classRules;
         rulesAtBreak = ctx.out.ruleCount();
       }
-    } else if (type != 1 && type != 8 && type != 9 && ctx.out.ruleCount() > rulesAtBreak) {
+    } else if (type != GPOS_SINGLE_TYPE && type != GPOS_CHAINED_CONTEXT_TYPE && type != GPOS_EXTENSION_TYPE &&
+               ctx.out.ruleCount() > rulesAtBreak) {
       ctx.out.breakSubtable();
       rulesAtBreak = ctx.out.ruleCount();
     }
-    switch (lookup->LookupType) {
-      case 1: dumpSubTableSinglePos2fea(slot, ctx, &covered); break;
-      case 2: dumpSubTablePairPos2fea(slot, ctx, &covered); break;
-      case 3: dumpSubTableCursivePos2fea(slot, ctx, &covered); break;
-      case 4:
-      case 6: dumpSubTableMarkToBase2fea(index, i, lookup->LookupType, slot, ctx, &covered); break;
-      case 5: dumpSubTableMarkToLigature2fea(index, i, slot, ctx, &covered); break;
-      case 7: dumpSubTableContextPos2fea(index, i, lookups, slot, ctx); break;
-      case 8: dumpSubTableChainingContextPos2fea(index, i, lookups, slot, ctx); break;
-      case 9: dumpSubTableExtensionPos2fea(index, i, lookups, slot, ctx, &covered); break;
-      default:
-        ctx.out.err("<dumpLookupTableGPOS2fea> unknown Lookup Type %d !\n", lookup->LookupType);
-        ctx.out.comment("unknown lookup type " + std::to_string(lookup->LookupType));
-        ctx.out.omit("unknown lookup type " + std::to_string(lookup->LookupType));
-        break;
+    if (lookup->LookupType == GPOS_EXTENSION_TYPE) {
+      dumpSubTableExtensionPos2fea(index, i, lookups, slot, ctx, &covered);
+    } else if (!dumpSubTableOfType(lookup->LookupType, index, i, lookups, slot, ctx, &covered)) {
+      ctx.out.err("<dumpLookupTableGPOS2fea> unknown Lookup Type %d !\n", lookup->LookupType);
+      ctx.out.comment("unknown lookup type " + std::to_string(lookup->LookupType));
+      ctx.out.omit("unknown lookup type " + std::to_string(lookup->LookupType));
     }
   }
   ctx.out.setSubtable(-1);
@@ -441,20 +456,11 @@ void dumpSubTableExtensionPos2fea(int lookupIndex, int subtableIndex, const Look
                                         "GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING"};
   ctx.out.write("#        ExtensionLookupType %d\n", e->ExtensionLookupType);
   const SubTableStruct* wrapped = e->ExtensionSubTable;
-  if (e->ExtensionLookupType < 1 || e->ExtensionLookupType > 8 || !wrapped) {
+  if (e->ExtensionLookupType < GPOS_SINGLE_TYPE || e->ExtensionLookupType > GPOS_CHAINED_CONTEXT_TYPE || !wrapped) {
     ctx.out.comment("(UNKNOWN ExtensionLookupType " + std::to_string(e->ExtensionLookupType) + ", not yet implemented)");
     ctx.out.omit("extension subtable of lookup type " + std::to_string(e->ExtensionLookupType));
     return;
   }
   ctx.out.write("#        (This extension points to a %s)\n", kPoints[e->ExtensionLookupType]);
-  switch (e->ExtensionLookupType) {
-    case 1: dumpSubTableSinglePos2fea(wrapped, ctx, covered); break;
-    case 2: dumpSubTablePairPos2fea(wrapped, ctx, covered); break;
-    case 3: dumpSubTableCursivePos2fea(wrapped, ctx, covered); break;
-    case 4:
-    case 6: dumpSubTableMarkToBase2fea(lookupIndex, subtableIndex, e->ExtensionLookupType, wrapped, ctx, covered); break;
-    case 5: dumpSubTableMarkToLigature2fea(lookupIndex, subtableIndex, wrapped, ctx, covered); break;
-    case 7: dumpSubTableContextPos2fea(lookupIndex, subtableIndex, lookups, wrapped, ctx); break;
-    case 8: dumpSubTableChainingContextPos2fea(lookupIndex, subtableIndex, lookups, wrapped, ctx); break;
-  }
+  dumpSubTableOfType(e->ExtensionLookupType, lookupIndex, subtableIndex, lookups, wrapped, ctx, covered);
 }

@@ -20,7 +20,7 @@ const LigatureSubstFormat1Subtable* ligatureSubtable(const LookupTable* lookup, 
   if (lookup->LookupType == GSUB_EXTENSION_TYPE) {
     if (slot->SubstFormat != 1 || !slot->Subtable) return nullptr;
     const auto* e = static_cast<const ExtensionSubstFormat1Subtable*>(slot->Subtable);
-    if (e->ExtensionLookupType != 4 || !e->ExtensionSubTable) return nullptr;
+    if (e->ExtensionLookupType != GSUB_LIGATURE_TYPE || !e->ExtensionSubTable) return nullptr;
     slot = e->ExtensionSubTable;
   }
   if (slot->SubstFormat != 1 || !slot->Subtable) return nullptr;
@@ -31,7 +31,7 @@ const LigatureSubstFormat1Subtable* ligatureSubtable(const LookupTable* lookup, 
 bool mixedLigatureLookup(const LookupTable* lookup) {
   bool single = false, longer = false;
   for (int s = 0; lookup->SubTables && s < lookup->SubTableCount; ++s) {
-    if (wrappedGsubType(lookup, &lookup->SubTables[s]) != 4) continue;
+    if (wrappedGsubType(lookup, &lookup->SubTables[s]) != GSUB_LIGATURE_TYPE) continue;
     const auto* t = ligatureSubtable(lookup, &lookup->SubTables[s]);
     for (int i = 0; t && t->LigatureSet && i < t->LigSetCount; ++i)
       for (int k = 0; t->LigatureSet[i].Ligature && k < t->LigatureSet[i].LigatureCount; ++k) {
@@ -49,7 +49,7 @@ bool mixedMultipleLookup(const LookupTable* lookup) {
   bool single = false, longer = false;
   for (int s = 0; lookup->SubTables && s < lookup->SubTableCount; ++s) {
     const SubTableStruct* slot = &lookup->SubTables[s];
-    if (wrappedGsubType(lookup, slot) != 2) continue;
+    if (wrappedGsubType(lookup, slot) != GSUB_MULTIPLE_TYPE) continue;
     if (lookup->LookupType == GSUB_EXTENSION_TYPE)
       slot = static_cast<const ExtensionSubstFormat1Subtable*>(slot->Subtable)->ExtensionSubTable;
     if (!slot || slot->SubstFormat != 1 || !slot->Subtable) continue;
@@ -102,6 +102,24 @@ namespace {
 
 void dumpSubtablesGSUB(int index, const LookupList* lookups, const LookupTable* lookup,
                        const LookupFeatureEntry& entry, FeaExport& ctx, GsubCovered& covered);
+
+// Writes a subtable of a lookup type that is not the extension type, held
+// directly by its lookup or wrapped by an extension subtable; false when
+// the type is none of them.
+bool dumpSubTableOfType(int type, int lookupIndex, int subtableIndex, const LookupList* lookups,
+                        const SubTableStruct* slot, FeaExport& ctx, GsubCovered* covered) {
+  switch (type) {
+    case GSUB_SINGLE_TYPE: dumpSubTableSingle2fea(slot, ctx, covered); return true;
+    case GSUB_MULTIPLE_TYPE: dumpSubTableMultiple2fea(slot, ctx, covered); return true;
+    case GSUB_ALTERNATE_TYPE: dumpSubTableAlternate2fea(slot, ctx, covered); return true;
+    case GSUB_LIGATURE_TYPE: dumpSubTableLigature2fea(slot, ctx, covered); return true;
+    case GSUB_CONTEXT_TYPE: dumpSubTableContext2fea(lookupIndex, subtableIndex, lookups, slot, ctx); return true;
+    case GSUB_CHAINING_CONTEXT_TYPE:
+      dumpSubTableChainingContext2fea(lookupIndex, subtableIndex, lookups, slot, ctx);
+      return true;
+    default: return false;
+  }
+}
 
 // A multiple substitution with sequences of one glyph beside longer ones:
 // makeotfexe takes no single substitution in a block of multiple ones,
@@ -178,23 +196,16 @@ void dumpSubtablesGSUB(int index, const LookupList* lookups, const LookupTable* 
     const int type = wrappedGsubType(lookup, slot);
     if (i == 0)
       dumpLookupFlag2fea(entry, ctx);
-    else if (type != 6 && ctx.out.ruleCount() > rulesAtBreak) {
+    else if (type != GSUB_CHAINING_CONTEXT_TYPE && ctx.out.ruleCount() > rulesAtBreak) {
       ctx.out.breakSubtable();
       rulesAtBreak = ctx.out.ruleCount();
     }
-    switch (lookup->LookupType) {
-      case 1: dumpSubTableSingle2fea(slot, ctx, &covered); break;
-      case 2: dumpSubTableMultiple2fea(slot, ctx, &covered); break;
-      case 3: dumpSubTableAlternate2fea(slot, ctx, &covered); break;
-      case 4: dumpSubTableLigature2fea(slot, ctx, &covered); break;
-      case 5: dumpSubTableContext2fea(index, i, lookups, slot, ctx); break;
-      case 6: dumpSubTableChainingContext2fea(index, i, lookups, slot, ctx); break;
-      case 7: dumpSubTableExtension2fea(index, i, lookups, slot, ctx, &covered); break;
-      default:
-        ctx.out.err("unknown Lookup Type %d \n", lookup->LookupType);
-        ctx.out.comment("unknown lookup type " + std::to_string(lookup->LookupType));
-        ctx.out.omit("unknown lookup type " + std::to_string(lookup->LookupType));
-        break;
+    if (lookup->LookupType == GSUB_EXTENSION_TYPE) {
+      dumpSubTableExtension2fea(index, i, lookups, slot, ctx, &covered);
+    } else if (!dumpSubTableOfType(lookup->LookupType, index, i, lookups, slot, ctx, &covered)) {
+      ctx.out.err("unknown Lookup Type %d \n", lookup->LookupType);
+      ctx.out.comment("unknown lookup type " + std::to_string(lookup->LookupType));
+      ctx.out.omit("unknown lookup type " + std::to_string(lookup->LookupType));
     }
   }
   ctx.out.setSubtable(-1);
@@ -206,7 +217,7 @@ bool dumpAaltRules2fea(const LookupTable* lookup, FeaExport& ctx) {
   if (!lookup->SubTables) return lookup->SubTableCount == 0;
   for (int i = 0; i < lookup->SubTableCount; ++i) {
     const int type = wrappedGsubType(lookup, &lookup->SubTables[i]);
-    if (type != 1 && type != 3) return false;
+    if (type != GSUB_SINGLE_TYPE && type != GSUB_ALTERNATE_TYPE) return false;
   }
   // Within the lookup the first subtable that covers a glyph wins, as in
   // its own block; the compilers merge the rules of the lookups of 'aalt'.
@@ -218,7 +229,7 @@ bool dumpAaltRules2fea(const LookupTable* lookup, FeaExport& ctx) {
     if (lookup->LookupType == GSUB_EXTENSION_TYPE)
       slot = static_cast<const ExtensionSubstFormat1Subtable*>(slot->Subtable)->ExtensionSubTable;
     if (!slot) continue;
-    if (wrappedGsubType(lookup, &lookup->SubTables[i]) == 1)
+    if (wrappedGsubType(lookup, &lookup->SubTables[i]) == GSUB_SINGLE_TYPE)
       dumpSubTableSingle2fea(slot, ctx, &covered);
     else
       dumpSubTableAlternate2fea(slot, ctx, &covered);
@@ -429,18 +440,11 @@ void dumpSubTableExtension2fea(int lookupIndex, int subtableIndex, const LookupL
   }
   const auto* e = static_cast<const ExtensionSubstFormat1Subtable*>(slot->Subtable);
   const SubTableStruct* wrapped = e->ExtensionSubTable;
-  if (!wrapped || e->ExtensionLookupType < 1 || e->ExtensionLookupType > 6) {
+  if (!wrapped || e->ExtensionLookupType < GSUB_SINGLE_TYPE || e->ExtensionLookupType > GSUB_CHAINING_CONTEXT_TYPE) {
     ctx.out.err("        (UNKNOWN ExtensionLookupType %d, not yet implemented)\n", e->ExtensionLookupType);
     ctx.out.comment("extension subtable of unknown lookup type " + std::to_string(e->ExtensionLookupType));
     ctx.out.omit("extension subtable of lookup type " + std::to_string(e->ExtensionLookupType));
     return;
   }
-  switch (e->ExtensionLookupType) {
-    case 1: dumpSubTableSingle2fea(wrapped, ctx, covered); break;
-    case 2: dumpSubTableMultiple2fea(wrapped, ctx, covered); break;
-    case 3: dumpSubTableAlternate2fea(wrapped, ctx, covered); break;
-    case 4: dumpSubTableLigature2fea(wrapped, ctx, covered); break;
-    case 5: dumpSubTableContext2fea(lookupIndex, subtableIndex, lookups, wrapped, ctx); break;
-    case 6: dumpSubTableChainingContext2fea(lookupIndex, subtableIndex, lookups, wrapped, ctx); break;
-  }
+  dumpSubTableOfType(e->ExtensionLookupType, lookupIndex, subtableIndex, lookups, wrapped, ctx, covered);
 }

@@ -56,7 +56,7 @@ void countGsub(int type, const SubTableStruct* slot, LookupCounts& c, LayoutSumm
     return;
   }
   switch (type) {
-    case 1: {
+    case GSUB_SINGLE_TYPE: {
       const CoverageTable* coverage = slot->SubstFormat == 1
                                           ? &static_cast<const SingleSubstFormat1Subtable*>(slot->Subtable)->Coverage
                                           : &static_cast<const SingleSubstFormat2Subtable*>(slot->Subtable)->Coverage;
@@ -65,7 +65,7 @@ void countGsub(int type, const SubTableStruct* slot, LookupCounts& c, LayoutSumm
       });
       break;
     }
-    case 2: {
+    case GSUB_MULTIPLE_TYPE: {
       const auto* t = static_cast<const MultipleSubstFormat1Subtable*>(slot->Subtable);
       eachCovered(&t->Coverage, [&](uint16_t g, int index) {
         if (!t->Sequence || index >= t->SequenceCount || !c.glyphs.insert(g).second) return;
@@ -73,14 +73,14 @@ void countGsub(int type, const SubTableStruct* slot, LookupCounts& c, LayoutSumm
       });
       break;
     }
-    case 3: {
+    case GSUB_ALTERNATE_TYPE: {
       const auto* t = static_cast<const AlternateSubstFormat1Subtable*>(slot->Subtable);
       eachCovered(t->Coverage, [&](uint16_t g, int) {
         if (c.glyphs.insert(g).second) ++s.rules[LAYOUT_RULES_ALTERNATE];
       });
       break;
     }
-    case 4: {
+    case GSUB_LIGATURE_TYPE: {
       const auto* t = static_cast<const LigatureSubstFormat1Subtable*>(slot->Subtable);
       eachCovered(t->Coverage, [&](uint16_t g, int index) {
         if (!t->LigatureSet || index >= t->LigSetCount) return;
@@ -94,7 +94,7 @@ void countGsub(int type, const SubTableStruct* slot, LookupCounts& c, LayoutSumm
       });
       break;
     }
-    case 5:
+    case GSUB_CONTEXT_TYPE:
       if (slot->SubstFormat == 2) {
         const auto* t = static_cast<const ContextSubstFormat2Subtable*>(slot->Subtable);
         s.rules[LAYOUT_RULES_CONTEXT] += classRules(t->SubClassSet ? t->SubClassSetCnt : 0, [&](int i) {
@@ -104,7 +104,7 @@ void countGsub(int type, const SubTableStruct* slot, LookupCounts& c, LayoutSumm
         s.rules[slot->SubstFormat == 3 ? LAYOUT_RULES_CONTEXT : LAYOUT_RULES_UNREAD] += 1;
       }
       break;
-    case 6:
+    case GSUB_CHAINING_CONTEXT_TYPE:
       if (slot->SubstFormat == 2) {
         const auto* t = static_cast<const ChainContextSubstFormat2Subtable*>(slot->Subtable);
         s.rules[LAYOUT_RULES_CONTEXT] += classRules(t->ChainSubClassSet ? t->ChainSubClassSetCnt : 0, [&](int i) {
@@ -136,7 +136,7 @@ void countGpos(int type, const SubTableStruct* slot, LookupCounts& c, LayoutSumm
     return;
   }
   switch (type) {
-    case 1:
+    case GPOS_SINGLE_TYPE:
       if (slot->SubstFormat == 1) {
         const auto* t = static_cast<const SinglePosFormat1Subtable*>(slot->Subtable);
         eachCovered(t->Coverage, [&](uint16_t g, int) {
@@ -151,7 +151,7 @@ void countGpos(int type, const SubTableStruct* slot, LookupCounts& c, LayoutSumm
         for (int i = 0; t->Value && i < t->ValueCount; ++i) countDevices(t->Value[i], t->ValueFormat, s);
       }
       break;
-    case 2:
+    case GPOS_PAIR_TYPE:
       if (slot->SubstFormat == 1) {
         const auto* t = static_cast<const PairPosFormat1Subtable*>(slot->Subtable);
         eachCovered(t->Coverage, [&](uint16_t g, int index) {
@@ -177,7 +177,7 @@ void countGpos(int type, const SubTableStruct* slot, LookupCounts& c, LayoutSumm
           }
       }
       break;
-    case 3: {
+    case GPOS_CURSIVE_TYPE: {
       const auto* t = static_cast<const CursivePosFormat1Subtable*>(slot->Subtable);
       eachCovered(&t->Coverage, [&](uint16_t g, int index) {
         if (!t->EntryExitRecord || index >= t->EntryExitCount) return;
@@ -188,12 +188,12 @@ void countGpos(int type, const SubTableStruct* slot, LookupCounts& c, LayoutSumm
       });
       break;
     }
-    case 4:
-    case 6:
+    case GPOS_MARK_TO_BASE_TYPE:
+    case GPOS_MARK_TO_MARK_TYPE:
       countMarkBase(static_cast<const MarkBasePosFormat1Subtable*>(slot->Subtable),
-                    type == 4 ? LAYOUT_RULES_LIGATURE : LAYOUT_RULES_MARK_MARK, c, s);
+                    type == GPOS_MARK_TO_BASE_TYPE ? LAYOUT_RULES_LIGATURE : LAYOUT_RULES_MARK_MARK, c, s);
       break;
-    case 5: {
+    case GPOS_MARK_TO_LIGATURE_TYPE: {
       const auto* t = static_cast<const MarkLigPosFormat1Subtable*>(slot->Subtable);
       eachCovered(t->MarkCoverage, [&](uint16_t g, int) {
         if (c.marks.insert(g).second) ++s.rules[LAYOUT_RULES_MARK_LIGATURE];
@@ -211,7 +211,7 @@ void countGpos(int type, const SubTableStruct* slot, LookupCounts& c, LayoutSumm
       }
       break;
     }
-    case 7:
+    case GPOS_CONTEXT_TYPE:
       if (slot->SubstFormat == 2) {
         const auto* t = static_cast<const ContextPosFormat2Subtable*>(slot->Subtable);
         s.rules[LAYOUT_RULES_CONTEXT] += classRules(t->PosClassSet ? t->PosClassSetCnt : 0, [&](int i) {
@@ -221,7 +221,7 @@ void countGpos(int type, const SubTableStruct* slot, LookupCounts& c, LayoutSumm
         s.rules[slot->SubstFormat == 3 ? LAYOUT_RULES_CONTEXT : LAYOUT_RULES_UNREAD] += 1;
       }
       break;
-    case 8:
+    case GPOS_CHAINED_CONTEXT_TYPE:
       if (slot->SubstFormat == 2) {
         const auto* t = static_cast<const ChainContextPosFormat2Subtable*>(slot->Subtable);
         s.rules[LAYOUT_RULES_CONTEXT] += classRules(t->ChainPosClassSet ? t->ChainPosClassSetCnt : 0, [&](int i) {

@@ -400,11 +400,11 @@ SfntStatus fillLookupTableAny(LayoutParser& p, uint64_t at, LookupTable* lookup,
   lookup->MarkFilteringSet = 0;
   if (lookup->LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET)
     lookup->MarkFilteringSet = p.r.u16(at + 6 + 2ull * lookup->SubTableCount);
-  const uint16_t last = gpos ? 9 : 7;
+  const uint16_t last = gpos ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE;
   for (uint32_t i = 0; i < lookup->SubTableCount && !p.dead(); ++i) {
     SubTableStruct* slot = &lookup->SubTables[i];
     const uint64_t sub = at + slot->SubTableOffset;
-    if (lookup->LookupType < 1 || lookup->LookupType > last) {
+    if (lookup->LookupType < LOOKUP_TYPE_FIRST || lookup->LookupType > last) {
       if (gpos)
         std::printf("<fillLookupTableGpos> unknown Lookup Type: %d !\n", lookup->LookupType);
       else

@@ -315,6 +315,8 @@ enum : uint16_t {
   GPOS_CHAINED_CONTEXT_TYPE = 8,
 };
 enum : uint16_t { GSUB_EXTENSION_TYPE = 7, GPOS_EXTENSION_TYPE = 9 };
+// Both tables number their lookup types from 1.
+enum : uint16_t { LOOKUP_TYPE_FIRST = 1 };
 
 // ---- parsing ---------------------------------------------------------------------------
 

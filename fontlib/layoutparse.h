@@ -83,7 +83,7 @@ SfntStatus parseExtension(LayoutParser& p, uint64_t at, SubTableStruct* slot, ui
   s->ExtensionLookupType = p.r.u16(at + 2);
   s->ExtensionOffset = p.r.u32(at + 4);
   if (p.dead()) return p.status();
-  if (s->ExtensionLookupType < 1 || s->ExtensionLookupType > lastType) {
+  if (s->ExtensionLookupType < LOOKUP_TYPE_FIRST || s->ExtensionLookupType > lastType) {
     std::printf(typeMessage, s->ExtensionLookupType);
     return SFNT_OK;
   }

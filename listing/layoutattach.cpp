@@ -1,6 +1,8 @@
 // Listings of the GPOS attachment subtables (cursive, mark-to-base and
 // mark-to-mark, mark-to-ligature), of GSUB and GPOS extension subtables, and
 // a plain listing of a lookup list by its offsets.
+#include <iterator>
+
 #include "listing/layoutlist.h"
 
 using layoutlisting::CoverageGlyphs;
@@ -186,7 +188,7 @@ void extensionBody(uint16_t type, uint32_t offset, const SubTableStruct* wrapped
                    int types, TTDumpFile& f) {
   f.line("        ExtensionLookupType %d\n", type);
   f.line("        ExtensionOffset %d\n", int32_t(offset));
-  if (type >= 1 && type <= types) {
+  if (type >= LOOKUP_TYPE_FIRST && type <= types) {
     f.line("%s", table[type - 1].announcement);
     if (wrapped) table[type - 1].listing(wrapped, f);
   } else {
@@ -215,7 +217,9 @@ int dumpGsubExtension(const SubTableStruct* slot, TTDumpFile& f) {
     return 0;
   }
   const auto* e = static_cast<const ExtensionSubstFormat1Subtable*>(slot->Subtable);
-  extensionBody(e->ExtensionLookupType, e->ExtensionOffset, e->ExtensionSubTable, kWrapped, 6, f);
+  static_assert(std::size(kWrapped) == GSUB_CHAINING_CONTEXT_TYPE, "one listing for each type an extension wraps");
+  extensionBody(e->ExtensionLookupType, e->ExtensionOffset, e->ExtensionSubTable, kWrapped,
+                GSUB_CHAINING_CONTEXT_TYPE, f);
   return 0;
 }
 
@@ -240,7 +244,9 @@ int dumpGposExtension(const SubTableStruct* slot, TTDumpFile& f) {
     return 0;
   }
   const auto* e = static_cast<const ExtensionPosFormat1Subtable*>(slot->Subtable);
-  extensionBody(e->ExtensionLookupType, e->ExtensionOffset, e->ExtensionSubTable, kWrapped, 8, f);
+  static_assert(std::size(kWrapped) == GPOS_CHAINED_CONTEXT_TYPE, "one listing for each type an extension wraps");
+  extensionBody(e->ExtensionLookupType, e->ExtensionOffset, e->ExtensionSubTable, kWrapped,
+                GPOS_CHAINED_CONTEXT_TYPE, f);
   return 0;
 }
 
@@ -264,14 +270,16 @@ LayoutSubtableListing gsubSubtableListing(uint16_t lookupType) {
   static const LayoutSubtableListing kListings[] = {nullptr,          dumpSingleSubst,       dumpMultipleSubst,
                                                     dumpAlternateSubst, dumpLigatureSubst, dumpContextSubst,
                                                     dumpChainContextSubst, dumpGsubExtension};
+  static_assert(std::size(kListings) == GSUB_EXTENSION_TYPE + 1, "one listing for each lookup type");
   return lookupType < sizeof kListings / sizeof kListings[0] ? kListings[lookupType] : nullptr;
 }
 
 LayoutSubtableListing gposSubtableListing(uint16_t lookupType) {
-  // Type 6 (mark-to-mark) is listed only when an extension wraps it.
+  // A mark-to-mark lookup is listed only when an extension wraps it.
   static const LayoutSubtableListing kListings[] = {nullptr,        dumpSinglePos,   dumpPairPos,
                                                     dumpCursivePos, dumpMarkBasePos, dumpMarkLigPos,
                                                     nullptr,        dumpContextPos,  dumpChainContextPos,
                                                     dumpGposExtension};
+  static_assert(std::size(kListings) == GPOS_EXTENSION_TYPE + 1, "one listing for each lookup type");
   return lookupType < sizeof kListings / sizeof kListings[0] ? kListings[lookupType] : nullptr;
 }

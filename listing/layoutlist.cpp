@@ -311,7 +311,7 @@ void dumpLookupHeader(const LookupTable* lookup, TTDumpFile& f, int n, LayoutSub
     lineAt(f, n, "Offset to SubTable # %d: %d", i, lookup->SubTables[i].SubTableOffset);
     if (subtableListing)
       subtableListing(&lookup->SubTables[i], f);
-    else if (gpos && lookup->LookupType == 6)
+    else if (gpos && lookup->LookupType == GPOS_MARK_TO_MARK_TYPE)
       f.line("Sorry, GPOS Lookup Type %d cannot be listed yet !", lookup->LookupType);
     else
       f.line("unknown Lookup Type !");

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 #include "document/mainnode.h"
+#include "fontlib/layout.h"
 #include "fontlib/layoutapply.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/textview.h"
@@ -55,8 +56,8 @@ OTFContextualDisplay::~OTFContextualDisplay() { GlyphBufferDelete(&glyphBuffer);
 
 bool OTFContextualDisplay::canShowLookup() {
   if (!OTFLookupDisplay::canShowLookup()) return false;
-  if (layoutTable == GposTable) return lookupType == 7 || lookupType == 8;
-  if (layoutTable == GsubTable) return lookupType == 5 || lookupType == 6;
+  if (layoutTable == GposTable) return lookupType == GPOS_CONTEXT_TYPE || lookupType == GPOS_CHAINED_CONTEXT_TYPE;
+  if (layoutTable == GsubTable) return lookupType == GSUB_CONTEXT_TYPE || lookupType == GSUB_CHAINING_CONTEXT_TYPE;
   return false;
 }
 
@@ -151,7 +152,8 @@ void OTFContextualDisplay::updateSubtitle() {
 }
 
 QByteArray OTFContextualDisplay::ruleNodeName() const {
-  const bool chaining = (layoutTable == GposTable && lookupType == 8) || (layoutTable == GsubTable && lookupType == 6);
+  const bool chaining = (layoutTable == GposTable && lookupType == GPOS_CHAINED_CONTEXT_TYPE) ||
+                        (layoutTable == GsubTable && lookupType == GSUB_CHAINING_CONTEXT_TYPE);
   return chaining ? QByteArrayLiteral("ChainContextRule") : QByteArrayLiteral("ContextRule");
 }
 

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 
 #include "document/mainnode.h"
+#include "fontlib/layout.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/textview.h"
 #include "nodes/application.h"
@@ -117,10 +118,10 @@ void GposAdjustmentRecords::selectSubtable(OTFLookupDisplay* view, int s, const 
   posFormat = view->subTableRef.valueInt(s, "PosFormat");
   const QVYRffXNode row = view->subTableRef.child(s, "Positioning");
   const int type = view->lookupType;
-  if (type == 1 && (posFormat == 1 || posFormat == 2)) {
+  if (type == GPOS_SINGLE_TYPE && (posFormat == 1 || posFormat == 2)) {
     valueList = row.child("GIDValues");
     valueFormat = view->subTableRef.valueInt(s, "Positioning/ValueFormat");
-  } else if (type == 2 && (posFormat == 1 || posFormat == 2)) {
+  } else if (type == GPOS_PAIR_TYPE && (posFormat == 1 || posFormat == 2)) {
     if (posFormat == 1) {
       valueList = row.child("GIDPairValues");
     } else {
@@ -167,7 +168,7 @@ void GposAdjustmentRecords::readRecords(OTFLookupDisplay* view) {
   if (!valueList.isList()) return;
   const int row = currentRow;
   const int type = view->lookupType;
-  if (type == 1) {
+  if (type == GPOS_SINGLE_TYPE) {
     class1Glyphs.clear();
     class2Glyphs.clear();
     class1 = class2 = glyph2 = none;
@@ -176,7 +177,7 @@ void GposAdjustmentRecords::readRecords(OTFLookupDisplay* view) {
     for (int i = 0; i < 4; ++i) value1[i] = valueList.valueInt(row, valueColumns1[i]);
     return;
   }
-  if (type != 2) {
+  if (type != GPOS_PAIR_TYPE) {
     class1Glyphs.clear();
     class2Glyphs.clear();
     glyph1 = glyph2 = class1 = class2 = none;
@@ -212,14 +213,14 @@ void GposAdjustmentRecords::readRecords(OTFLookupDisplay* view) {
 }
 
 bool GposAdjustmentRecords::verticalWriting(int lookupType) const {
-  if (lookupType == 1) return value1[0] == 0 && value1[2] == 0 && (value1[1] != 0 || value1[3] != 0);
+  if (lookupType == GPOS_SINGLE_TYPE) return value1[0] == 0 && value1[2] == 0 && (value1[1] != 0 || value1[3] != 0);
   const bool noX = value1[0] == 0 && value1[2] == 0 && value2[0] == 0 && value2[2] == 0;
   const bool anyY = value1[1] != 0 || value1[3] != 0 || value2[1] != 0 || value2[3] != 0;
   return noX && anyY;
 }
 
 void GposAdjustmentRecords::setWritingDirection(const Widgets& w, int lookupType) const {
-  if (lookupType != 1 && lookupType != 2) {
+  if (lookupType != GPOS_SINGLE_TYPE && lookupType != GPOS_PAIR_TYPE) {
     w.horizontal->hide();
     w.vertical->hide();
     return;
@@ -256,7 +257,7 @@ void GposAdjustmentRecords::rebindEditors(QWidget* view, const Widgets& w, int l
     showValueFormatWidgets(format, w.valueLabel[g][0], w.valueLabel[g][1], w.valueLabel[g][2], w.valueLabel[g][3]);
   };
   const char* context = view->metaObject()->className();
-  if (lookupType == 1) {
+  if (lookupType == GPOS_SINGLE_TYPE) {
     for (QLabel* label : w.glyphLabel) label->setText(QCoreApplication::translate(context, "Glyph Index"));
     bind("GID", w.glyphEdit[0]);
     for (int i = 0; i < 4; ++i) bind(valueColumns1[i], w.valueEdit[0][i]);
@@ -264,7 +265,7 @@ void GposAdjustmentRecords::rebindEditors(QWidget* view, const Widgets& w, int l
     showByFormat(0, valueFormat);
     return;
   }
-  if (lookupType != 2) return;
+  if (lookupType != GPOS_PAIR_TYPE) return;
   if (posFormat == 1) {
     for (QLabel* label : w.glyphLabel) label->setText(QCoreApplication::translate(context, "Glyph Index"));
     bind("GID1", w.glyphEdit[0]);
@@ -286,12 +287,12 @@ QString GposAdjustmentRecords::subtitle(int p, int lookupType, const char* conte
     return QCoreApplication::translate(context, "SubTable information not available.");
   const auto& [s, r] = entries[size_t(p)];
   const char* text = "PosFormat %1 (unknown format), value list #%2.";
-  if (lookupType == 1) {
+  if (lookupType == GPOS_SINGLE_TYPE) {
     if (posFormat == 1)
       text = "PosFormat %1 (one value for all glyphs), GIDValues#%2.";
     else if (posFormat == 2)
       text = "PosFormat %1 (one value for each glyph), GIDValues#%2.";
-  } else if (lookupType == 2) {
+  } else if (lookupType == GPOS_PAIR_TYPE) {
     if (posFormat == 1)
       text = "PosFormat %1 (glyph index based), GIDPairValues#%2.";
     else if (posFormat == 2)
@@ -318,7 +319,8 @@ OTFGPOSDisplay1::OTFGPOSDisplay1(QWidget* parent, Qt::WindowFlags flags) : OTFLo
 OTFGPOSDisplay1::~OTFGPOSDisplay1() = default;
 
 bool OTFGPOSDisplay1::canShowLookup() {
-  return OTFLookupDisplay::canShowLookup() && layoutTable == GposTable && (lookupType == 1 || lookupType == 2);
+  return OTFLookupDisplay::canShowLookup() && layoutTable == GposTable &&
+         (lookupType == GPOS_SINGLE_TYPE || lookupType == GPOS_PAIR_TYPE);
 }
 
 void OTFGPOSDisplay1::syncSettings(bool save) { syncSpinBoxSetting(vyrSettings(), ppemKey, m_ppem_spinbox, save); }
@@ -388,13 +390,13 @@ void OTFGPOSDisplay1::updateSubtitle() {
 
 void OTFGPOSDisplay1::redraw() {
   m_textarea->clear();
-  if (!state.hasRecord() || (lookupType != 1 && lookupType != 2)) return;
+  if (!state.hasRecord() || (lookupType != GPOS_SINGLE_TYPE && lookupType != GPOS_PAIR_TYPE)) return;
   const bool vertical = m_ver_radio->isChecked();
   const auto& v1 = state.value1;
   const auto& v2 = state.value2;
   const QColor grey("#c0c0c0"), black("#000000");
   m_textarea->setGlyphOpacity(180);
-  if (lookupType == 1) {
+  if (lookupType == GPOS_SINGLE_TYPE) {
     m_textarea->setGlyphColor(grey);
     m_textarea->setShowFlags(vertical ? 0x200041 : 0x200021);
     m_textarea->addGlyph(uint(state.glyph1), 0, 0, 0, 0, 0, 0);
@@ -446,7 +448,7 @@ OTFGPOSDisplay3::OTFGPOSDisplay3(QWidget* parent, Qt::WindowFlags flags) : OTFLo
 OTFGPOSDisplay3::~OTFGPOSDisplay3() = default;
 
 bool OTFGPOSDisplay3::canShowLookup() {
-  return OTFLookupDisplay::canShowLookup() && layoutTable == GposTable && lookupType == 1;
+  return OTFLookupDisplay::canShowLookup() && layoutTable == GposTable && lookupType == GPOS_SINGLE_TYPE;
 }
 
 void OTFGPOSDisplay3::syncSettings(bool save) { syncSpinBoxSetting(vyrSettings(), ppemKey, m_ppem_spinbox, save); }
@@ -498,7 +500,7 @@ void OTFGPOSDisplay3::selectClass2Glyph(int index) {
 }
 
 void OTFGPOSDisplay3::updateTextView() {
-  if (lookupType != 1) {
+  if (lookupType != GPOS_SINGLE_TYPE) {
     m_text_view->setRowCount(0);
     return;
   }

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "document/mainnode.h"
+#include "fontlib/layout.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/editorscene.h"
 #include "glyphmodel/textview.h"
@@ -50,7 +51,9 @@ const AttachPaths* attachPathsOf(int lookupType) {
       {"Positioning/MarkArray", "Positioning/LigatureArray", "LigatureAnchor"},
       {"Positioning/Mark1Array", "Positioning/Mark2Array", "Mark2Anchor"},
   };
-  return lookupType >= 4 && lookupType <= 6 ? &paths[lookupType - 4] : nullptr;
+  return lookupType >= GPOS_MARK_TO_BASE_TYPE && lookupType <= GPOS_MARK_TO_MARK_TYPE
+             ? &paths[lookupType - GPOS_MARK_TO_BASE_TYPE]
+             : nullptr;
 }
 
 int attachRowCount(QVYRffXNode& list) {
@@ -132,7 +135,8 @@ OTFGPOSDisplay4::~OTFGPOSDisplay4() {
 }
 
 bool OTFGPOSDisplay4::canShowLookup() {
-  return OTFLookupDisplay::canShowLookup() && layoutTable == GposTable && lookupType >= 4 && lookupType <= 6;
+  return OTFLookupDisplay::canShowLookup() && layoutTable == GposTable && lookupType >= GPOS_MARK_TO_BASE_TYPE &&
+         lookupType <= GPOS_MARK_TO_MARK_TYPE;
 }
 
 void OTFGPOSDisplay4::syncSettings(bool save) { syncSpinBoxSetting(vyrSettings(), attachPpemKey, m_ppem_spin, save); }
@@ -193,7 +197,8 @@ void OTFGPOSDisplay4::selectLigatureComponent(int component) {
 QVYRffXNode OTFGPOSDisplay4::baseAnchors(int r, int c) const {
   const AttachPaths* paths = attachPathsOf(attachmentType());
   if (!paths || r < 0) return QVYRffXNode();
-  if (attachmentType() == 5) return baseArrayRef.child(r, "Component").child(c, paths->anchorList);
+  if (attachmentType() == GPOS_MARK_TO_LIGATURE_TYPE)
+    return baseArrayRef.child(r, "Component").child(c, paths->anchorList);
   return baseArrayRef.child(r, paths->anchorList);
 }
 
@@ -245,28 +250,29 @@ void OTFGPOSDisplay4::selectBaseRecord(int r, int c) {
 void OTFGPOSDisplay4::setMarkTitle() {
   const int type = attachmentType();
   QString title;
-  if (type == 4 || type == 5)
+  if (type == GPOS_MARK_TO_BASE_TYPE || type == GPOS_MARK_TO_LIGATURE_TYPE)
     title = tr("Mark Glyph (#%1,GID=%2,Class=%3)");
-  else if (type == 6)
+  else if (type == GPOS_MARK_TO_MARK_TYPE)
     title = tr("Mark1 Glyph (#%1,GID=%2,Class=%3)");
   else
     title = tr("Mark Glyph");
-  if (type >= 4 && type <= 6) title = title.arg(markRow).arg(markGlyph).arg(markClass);
+  if (type >= GPOS_MARK_TO_BASE_TYPE && type <= GPOS_MARK_TO_MARK_TYPE)
+    title = title.arg(markRow).arg(markGlyph).arg(markClass);
   m_mark_group->setTitle(title);
 }
 
 void OTFGPOSDisplay4::setBaseTitle() {
   const int type = attachmentType();
   QString title;
-  if (type == 4)
+  if (type == GPOS_MARK_TO_BASE_TYPE)
     title = tr("Base Glyph (#%1,GID=%2)");
-  else if (type == 5)
+  else if (type == GPOS_MARK_TO_LIGATURE_TYPE)
     title = tr("Ligature Glyph (#%1,GID=%2)");
-  else if (type == 6)
+  else if (type == GPOS_MARK_TO_MARK_TYPE)
     title = tr("Mark2 Glyph (#%1,GID=%2)");
   else
     title = tr("Base Glyph");
-  if (type >= 4 && type <= 6) title = title.arg(baseRow).arg(baseGlyph);
+  if (type >= GPOS_MARK_TO_BASE_TYPE && type <= GPOS_MARK_TO_MARK_TYPE) title = title.arg(baseRow).arg(baseGlyph);
   m_base_group->setTitle(title);
 }
 
@@ -331,7 +337,8 @@ OTFGPOSDisplay2::OTFGPOSDisplay2(QWidget* parent, Qt::WindowFlags flags) : OTFLo
 OTFGPOSDisplay2::~OTFGPOSDisplay2() = default;
 
 bool OTFGPOSDisplay2::canShowLookup() {
-  return OTFLookupDisplay::canShowLookup() && layoutTable == GposTable && lookupType >= 4 && lookupType <= 6;
+  return OTFLookupDisplay::canShowLookup() && layoutTable == GposTable && lookupType >= GPOS_MARK_TO_BASE_TYPE &&
+         lookupType <= GPOS_MARK_TO_MARK_TYPE;
 }
 
 void OTFGPOSDisplay2::syncSettings(bool save) {
@@ -388,7 +395,7 @@ void OTFGPOSDisplay2::updateTextWidget() {
     for (int r = 0; r < baseCount; ++r) {
       const uint gid = uint(attachValue(bases, r, "GID", 0));
       m_textarea->addGlyph(gid, x, y, 0, 0, 0, 0);
-      if (lookupType == 5) {
+      if (lookupType == GPOS_MARK_TO_LIGATURE_TYPE) {
         QVYRffXNode components = bases.child(r, "Component");
         const int n = attachRowCount(components);
         for (int c = 0; c < n; ++c) {

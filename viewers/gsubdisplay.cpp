@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "document/mainnode.h"
+#include "fontlib/layout.h"
 #include "glyphmodel/textview.h"
 #include "nodes/display.h"
 #include "nodes/file.h"
@@ -74,7 +75,8 @@ OTFGSUBDisplay4::~OTFGSUBDisplay4() {
 }
 
 bool OTFGSUBDisplay4::canShowLookup() {
-  return OTFLookupDisplay::canShowLookup() && layoutTable == GsubTable && lookupType >= 1 && lookupType <= 4;
+  return OTFLookupDisplay::canShowLookup() && layoutTable == GsubTable && lookupType >= GSUB_SINGLE_TYPE &&
+         lookupType <= GSUB_LIGATURE_TYPE;
 }
 
 void OTFGSUBDisplay4::syncSettings(bool save) {
@@ -118,19 +120,19 @@ void OTFGSUBDisplay4::collectSubstitutionGlyphs() {
   const auto [s, k] = substitutions[size_t(currentSubstitution)];
   QVYRffXNode entries = subTableRef.child(int(s), subtableDataName().constData());
   switch (lookupType) {
-    case 1:
+    case GSUB_SINGLE_TYPE:
       gsubCollectGlyphs(inputGlyphs, entries, int(k), "GID", nullptr);
       gsubCollectGlyphs(outputGlyphs, entries, int(k), "SUB", nullptr);
       break;
-    case 2:
+    case GSUB_MULTIPLE_TYPE:
       gsubCollectGlyphs(inputGlyphs, entries, int(k), "GID", nullptr);
       gsubCollectGlyphs(outputGlyphs, entries, int(k), "Sequence", "GID");
       break;
-    case 3:
+    case GSUB_ALTERNATE_TYPE:
       gsubCollectGlyphs(inputGlyphs, entries, int(k), "GID", nullptr);
       gsubCollectGlyphs(outputGlyphs, entries, int(k), "Alternate", "GID");
       break;
-    case 4:
+    case GSUB_LIGATURE_TYPE:
       gsubCollectGlyphs(inputGlyphs, entries, int(k), "Component", "GID");
       gsubCollectGlyphs(outputGlyphs, entries, int(k), "LigGlyph", nullptr);
       break;
@@ -191,16 +193,17 @@ OTFGSUBDisplay1::OTFGSUBDisplay1(QWidget* parent, Qt::WindowFlags flags) : OTFLo
 OTFGSUBDisplay1::~OTFGSUBDisplay1() = default;
 
 bool OTFGSUBDisplay1::canShowLookup() {
-  return OTFLookupDisplay::canShowLookup() && layoutTable == GsubTable && lookupType >= 1 && lookupType <= 4;
+  return OTFLookupDisplay::canShowLookup() && layoutTable == GsubTable && lookupType >= GSUB_SINGLE_TYPE &&
+         lookupType <= GSUB_LIGATURE_TYPE;
 }
 
 QByteArray OTFGSUBDisplay1::inputValueName() const {
   switch (lookupType) {
-    case 1:
-    case 2:
-    case 3:
+    case GSUB_SINGLE_TYPE:
+    case GSUB_MULTIPLE_TYPE:
+    case GSUB_ALTERNATE_TYPE:
       return QByteArrayLiteral("GID");
-    case 4:
+    case GSUB_LIGATURE_TYPE:
       return QByteArrayLiteral("LigGlyph");
     default:
       return QByteArray();
@@ -209,13 +212,13 @@ QByteArray OTFGSUBDisplay1::inputValueName() const {
 
 QByteArray OTFGSUBDisplay1::outputNodeName() const {
   switch (lookupType) {
-    case 1:
+    case GSUB_SINGLE_TYPE:
       return QByteArrayLiteral("SUB");
-    case 2:
+    case GSUB_MULTIPLE_TYPE:
       return QByteArrayLiteral("Sequence");
-    case 3:
+    case GSUB_ALTERNATE_TYPE:
       return QByteArrayLiteral("Alternate");
-    case 4:
+    case GSUB_LIGATURE_TYPE:
       return QByteArrayLiteral("Component");
     default:
       return QByteArray();
@@ -223,7 +226,7 @@ QByteArray OTFGSUBDisplay1::outputNodeName() const {
 }
 
 QByteArray OTFGSUBDisplay1::outputValueName() const {
-  return lookupType >= 2 && lookupType <= 4 ? QByteArrayLiteral("GID") : QByteArray();
+  return lookupType >= GSUB_MULTIPLE_TYPE && lookupType <= GSUB_LIGATURE_TYPE ? QByteArrayLiteral("GID") : QByteArray();
 }
 
 int32_t OTFGSUBDisplay1::substitutionCount() {
@@ -278,9 +281,9 @@ uint32_t OTFGSUBDisplay1::substituteGlyph(int32_t entry, int32_t k) {
   if (!findSubstitution(entry, &gid, &output)) return QVYRff::noindex;
   bool ok = false;
   int value = 0;
-  if (lookupType == 1)
+  if (lookupType == GSUB_SINGLE_TYPE)
     value = output.valueInt(&ok);
-  else if (lookupType >= 2 && lookupType <= 4)
+  else if (lookupType >= GSUB_MULTIPLE_TYPE && lookupType <= GSUB_LIGATURE_TYPE)
     value = output.valueInt(k, outputValueName().constData(), &ok);
   return ok ? uint32_t(value) : QVYRff::noindex;
 }
@@ -307,10 +310,10 @@ void OTFGSUBDisplay1::updateScrollBar1Range() {
 void OTFGSUBDisplay1::updateScrollBar2() {
   int maximum = 0;
   bool visible = false;
-  if (lookupType == 1) {
+  if (lookupType == GSUB_SINGLE_TYPE) {
     maximum = m_scrollBar1->maximum();
     visible = true;
-  } else if (lookupType >= 2 && lookupType <= 4) {
+  } else if (lookupType >= GSUB_MULTIPLE_TYPE && lookupType <= GSUB_LIGATURE_TYPE) {
     uint32_t gid = QVYRff::noindex;
     QVYRffXNode output;
     if (findSubstitution(m_scrollBar1->value(), &gid, &output)) {
@@ -331,7 +334,7 @@ void OTFGSUBDisplay1::setGID1Index(int entry) {
   m_CharWidget1->setCharInfo(substitutionGlyph(entry));
   updateCharGroup1Title();
   int k = entry;
-  if (lookupType != 1) {
+  if (lookupType != GSUB_SINGLE_TYPE) {
     updateScrollBar2();
     k = 0;
   }
@@ -342,7 +345,7 @@ void OTFGSUBDisplay1::setGID2Index(int k) {
   k = std::clamp(k, m_scrollBar2->minimum(), m_scrollBar2->maximum());
   if (m_scrollBar2->value() != k) m_scrollBar2->setValue(k);
   // A single substitution shows one entry in both cells.
-  if (lookupType == 1 && m_scrollBar1->value() != k) {
+  if (lookupType == GSUB_SINGLE_TYPE && m_scrollBar1->value() != k) {
     setGID1Index(k);
     return;
   }
@@ -357,14 +360,14 @@ void OTFGSUBDisplay1::updateCharGroup1Title() {
   }
   QString prefix;
   switch (lookupType) {
-    case 1:
+    case GSUB_SINGLE_TYPE:
       prefix = tr("replace: (%1) '");
       break;
-    case 2:
-    case 3:
+    case GSUB_MULTIPLE_TYPE:
+    case GSUB_ALTERNATE_TYPE:
       prefix = tr("input: (%1) '");
       break;
-    case 4:
+    case GSUB_LIGATURE_TYPE:
       prefix = tr("ligature: (%1) '");
       break;
     default:
@@ -382,7 +385,7 @@ void OTFGSUBDisplay1::updateCharGroup2Title() {
   }
   const QString gid = gsubGidText(m_CharWidget2->glyphId());
   const QString name = gsubGlyphName(m_CharWidget2) + QLatin1Char('\'');
-  const bool listed = lookupType >= 2 && lookupType <= 4;
+  const bool listed = lookupType >= GSUB_MULTIPLE_TYPE && lookupType <= GSUB_LIGATURE_TYPE;
   if (listed && m_scrollBar2->isHidden()) {
     const char* const empty[] = {QT_TR_NOOP("output is empty"), QT_TR_NOOP("no variant available"),
                                  QT_TR_NOOP("no component available")};
@@ -395,6 +398,6 @@ void OTFGSUBDisplay1::updateCharGroup2Title() {
     gsubSetGroupTitle(m_charGroup2, tr(shown[lookupType - 2]).arg(m_scrollBar2->value()).arg(gid) + name);
     return;
   }
-  const QString prefix = lookupType == 1 ? tr("with: (%1) '") : tr("target: (%1) '");
+  const QString prefix = lookupType == GSUB_SINGLE_TYPE ? tr("with: (%1) '") : tr("target: (%1) '");
   gsubSetGroupTitle(m_charGroup2, prefix.arg(gid) + name);
 }

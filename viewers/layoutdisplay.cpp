@@ -14,6 +14,7 @@
 
 #include "document/mainnode.h"
 #include "document/otf.h"
+#include "fontlib/layout.h"
 #include "nodes/list.h"
 #include "nodes/node.h"
 #include "nodes/settings.h"
@@ -450,19 +451,19 @@ void OTFLayoutDisplay::updateLookupImage() {
 
   if (tableTag == QLatin1String("GPOS")) {
     switch (type) {
-      case 1:
+      case GPOS_SINGLE_TYPE:
         showLookupView<OTFGPOSDisplay3>(view, layout, lookup);
         break;
-      case 2:
+      case GPOS_PAIR_TYPE:
         showLookupView<OTFGPOSDisplay1>(view, layout, lookup);
         break;
-      case 4:
-      case 5:
-      case 6:
+      case GPOS_MARK_TO_BASE_TYPE:
+      case GPOS_MARK_TO_LIGATURE_TYPE:
+      case GPOS_MARK_TO_MARK_TYPE:
         showLookupView<OTFGPOSDisplay4>(view, layout, lookup);
         break;
-      case 7:
-      case 8:
+      case GPOS_CONTEXT_TYPE:
+      case GPOS_CHAINED_CONTEXT_TYPE:
         showLookupView<OTFContextualDisplay>(view, layout, lookup);
         break;
       default:
@@ -471,14 +472,14 @@ void OTFLayoutDisplay::updateLookupImage() {
     }
   } else if (tableTag == QLatin1String("GSUB")) {
     switch (type) {
-      case 1:
-      case 2:
-      case 3:
-      case 4:
+      case GSUB_SINGLE_TYPE:
+      case GSUB_MULTIPLE_TYPE:
+      case GSUB_ALTERNATE_TYPE:
+      case GSUB_LIGATURE_TYPE:
         showLookupView<OTFGSUBDisplay4>(view, layout, lookup);
         break;
-      case 5:
-      case 6:
+      case GSUB_CONTEXT_TYPE:
+      case GSUB_CHAINING_CONTEXT_TYPE:
         showLookupView<OTFContextualDisplay>(view, layout, lookup);
         break;
       default:

@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "document/mainnode.h"
+#include "fontlib/layout.h"
 #include "nodes/list.h"
 #include "nodes/qvyrff.h"
 #include "nodes/xnode.h"
@@ -270,11 +271,11 @@ void reportLookupSubTables(QString& page, const char* tag, QVYRffXNode& fontMain
   if (!listOf(subTables)) return;
   if (std::strcmp(tag, "GPOS") == 0) {
     switch (type) {
-      case 1: return reportSinglePositioning(page, fontMainNode, subTables);
-      case 2: return reportPairPositioning(page, fontMainNode, subTables);
-      case 4: return reportMarkAttachment(page, 4, fontMainNode, subTables);
-      case 5: return reportMarkToLigature(page, fontMainNode, subTables);
-      case 6: return reportMarkAttachment(page, 6, fontMainNode, subTables);
+      case GPOS_SINGLE_TYPE: return reportSinglePositioning(page, fontMainNode, subTables);
+      case GPOS_PAIR_TYPE: return reportPairPositioning(page, fontMainNode, subTables);
+      case GPOS_MARK_TO_BASE_TYPE: return reportMarkAttachment(page, GPOS_MARK_TO_BASE_TYPE, fontMainNode, subTables);
+      case GPOS_MARK_TO_LIGATURE_TYPE: return reportMarkToLigature(page, fontMainNode, subTables);
+      case GPOS_MARK_TO_MARK_TYPE: return reportMarkAttachment(page, GPOS_MARK_TO_MARK_TYPE, fontMainNode, subTables);
       default:
         page += ReportText::tr("<li><i>Sorry, no report available for GPOS lookup type %1.</i></li>").arg(number(type));
         return;
@@ -282,10 +283,10 @@ void reportLookupSubTables(QString& page, const char* tag, QVYRffXNode& fontMain
   }
   if (std::strcmp(tag, "GSUB") == 0) {
     switch (type) {
-      case 1: return reportSingleSubstitution(page, fontMainNode, subTables);
-      case 3: return reportAlternateSubstitution(page, fontMainNode, subTables);
-      case 4: return reportLigatureSubstitution(page, fontMainNode, subTables);
-      case 6: return reportChainingContext(page, fontMainNode, lookupList, subTables, lookup);
+      case GSUB_SINGLE_TYPE: return reportSingleSubstitution(page, fontMainNode, subTables);
+      case GSUB_ALTERNATE_TYPE: return reportAlternateSubstitution(page, fontMainNode, subTables);
+      case GSUB_LIGATURE_TYPE: return reportLigatureSubstitution(page, fontMainNode, subTables);
+      case GSUB_CHAINING_CONTEXT_TYPE: return reportChainingContext(page, fontMainNode, lookupList, subTables, lookup);
       default:
         page += ReportText::tr("<li><i>Sorry, no report available for GSUB lookup type %1.</i></li>").arg(number(type));
         return;
@@ -453,7 +454,7 @@ void ligatureSubstitutionTable(QString& page, QVYRffXNode& font, QVYRffXNode& su
 
 void markAttachmentArrays(QString& page, int lookupType, QVYRffXNode& font, QVYRffXNode& subTables) {
   const CursorKeeper keeper;
-  const bool markToMark = lookupType == 6;
+  const bool markToMark = lookupType == GPOS_MARK_TO_MARK_TYPE;
   const QString first = markToMark ? ReportText::tr("mark 1 array:") : ReportText::tr("mark array:");
   const QString second = markToMark ? ReportText::tr("mark 2 array:") : ReportText::tr("base array:");
   const QString label = markToMark ? ReportText::tr("mark 1") : ReportText::tr("mark");
@@ -512,7 +513,7 @@ void markArrayTable(QString& page, const QString& label, QVYRffXNode& font, QVYR
 
 void baseAnchorTable(QString& page, int lookupType, QVYRffXNode& font, QVYRffXNode& list) {
   const CursorKeeper keeper;
-  const bool markToMark = lookupType == 6;
+  const bool markToMark = lookupType == GPOS_MARK_TO_MARK_TYPE;
   page += QLatin1String("<table><tr>") + headerCell(QStringLiteral("#")) +
           headerCell(markToMark ? ReportText::tr("mark 2") : ReportText::tr("base")) + headerCell(ReportText::tr("class")) + headerCell(ReportText::tr("anchor")) +
           QLatin1String("</tr>\n");
@@ -671,16 +672,16 @@ void appliedLookupsList(QString& rules, QVYRffXNode& font, QVYRffXNode& lookupLi
                  .arg(number(sequence), number(index), number(type));
     rules += escaped(QVYRff::nodeInformation(rowNode(lookupList, applied)));
     switch (type) {
-      case 1:
+      case GSUB_SINGLE_TYPE:
         singleSubstitutionTable(rules, font, subTables);
         break;
-      case 3:
+      case GSUB_ALTERNATE_TYPE:
         alternateSubstitutionTable(rules, font, subTables);
         break;
-      case 4:
+      case GSUB_LIGATURE_TYPE:
         ligatureSubstitutionTable(rules, font, subTables);
         break;
-      case 6:
+      case GSUB_CHAINING_CONTEXT_TYPE:
         // Lookups that apply each other would expand without end.
         if (std::find(expanding.begin(), expanding.end(), applied) != expanding.end()) {
           rules += QLatin1String("<ul><li><i>") +

@@ -3,6 +3,7 @@
 #include "viewers/lookupdisplay.h"
 
 #include "document/mainnode.h"
+#include "fontlib/layout.h"
 #include "nodes/file.h"
 #include "nodes/list.h"
 #include "nodes/node.h"
@@ -75,10 +76,12 @@ QString OTFLookupDisplay::lookupTypeTitle() const {
   const QString type = QString::number(lookupType);
   switch (layoutTable) {
     case GposTable:
-      if (lookupType >= 1 && lookupType <= 8) return tr(gpos[lookupType - 1]).arg(index);
+      if (lookupType >= GPOS_SINGLE_TYPE && lookupType <= GPOS_CHAINED_CONTEXT_TYPE)
+        return tr(gpos[lookupType - 1]).arg(index);
       return tr("(%1) Unknown GPOS Lookup Type %2").arg(index, type);
     case GsubTable:
-      if (lookupType >= 1 && lookupType <= 6) return tr(gsub[lookupType - 1]).arg(index);
+      if (lookupType >= GSUB_SINGLE_TYPE && lookupType <= GSUB_CHAINING_CONTEXT_TYPE)
+        return tr(gsub[lookupType - 1]).arg(index);
       return tr("(%1) Unknown GSUB Lookup Type %2").arg(index, type);
     default:
       return tr("Unknown OTF Layout Table");

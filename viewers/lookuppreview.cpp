@@ -11,6 +11,7 @@
 #include "document/gposnodes.h"
 #include "document/gsubnodes.h"
 #include "document/layoutlistnodes.h"
+#include "fontlib/layout.h"
 #include "fontlib/layoutapply.h"
 #include "nodes/application.h"
 #include "nodes/list.h"
@@ -94,11 +95,11 @@ bool ApplyGposLookup(QVYRffXNode& lookupList, int32_t index, GlyphBuffer* buffer
   bool result = false;
   if (typeRead && index >= 0 && subTables.isList()) {
     switch (type) {
-      case 1:
+      case GPOS_SINGLE_TYPE:
         result = ApplySingleAdjustment(subTables, buffer, position);
         if (!result) message = QStringLiteral("[WARNING] Failed to apply single adjustment lookup #%1.").arg(index);
         break;
-      case 2:
+      case GPOS_PAIR_TYPE:
         result = ApplyPairAdjustment(subTables, buffer, position);
         if (!result) message = QStringLiteral("[WARNING] Failed to apply pair adjustment lookup #%1.").arg(index);
         break;
@@ -121,16 +122,16 @@ bool ApplyGsubLookup(QVYRffXNode& lookupList, int32_t index, GlyphBuffer* buffer
   bool result = false;
   if (typeRead && index >= 0 && subTables.isList()) {
     switch (type) {
-      case 1:
+      case GSUB_SINGLE_TYPE:
         result = ApplySingleSubstitution(subTables, buffer, position);
         if (!result) message = QStringLiteral("[WARNING] Failed to apply single substitution lookup #%1.").arg(index);
         break;
-      case 2:
+      case GSUB_MULTIPLE_TYPE:
         result = ApplyMultipleSubstitution(subTables, buffer, position);
         if (!result)
           message = QStringLiteral("[WARNING] Failed to apply multiple substitution lookup #%1.").arg(index);
         break;
-      case 4:
+      case GSUB_LIGATURE_TYPE:
         result = ApplyLigatureSubstitution(subTables, buffer, position);
         if (!result)
           message = QStringLiteral("[WARNING] Failed to apply ligature substitution lookup #%1.").arg(index);
