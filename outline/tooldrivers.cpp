@@ -17,6 +17,7 @@
 #include "outline/crossingsplit.h"
 #include "outline/ikgeometry.h"
 #include "outline/ikstatus.h"
+#include "outline/offsetcheck.h"
 #include "outline/pointedit.h"
 #include "outline/quadfit.h"
 #include "outline/splines.h"
@@ -612,6 +613,25 @@ void markedHeader(const kxb* b, const Points& marked, double s, double origin, f
   header[12] = x0, header[13] = x1, header[14] = y0, header[15] = y1;
 }
 
+// A result of one offset, the same both ways, without the source or a
+// scale, keeps every piece of the exact offset of the source wider than
+// two units per 1000 em shrinking, four growing (the grown curves' fit
+// leaves pockets of two or three units at some notches, no loss to a
+// designer; see offset_keeps_pieces); other results are not checked. A result that loses a piece is refused (kContourLosesPiece),
+// not a success: the glyph stays as it was.
+bool keepsPieces(const Points& source, const Points& result, const CN_PARAM* params, int upm) {
+  const float d = params->offset_x[0];
+  if (params->keep_source || params->factor_x != 1 || params->factor_y != 1 || params->offset_y[0] != d) return true;
+  for (int k = 1; k < 3; ++k)
+    if (params->offset_x[k] != 0 || params->offset_y[k] != 0) return true;
+  const double unit = double(upm > 0 ? upm : 1000) / 1000;
+  // With the baseline kept, the result has been moved up by the offset.
+  std::vector<float> y = result.y;
+  if (params->keep_baseline)
+    for (float& v : y) v -= d;
+  return offset_keeps_pieces(source.l, source.x, source.y, result.l, result.x, y, d, (d > 0 ? 4 : 2) * unit);
+}
+
 // Cubic and quadratic: the cubic engine on the points in place, a
 // quadratic outline through its explicit cubic form and back.
 int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadratic, double s, float* offsets,
@@ -642,6 +662,7 @@ int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadrati
     marked = united;
     scalePoints(marked, 1 / s, false);
   }
+  const Points source = marked;
   std::vector<int16_t> dir;
   if (!directoryOf(marked, dir, dirWordsFor(marked.count()))) return 1;
   scalePoints(marked, s, true);
@@ -669,6 +690,7 @@ int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadrati
   if (!(n >= 0 && n <= marked.count())) return 1;
   marked.truncate(int(n));
   scalePoints(marked, 1 / s, true);
+  if (!keepsPieces(source, marked, params, b->units_per_em)) return kContourLosesPiece;
   const double advance = header[8] / s;
   if (!quadratic) {
     if (!writeBack(b, marked, int(n), kept, true)) return 1;

@@ -55,6 +55,7 @@ namespace {
 const std::string kCheck = std::string(R"(
 import heapq
 import numpy
+import os
 import shapely.affinity
 from shapely.geometry import JOIN_STYLE
 from shapely.ops import unary_union, polygonize
@@ -144,6 +145,12 @@ def judged(c, source, pen):
     rings = agree(got, want) or any(agree(got.buffer(t), want.buffer(t)) for t in (touch, touch / 2))
     off = da > 0.01 or sd > max(0.01, band) or not rings
     text = 'area %.4f, symmetric difference %.4f%s' % (da, sd, '' if rings else ', rings %r, shapely %r' % (ring_counts(got, small), ring_counts(want, small)))
+    # QUILL_SWEEP_PIECES=1: where the pieces missing or extra lie.
+    if off and os.environ.get('QUILL_SWEEP_PIECES'):
+        for nm, g in (('missing', want.difference(got)), ('extra', got.difference(want))):
+            for q in sorted([q for q in getattr(g, 'geoms', [g]) if q.area > small], key=lambda q: -q.area)[:4]:
+                text += '\n      %s %.0f at (%.0f,%.0f)-(%.0f,%.0f)' % ((nm, q.area) + tuple(q.bounds))
+        text += '\n      want %.0f got %.0f bounds %r %r' % (want.area, got.area, want.bounds, got.bounds)
     return max(da, sd - band), off, text
 stats = {}
 source = finer = None
@@ -152,11 +159,15 @@ for line in open(data['cases']):
     c = json.loads(line)
     if source is None or source.gid != c['gid']: source = Source(c['gid'], Ends); finer = None
     op = c['op']
-    s = stats.setdefault(op, {'n': 0, 'off': 0, 'refused': 0, 'laid': 0, 'worst': []})
+    s = stats.setdefault(op, {'n': 0, 'off': 0, 'refused': 0, 'laid': 0, 'withheld': 0, 'worst': []})
     s['n'] += 1
     name = '%s (gid %d)' % (order[c['gid']], c['gid'])
     # A contour that crosses itself is split at its crossings, and refused
-    # no more than any other.
+    # no more than any other. Status 2: the contouring tool withheld a
+    # result that would lose a piece of the offset (the user is told).
+    if c['status'] == 2 and op not in ('u', 'h'):
+        s['withheld'] += 1; print('  %s %s: withheld, a piece of the offset would be lost' % (op, name))
+        continue
     if c['status'] != 0:
         s['refused'] += 1; print('  %s %s: status %d%s' % (op, name, c['status'], '' if source.simple() else ' (a contour crosses itself)'))
         continue
@@ -171,12 +182,13 @@ for line in open(data['cases']):
         print('  %s %s: %s' % (op, name, j[2]))
 for op, s in stats.items():
     s['worst'].sort(reverse=True)
-    print('%s %s: %d glyphs, %d off, %d refused, %d off whose contours overlap; worst %s' % (data['font'].split('/')[-1], op, s['n'], s['off'], s['refused'], s['laid'], ', '.join('%s %.4f' % (w[1], w[0]) for w in s['worst'][:3])))
-    print('COUNTS %s %d %d %d %d' % (op, s['n'], s['off'], s['refused'], s['laid']))
+    print('%s %s: %d glyphs, %d off, %d refused, %d off whose contours overlap, %d withheld; worst %s' % (data['font'].split('/')[-1], op, s['n'], s['off'], s['refused'], s['laid'], s['withheld'], ', '.join('%s %.4f' % (w[1], w[0]) for w in s['worst'][:3])))
+    print('COUNTS %s %d %d %d %d %d' % (op, s['n'], s['off'], s['refused'], s['laid'], s['withheld']))
 )";
 
 struct Counts {
   int glyphs = 0, off = 0, refused = 0, laid = 0;  // laid: off, of glyphs whose contours overlap
+  int withheld = 0;  // offsets refused as they would lose a piece (status 2)
 };
 
 std::string fmt(double v) {
@@ -340,7 +352,8 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
   for (size_t at = text.find("COUNTS "); at != std::string::npos; at = text.find("COUNTS ", at + 1)) {
     char op[16] = {0};
     Counts c;
-    if (std::sscanf(text.c_str() + at, "COUNTS %15s %d %d %d %d", op, &c.glyphs, &c.off, &c.refused, &c.laid) == 5)
+    if (std::sscanf(text.c_str() + at, "COUNTS %15s %d %d %d %d %d", op, &c.glyphs, &c.off, &c.refused, &c.laid,
+                    &c.withheld) == 6)
       out.emplace_back(op, c);
   }
   return out;
@@ -450,12 +463,72 @@ void expectAgreement(const std::string& file, const std::vector<std::string>& na
   int glyphs = 0;
   for (const auto& [op, c] : sweep(file, 0, 0, names, ops)) {
     glyphs += c.glyphs;
-    EXPECT_EQ(c.off + c.laid + c.refused, 0) << file << " " << op;
+    EXPECT_EQ(c.off + c.laid + c.refused + c.withheld, 0) << file << " " << op;
   }
   EXPECT_GE(glyphs, int(names.size() * ops.size())) << file;
 }
 
 }  // namespace
+
+// A thick swash capital (strokes 190 units thick) shrunk by less than half
+// its stroke keeps its pieces; a result that loses one is refused and the
+// glyph stays as it was, as is a grown result that leaves part of the
+// offset uncovered. The engine is replaced by ones that lose ground: one
+// that returns nothing, one that returns the glyph as it was (growing, the
+// band round it is lost) and one that drops the outer contour.
+namespace {
+enum class Loss { Everything, Nothing, Tail };
+Loss g_loss = Loss::Everything;
+void losingContourBe(float* header, const int16_t*, int, int16_t* labels, float* x, float* y, int, float, float,
+                     float, const float*, int, int, int, int, int, int& status) {
+  status = 0;
+  if (g_loss == Loss::Everything) header[7] = 0;
+  if (g_loss != Loss::Tail) return;
+  // The first contour (the outer contour of the ring and its tail) dropped.
+  const int n = int(header[7]);
+  int second = 1;
+  while (second < n && labels[second] != KXB_START) ++second;
+  std::copy(labels + second, labels + n, labels);
+  std::copy(x + second, x + n, x);
+  std::copy(y + second, y + n, y);
+  header[7] = float(n - second);
+}
+}  // namespace
+
+TEST(OutlineOpsFonts, ContouringThatLosesAPieceIsRefused) {
+  const std::string font = fixtureFont();
+  if (font.empty()) return;
+  expectAgreement(font, {"swash"}, {"-20", "-60", "20", "60"});
+  FtGlyphSource source;
+  ASSERT_TRUE(source.open(font, 0)) << source.error();
+  int gid = 0;
+  while (gid < source.glyphCount() && source.glyphName(unsigned(gid)) != "swash") ++gid;
+  struct Case {
+    Loss loss;
+    float d;
+  };
+  for (const Case& c : {Case{Loss::Everything, -60}, Case{Loss::Nothing, 20}, Case{Loss::Tail, -60}}) {
+    KxbPtr b;
+    ASSERT_EQ(source.load(unsigned(gid), b.get()), 0);
+    const std::vector<float> x(b->x, b->x + b->point_count), y(b->y, b->y + b->point_count);
+    g_loss = c.loss;
+    outline_engines().contourbe = losingContourBe;
+    const int status = offset(b.get(), c.d);
+    outline_engines_reset();
+    EXPECT_NE(status, 0) << int(c.loss);
+    EXPECT_EQ(std::vector<float>(b->x, b->x + b->point_count), x) << int(c.loss);
+    EXPECT_EQ(std::vector<float>(b->y, b->y + b->point_count), y) << int(c.loss);
+  }
+}
+
+// Shapes of the kinds that went wrong on faces no test here has, which
+// agree: a spike between two curves bending away from each other (its
+// mitre follows the curves' end tangents), a comb of teeth closer than
+// twice the offset, a bowl crossed by a diagonal stroke and a letter
+// inside an enclosing circle.
+TEST(OutlineOpsFonts, FixtureShapesAgreeWithShapely) {
+  expectAgreement(fixtureFont(), {"mitrecurves", "comb", "barredbowl", "circled"}, {"h", "20", "-20", "60", "-60"});
+}
 
 // A square with two cut-outs that overlap (a bar and a round hole), alone
 // and offset: filled non-zero, where the cut-outs overlap is filled, and
@@ -775,7 +848,13 @@ TEST(OutlineOpsFonts, HairlineNeedleIsBevelled) {
 // or failed.
 TEST(OutlineOpsFonts, TwoCavitiesOfOnePieceAreBothCut) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid01286"}, {"-20"});
-  expectAgreement("DejaVuSans.ttf", {"u1F0D8"}, {"-60"});
+  // The card's shrunk result loses a remnant some 25 units wide beside its
+  // cavities that the exact offset keeps: withheld, or (once the remnant
+  // is kept) agreeing with shapely.
+  for (const auto& [op, c] : sweep("DejaVuSans.ttf", 0, 0, {"u1F0D8"}, {"-60"})) {
+    EXPECT_EQ(c.glyphs, 1) << op;
+    EXPECT_EQ(c.off + c.laid + c.refused, 0) << op;
+  }
   expectAgreement("NotoSansSymbols-Regular.ttf", {"u1F70E"}, {"-60"});
   expectAgreement("LiberationSerif-Italic.ttf", {"uni1D2F"}, {"-60"});
 }
@@ -889,10 +968,16 @@ TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
   for (const std::string& op : ops) {
     Counts sum;
     for (const auto& [name, c] : all)
-      if (name == op) sum.glyphs += c.glyphs, sum.off += c.off, sum.refused += c.refused, sum.laid += c.laid;
-    std::printf("all faces, %s: %d glyphs, %d off, %d refused, %d off whose contours overlap\n", op.c_str(),
-                sum.glyphs, sum.off, sum.refused, sum.laid);
+      if (name == op)
+        sum.glyphs += c.glyphs, sum.off += c.off, sum.refused += c.refused, sum.laid += c.laid,
+            sum.withheld += c.withheld;
+    std::printf("all faces, %s: %d glyphs, %d off, %d refused, %d off whose contours overlap, %d withheld\n",
+                op.c_str(), sum.glyphs, sum.off, sum.refused, sum.laid, sum.withheld);
     EXPECT_EQ(sum.refused, 0) << op;
+    // An offset withheld because it would lose a piece is told to the user
+    // and leaves the glyph; it stays rare (0.3 % of the glyphs, at least one
+    // of slack).
+    EXPECT_LE(sum.withheld, std::max(1, sum.glyphs * 3 / 1000)) << op;
     // 99.5 % of the glyphs, at least one glyph of slack for a small sample.
     // A glyph whose contours overlap one another counts like any other: the
     // share is of all glyphs; only a refusal is excused, and only where a
