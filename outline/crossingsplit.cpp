@@ -122,7 +122,11 @@ constexpr double kCrossingSine = 0.17365;
 // The crossings of two segments of the ring, in the ring's order: proper
 // crossings of their chords that settle on both curves, at an angle of 10
 // degrees or more.
-std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring) {
+// Chord pairs tried for one contour, at most: a contour of thousands of
+// segments laid over one another is left as it is past that.
+constexpr long kChordPairBudget = 4000000;
+
+std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
   const size_t n = ring.size();
   std::vector<Crossing> found;
   std::vector<Box> boxes;
@@ -130,8 +134,10 @@ std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring) {
   for (const Seg& s : ring) boxes.push_back(boxOf(s)), chords.push_back(chordsOf(s));
   for (size_t a = 0; a < n; ++a)
     for (size_t b = a + 1; b < n; ++b) {
+      if (--budget < 0) return found;
       if (!meet(boxes[a], boxes[b])) continue;
       const std::vector<P>&ca = chords[a], &cb = chords[b];
+      budget -= long(ca.size() * cb.size());
       for (size_t i = 0; i + 1 < ca.size(); ++i)
         for (size_t j = 0; j + 1 < cb.size(); ++j) {
           double u = 0, v = 0;
@@ -195,15 +201,15 @@ void cutRing(const std::vector<Seg>& ring, const Crossing& c, std::vector<Seg>& 
 // is cut only where each of its two loops holds ground of its own (a
 // hundredth of the ring's box or more): a loop smaller than that (a hair
 // where two sides cross beside a corner) stays with the contour.
-void loopsOf(std::vector<Seg> ring, std::vector<std::vector<Seg>>& out, double least, int depth) {
-  if (depth <= 64 && ring.size() >= 2)
-    for (const Crossing& c : crossingsOf(ring)) {
+void loopsOf(std::vector<Seg> ring, std::vector<std::vector<Seg>>& out, double least, int depth, long& budget) {
+  if (depth <= 64 && ring.size() >= 2 && budget > 0)
+    for (const Crossing& c : crossingsOf(ring, budget)) {
       std::vector<Seg> one, two;
       cutRing(ring, c, one, two);
       if (one.size() < 2 || two.size() < 2 || std::fabs(areaOf(one)) < least || std::fabs(areaOf(two)) < least)
         continue;
-      loopsOf(std::move(one), out, least, depth + 1);
-      loopsOf(std::move(two), out, least, depth + 1);
+      loopsOf(std::move(one), out, least, depth + 1, budget);
+      loopsOf(std::move(two), out, least, depth + 1, budget);
       return;
     }
   out.push_back(std::move(ring));
@@ -255,7 +261,8 @@ bool split_self_crossings(std::vector<int16_t>& labels, std::vector<float>& x, s
         const crossingsplit::Box e = boxOf(sg);
         b = {std::min(b.x0, e.x0), std::max(b.x1, e.x1), std::min(b.y0, e.y0), std::max(b.y1, e.y1)};
       }
-      loopsOf(ring, loops, 0.01 * (b.x1 - b.x0) * (b.y1 - b.y0), 0);
+      long budget = kChordPairBudget;
+      loopsOf(ring, loops, 0.01 * (b.x1 - b.x0) * (b.y1 - b.y0), 0, budget);
     }
     const bool split = plain && closed && !(loops.size() == 1 && loops[0].size() == ring.size());
     if (!split) {

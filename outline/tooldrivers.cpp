@@ -451,6 +451,11 @@ bool cutOutsApart(Points& marked) {
   if (n < 3 || n > 200) return true;
   const auto lines = polylinesOf(marked);
   if (lines.size() != n) return true;
+  // The nesting tests take time with the square of the outline's chords:
+  // an outline of more than 12,000 is left to the engine as it is.
+  size_t chords = 0;
+  for (const auto& l : lines) chords += l.size();
+  if (chords > 12000) return true;
   std::vector<double> area(n);
   for (size_t k = 0; k < n; ++k) area[k] = polylineArea(lines[k]);
   std::vector<std::array<double, 4>> box(n);
@@ -506,7 +511,8 @@ bool cutOutsApart(Points& marked) {
     if (holder[c] != none && area[c] * area[holder[c]] < 0 && isShape(holder[c]) && !ambiguous(c)) group[c] = c;
   for (size_t c = 0; c < n; ++c)
     for (size_t e = c + 1; e < n && group[c] != none; ++e)
-      if (group[e] != none && holder[e] == holder[c] && polylinesCross(lines[c], lines[e])) {
+      if (group[e] != none && holder[e] == holder[c] && box[c][0] <= box[e][1] && box[e][0] <= box[c][1] &&
+          box[c][2] <= box[e][3] && box[e][2] <= box[c][3] && polylinesCross(lines[c], lines[e])) {
         group[root(e)] = root(c);
         any = true;
       }
@@ -617,8 +623,9 @@ void markedHeader(const kxb* b, const Points& marked, double s, double origin, f
 // scale, keeps every piece of the exact offset of the source wider than
 // two units per 1000 em shrinking, four growing (the grown curves' fit
 // leaves pockets of two or three units at some notches, no loss to a
-// designer; see offset_keeps_pieces); other results are not checked. A result that loses a piece is refused (kContourLosesPiece),
-// not a success: the glyph stays as it was.
+// designer; see offset_keeps_pieces); other results are not checked. A
+// result that loses a piece is refused (kContourWithheld), not reported as
+// a success: the glyph stays as it was.
 bool keepsPieces(const Points& source, const Points& result, const CN_PARAM* params, int upm) {
   const float d = params->offset_x[0];
   if (params->keep_source || params->factor_x != 1 || params->factor_y != 1 || params->offset_y[0] != d) return true;
@@ -690,7 +697,7 @@ int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadrati
   if (!(n >= 0 && n <= marked.count())) return 1;
   marked.truncate(int(n));
   scalePoints(marked, 1 / s, true);
-  if (!keepsPieces(source, marked, params, b->units_per_em)) return kContourLosesPiece;
+  if (!keepsPieces(source, marked, params, b->units_per_em)) return kContourWithheld;
   const double advance = header[8] / s;
   if (!quadratic) {
     if (!writeBack(b, marked, int(n), kept, true)) return 1;
