@@ -4,16 +4,20 @@
 #include "outline/tooldrivers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "outline/boolean/hiddenlines.h"
 #include "outline/contourdir.h"
 #include "outline/contouring/drivers.h"
 #include "outline/contours.h"
+#include "outline/crossingsplit.h"
 #include "outline/ikgeometry.h"
 #include "outline/ikstatus.h"
+#include "outline/offsetcheck.h"
 #include "outline/pointedit.h"
 #include "outline/quadfit.h"
 #include "outline/splines.h"
@@ -264,7 +268,7 @@ namespace {
 // The hidden-lines engine (operation `mode`) on cubic points in the engine's
 // units: the result in `out` (its smooth points as anchors); the engine's
 // status, or 1 when the directory or the count does not fit.
-int hiddenLinesCubic(Points& marked, int markedContours, long mode, Points& out) {
+int hiddenLinesRun(Points& marked, int markedContours, long mode, Points& out) {
   const OutlineEngines& e = outline_engines();
   std::vector<int16_t> dir;
   if (!directoryOf(marked, dir, dirWordsFor(marked.count()))) return 1;
@@ -362,6 +366,205 @@ bool contoursCross(const Points& p) {
   return false;
 }
 
+// The contours of cubic points: where each starts and ends (its start
+// repeated), from 0.
+std::vector<PointRange> contourRanges(const Points& p) {
+  std::vector<PointRange> out;
+  for (int i = 0; i < p.count(); ++i) {
+    if (p.l[size_t(i)] == KXB_START || out.empty()) out.push_back({i, i});
+    out.back().last = i;
+  }
+  return out;
+}
+
+using Polyline = std::vector<std::pair<double, double>>;
+
+double polylineArea(const Polyline& l) {
+  double twice = 0;
+  for (size_t i = 0; i + 1 < l.size(); ++i) twice += l[i].first * l[i + 1].second - l[i + 1].first * l[i].second;
+  if (!l.empty()) twice += l.back().first * l.front().second - l.front().first * l.back().second;
+  return twice / 2;
+}
+
+// The point lies inside the closed polyline (even-odd).
+bool insidePolyline(const Polyline& l, double px, double py) {
+  bool in = false;
+  for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
+    const auto [xi, yi] = l[i];
+    const auto [xj, yj] = l[j];
+    if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) in = !in;
+  }
+  return in;
+}
+
+// Two closed polylines cross (some of their chords cross properly).
+bool polylinesCross(const Polyline& a, const Polyline& b) {
+  auto side = [](const std::pair<double, double>& p, const std::pair<double, double>& q,
+                 const std::pair<double, double>& r) {
+    const double v = (q.first - p.first) * (r.second - p.second) - (q.second - p.second) * (r.first - p.first);
+    return (v > 0) - (v < 0);
+  };
+  for (size_t i = 0; i + 1 < a.size(); ++i)
+    for (size_t j = 0; j + 1 < b.size(); ++j)
+      if (side(a[i], a[i + 1], b[j]) * side(a[i], a[i + 1], b[j + 1]) < 0 &&
+          side(b[j], b[j + 1], a[i]) * side(b[j], b[j + 1], a[i + 1]) < 0)
+        return true;
+  return false;
+}
+
+// Contour points f..l reversed, the start label kept first.
+void reverseContour(Points& p, int f, int l) {
+  std::reverse(p.l.begin() + f, p.l.begin() + l + 1);
+  std::reverse(p.x.begin() + f, p.x.begin() + l + 1);
+  std::reverse(p.y.begin() + f, p.y.begin() + l + 1);
+  std::swap(p.l[size_t(f)], p.l[size_t(l)]);
+}
+
+// The contours of a result turned by their nesting: those held by an even
+// number of the others run the way of `sign` (its signed area's sign),
+// the others the other way.
+void orientResult(Points& p, double sign) {
+  const std::vector<PointRange> rs = contourRanges(p);
+  const auto lines = polylinesOf(p);
+  for (size_t k = 0; k < rs.size() && k < lines.size(); ++k) {
+    if (lines[k].empty()) continue;
+    int depth = 0;
+    for (size_t m = 0; m < lines.size(); ++m)
+      if (m != k && lines[m].size() >= 3 && insidePolyline(lines[m], lines[k][0].first, lines[k][0].second)) ++depth;
+    const double want = depth % 2 == 0 ? sign : -sign;
+    if (polylineArea(lines[k]) * want < 0) reverseContour(p, rs[k].first, rs[k].last);
+  }
+}
+
+// The cut-outs of a shape that overlap one another, made apart. Filled
+// non-zero, a point in two cut-outs of one shape is covered once by the
+// shape and twice the other way, and is filled; the engine takes a shape's
+// holes to lie apart. Each group of cut-outs that cross one another (all
+// held by one shape's contour, running against it) becomes the union of
+// them, a hole, with the parts where two of them overlap laid in it as
+// shapes of their own: the same fill, of contours that do not cross. The
+// unions and overlaps come from the engine on the cut-outs alone. False
+// when the engine fails on them (the outline is then left as it was).
+bool cutOutsApart(Points& marked) {
+  const std::vector<PointRange> rs = contourRanges(marked);
+  const size_t n = rs.size();
+  if (n < 3 || n > 200) return true;
+  const auto lines = polylinesOf(marked);
+  if (lines.size() != n) return true;
+  // The nesting tests take time with the square of the outline's chords:
+  // an outline of more than 12,000 is left to the engine as it is.
+  size_t chords = 0;
+  for (const auto& l : lines) chords += l.size();
+  if (chords > 12000) return true;
+  std::vector<double> area(n);
+  for (size_t k = 0; k < n; ++k) area[k] = polylineArea(lines[k]);
+  std::vector<std::array<double, 4>> box(n);
+  for (size_t k = 0; k < n; ++k) {
+    box[k] = {1e300, -1e300, 1e300, -1e300};
+    for (const auto& [px, py] : lines[k])
+      box[k] = {std::min(box[k][0], px), std::max(box[k][1], px), std::min(box[k][2], py), std::max(box[k][3], py)};
+  }
+  // d holds c: it is larger, c's first point lies in it and the two do not
+  // cross.
+  std::vector<std::vector<bool>> holds(n, std::vector<bool>(n, false));
+  for (size_t c = 0; c < n; ++c)
+    for (size_t d = 0; d < n; ++d)
+      holds[d][c] = d != c && lines[c].size() >= 3 && lines[d].size() >= 3 && std::fabs(area[d]) > std::fabs(area[c]) &&
+                    box[d][0] <= box[c][0] && box[c][1] <= box[d][1] && box[d][2] <= box[c][2] &&
+                    box[c][3] <= box[d][3] && insidePolyline(lines[d], lines[c][0].first, lines[c][0].second) &&
+                    !polylinesCross(lines[c], lines[d]);
+  // The smallest contour holding each one, 'none' where there is none.
+  const size_t none = n;
+  std::vector<size_t> holder(n, none);
+  for (size_t c = 0; c < n; ++c)
+    for (size_t d = 0; d < n; ++d)
+      if (holds[d][c] && (holder[c] == none || std::fabs(area[d]) < std::fabs(area[holder[c]]))) holder[c] = d;
+  // A contour held by two that overlap each other (a counter of a glyph in
+  // the outer contours of both the glyph and its shifted copy) is no
+  // cut-out of one shape: which shape's it is, the nesting does not tell.
+  auto ambiguous = [&](size_t c) {
+    const size_t h = holder[c];
+    for (size_t d = 0; d < n; ++d)
+      if (d != h && holds[d][c] && area[d] * area[c] < 0 && !holds[d][h] && !holds[h][d]) return true;
+    return false;
+  };
+  // Shapes: contours held by none, or held in a counter (by a contour that
+  // runs the other way and is not a shape), or laid over a shape (held by
+  // one that runs their way). Holders are larger: the chain ends.
+  std::vector<int8_t> shape(n, -1);
+  std::function<bool(size_t)> isShape = [&](size_t c) {
+    if (shape[c] < 0) {
+      const size_t h = holder[c];
+      shape[c] = h == none ? 1 : (area[c] * area[h] < 0) != isShape(h) ? 1 : 0;
+    }
+    return shape[c] == 1;
+  };
+  // Cut-outs: held by a shape and running the other way. Groups of those of
+  // one shape that cross one another.
+  std::vector<size_t> group(n, none);
+  auto root = [&](size_t c) {
+    while (group[c] != c) c = group[c];
+    return c;
+  };
+  bool any = false;
+  for (size_t c = 0; c < n; ++c)
+    if (holder[c] != none && area[c] * area[holder[c]] < 0 && isShape(holder[c]) && !ambiguous(c)) group[c] = c;
+  for (size_t c = 0; c < n; ++c)
+    for (size_t e = c + 1; e < n && group[c] != none; ++e)
+      if (group[e] != none && holder[e] == holder[c] && box[c][0] <= box[e][1] && box[e][0] <= box[c][1] &&
+          box[c][2] <= box[e][3] && box[e][2] <= box[c][3] && polylinesCross(lines[c], lines[e])) {
+        group[root(e)] = root(c);
+        any = true;
+      }
+  if (!any) return true;
+  Points rebuilt;
+  std::vector<bool> replaced(n, false);
+  std::vector<Points> added;
+  for (size_t g = 0; g < n; ++g) {
+    if (group[g] != g) continue;
+    std::vector<size_t> members;
+    for (size_t c = 0; c < n; ++c)
+      if (group[c] != none && root(c) == g) members.push_back(c);
+    if (members.size() < 2) continue;
+    auto contour = [&](size_t c, Points& into) {
+      for (int i = rs[c].first; i <= rs[c].last; ++i)
+        into.add(marked.l[size_t(i)], marked.x[size_t(i)], marked.y[size_t(i)]);
+    };
+    const double hole = area[members[0]] < 0 ? -1 : 1;
+    Points all, united;
+    for (size_t c : members) contour(c, all);
+    if (hiddenLinesRun(all, int(members.size()), 3, united) != 0) return false;
+    orientResult(united, hole);
+    added.push_back(united);
+    for (size_t i = 0; i < members.size(); ++i)
+      for (size_t j = i + 1; j < members.size(); ++j) {
+        if (!polylinesCross(lines[members[i]], lines[members[j]])) continue;
+        Points pair, common;
+        contour(members[i], pair);
+        contour(members[j], pair);
+        if (hiddenLinesRun(pair, 2, 0, common) != 0) return false;
+        orientResult(common, -hole);
+        added.push_back(common);
+      }
+    for (size_t c : members) replaced[c] = true;
+  }
+  for (size_t c = 0; c < n; ++c)
+    if (!replaced[c])
+      for (int i = rs[c].first; i <= rs[c].last; ++i)
+        rebuilt.add(marked.l[size_t(i)], marked.x[size_t(i)], marked.y[size_t(i)]);
+  for (const Points& a : added)
+    for (int i = 0; i < a.count(); ++i) rebuilt.add(a.l[size_t(i)], a.x[size_t(i)], a.y[size_t(i)]);
+  marked = rebuilt;
+  return true;
+}
+
+// The hidden-lines engine on cubic points whose cut-outs are made apart
+// first (see cutOutsApart).
+int hiddenLinesCubic(Points& marked, int markedContours, long mode, Points& out) {
+  if (!cutOutsApart(marked)) return 1;
+  return hiddenLinesRun(marked, markedContours, mode, out);
+}
+
 // The contour engine on the marked points of an IK outline, through a
 // copy in the engine's units; 0, or 1 when it fails.
 int contourIkPoints(kxb* b, Points& marked, const Points& kept, size_t contours, double s, float* offsets,
@@ -416,6 +619,26 @@ void markedHeader(const kxb* b, const Points& marked, double s, double origin, f
   header[12] = x0, header[13] = x1, header[14] = y0, header[15] = y1;
 }
 
+// A result of one offset, the same both ways, without the source or a
+// scale, keeps every piece of the exact offset of the source wider than
+// two units per 1000 em shrinking, four growing (the grown curves' fit
+// leaves pockets of two or three units at some notches, no loss to a
+// designer; see offset_keeps_pieces); other results are not checked. A
+// result that loses a piece is refused (kContourWithheld), not reported as
+// a success: the glyph stays as it was.
+bool keepsPieces(const Points& source, const Points& result, const CN_PARAM* params, int upm) {
+  const float d = params->offset_x[0];
+  if (params->keep_source || params->factor_x != 1 || params->factor_y != 1 || params->offset_y[0] != d) return true;
+  for (int k = 1; k < 3; ++k)
+    if (params->offset_x[k] != 0 || params->offset_y[k] != 0) return true;
+  const double unit = double(upm > 0 ? upm : 1000) / 1000;
+  // With the baseline kept, the result has been moved up by the offset.
+  std::vector<float> y = result.y;
+  if (params->keep_baseline)
+    for (float& v : y) v -= d;
+  return offset_keeps_pieces(source.l, source.x, source.y, result.l, result.x, y, d, (d > 0 ? 4 : 2) * unit);
+}
+
 // Cubic and quadratic: the cubic engine on the points in place, a
 // quadratic outline through its explicit cubic form and back.
 int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadratic, double s, float* offsets,
@@ -435,6 +658,10 @@ int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadrati
   // offset as a hole of it), and contours that run along each other for a
   // stretch are one shape there (shrunk each on its own, a cedilla drawn
   // against the foot of a stem came away from it).
+  // A contour that crosses itself is cut into its loops first, each
+  // running as its part of the contour was drawn: offset whole, a loop
+  // turned inside out by the crossing was shrunk where it should grow.
+  if (params->remove_overlaps && !params->keep_source) split_self_crossings(marked.l, marked.x, marked.y);
   if (params->remove_overlaps && !params->keep_source && contoursCross(marked)) {
     scalePoints(marked, s, false);
     Points united;
@@ -442,6 +669,7 @@ int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadrati
     marked = united;
     scalePoints(marked, 1 / s, false);
   }
+  const Points source = marked;
   std::vector<int16_t> dir;
   if (!directoryOf(marked, dir, dirWordsFor(marked.count()))) return 1;
   scalePoints(marked, s, true);
@@ -469,6 +697,7 @@ int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadrati
   if (!(n >= 0 && n <= marked.count())) return 1;
   marked.truncate(int(n));
   scalePoints(marked, 1 / s, true);
+  if (!keepsPieces(source, marked, params, b->units_per_em)) return kContourWithheld;
   const double advance = header[8] / s;
   if (!quadratic) {
     if (!writeBack(b, marked, int(n), kept, true)) return 1;
@@ -602,6 +831,9 @@ int kxb_hidden_lines_tool(kxb* b, long mode) {
     if (!hiddenLinesCubicForm(marked, quad, cubic)) return 1;
     marked = cubic;
   }
+  // The engine takes every contour to be simple: one that crosses itself
+  // is cut into its loops, which fill non-zero as it did.
+  split_self_crossings(marked.l, marked.x, marked.y);
   Points out;
   if (const int status = hiddenLinesCubic(marked, markedContours, mode, out)) return status;
   int count = out.count();

@@ -68,6 +68,9 @@ void outline_engines_reset();
 // Minimum and maximum of count values; 0 and 0 for none.
 void minmax_(const float* values, const int& count, float& minimum, float& maximum);
 
+// 0, 1 on failure, or kContourWithheld where the result would lose a
+// piece of the exact offset (the outline is then left as it was).
+constexpr int kContourWithheld = 2;
 int kxb_contour_tool(kxb* b, int unused, const CN_PARAM* params, const int32_t* contour_flags);
 int kxb_hidden_lines_tool(kxb* b, long mode);
 // Returns 0, 1 or 2 (bad selection); count receives the new point count.

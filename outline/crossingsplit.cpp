@@ -1,0 +1,291 @@
+// Self-crossing contours cut into loops: each contour as a ring of lines
+// and cubic segments, flattened to find where two of its segments cross,
+// the crossing refined on the curves themselves, the two segments cut there
+// and the ring parted into the two loops the crossing closes, each loop cut
+// again until none crosses itself.
+#include "outline/crossingsplit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "outline/kxb.h"
+
+namespace crossingsplit {
+namespace {
+
+struct P {
+  double x, y;
+};
+
+struct Seg {
+  std::array<P, 4> p;  // a line uses p[0] and p[3]
+  bool curve = false;
+  int16_t end_label = KXB_ANCHOR;  // the label of the point it ends on
+};
+
+P at(const Seg& s, double t) {
+  if (!s.curve) return {s.p[0].x + (s.p[3].x - s.p[0].x) * t, s.p[0].y + (s.p[3].y - s.p[0].y) * t};
+  const double u = 1 - t, a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+  return {a * s.p[0].x + b * s.p[1].x + c * s.p[2].x + d * s.p[3].x,
+          a * s.p[0].y + b * s.p[1].y + c * s.p[2].y + d * s.p[3].y};
+}
+
+P derivative(const Seg& s, double t) {
+  if (!s.curve) return {s.p[3].x - s.p[0].x, s.p[3].y - s.p[0].y};
+  const double u = 1 - t, a = 3 * u * u, b = 6 * u * t, c = 3 * t * t;
+  return {a * (s.p[1].x - s.p[0].x) + b * (s.p[2].x - s.p[1].x) + c * (s.p[3].x - s.p[2].x),
+          a * (s.p[1].y - s.p[0].y) + b * (s.p[2].y - s.p[1].y) + c * (s.p[3].y - s.p[2].y)};
+}
+
+P lerp(const P& a, const P& b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+// The segment cut at t: the part before and the part after.
+void cut(const Seg& s, double t, Seg& before, Seg& after) {
+  before = after = s;
+  if (!s.curve) {
+    const P m = at(s, t);
+    before.p[3] = after.p[0] = m;
+    before.p[1] = before.p[0], before.p[2] = before.p[3];
+    after.p[1] = after.p[0], after.p[2] = after.p[3];
+    return;
+  }
+  const P a = lerp(s.p[0], s.p[1], t), b = lerp(s.p[1], s.p[2], t), c = lerp(s.p[2], s.p[3], t);
+  const P d = lerp(a, b, t), e = lerp(b, c, t), m = lerp(d, e, t);
+  before.p = {s.p[0], a, d, m};
+  after.p = {m, e, c, s.p[3]};
+}
+
+struct Box {
+  double x0, x1, y0, y1;
+};
+Box boxOf(const Seg& s) {
+  Box b{s.p[0].x, s.p[0].x, s.p[0].y, s.p[0].y};
+  for (const P& q : s.p) b = {std::min(b.x0, q.x), std::max(b.x1, q.x), std::min(b.y0, q.y), std::max(b.y1, q.y)};
+  return b;
+}
+bool meet(const Box& a, const Box& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
+
+constexpr int kChords = 16;
+
+std::vector<P> chordsOf(const Seg& s) {
+  std::vector<P> out;
+  const int n = s.curve ? kChords : 1;
+  for (int k = 0; k <= n; ++k) out.push_back(at(s, double(k) / n));
+  return out;
+}
+
+double cross(const P& a, const P& b, const P& c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+
+// A proper crossing of chords p0-p1 and q0-q1 (no end of either on the
+// other): the fractions along each.
+bool chordCrossing(const P& p0, const P& p1, const P& q0, const P& q1, double& u, double& v) {
+  const double d1 = cross(p0, p1, q0), d2 = cross(p0, p1, q1), d3 = cross(q0, q1, p0), d4 = cross(q0, q1, p1);
+  if (!((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) || !((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return false;
+  u = d3 / (d3 - d4);
+  v = d1 / (d1 - d2);
+  return true;
+}
+
+// The crossing refined on the two segments by Newton's method from the
+// chords' estimate; false where the method does not settle on a point of
+// both within a thousandth of a unit.
+bool refine(const Seg& a, const Seg& b, double& t, double& s) {
+  double ta = t, sb = s;
+  for (int k = 0; k < 16; ++k) {
+    const P pa = at(a, ta), pb = at(b, sb), da = derivative(a, ta), db = derivative(b, sb);
+    const double fx = pa.x - pb.x, fy = pa.y - pb.y;
+    const double det = -da.x * db.y + db.x * da.y;
+    if (std::fabs(det) < 1e-12) return false;
+    const double dt = (-db.y * fx + db.x * fy) / det, ds = (da.x * fy - da.y * fx) / det;
+    ta -= dt, sb -= ds;
+    if (!(ta > 0 && ta < 1 && sb > 0 && sb < 1)) return false;
+    if (std::fabs(dt) < 1e-12 && std::fabs(ds) < 1e-12) break;
+  }
+  const P pa = at(a, ta), pb = at(b, sb);
+  if (!(std::hypot(pa.x - pb.x, pa.y - pb.y) < 1e-3)) return false;
+  t = ta, s = sb;
+  return true;
+}
+
+struct Crossing {
+  size_t a, b;  // segments, a < b
+  double t, s;
+};
+
+// The sine of the smallest angle at which two segments may cross to be cut
+// there (10 degrees): sides that cross at a flatter angle (the sides of a
+// crack just short of its tip) are left to the offset and the engine, which
+// take them as they stand.
+constexpr double kCrossingSine = 0.17365;
+
+// The crossings of two segments of the ring, in the ring's order: proper
+// crossings of their chords that settle on both curves, at an angle of 10
+// degrees or more.
+// Chord pairs tried for one contour, at most: a contour of thousands of
+// segments laid over one another is left as it is past that.
+constexpr long kChordPairBudget = 4000000;
+
+std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
+  const size_t n = ring.size();
+  std::vector<Crossing> found;
+  std::vector<Box> boxes;
+  std::vector<std::vector<P>> chords;
+  for (const Seg& s : ring) boxes.push_back(boxOf(s)), chords.push_back(chordsOf(s));
+  for (size_t a = 0; a < n; ++a)
+    for (size_t b = a + 1; b < n; ++b) {
+      if (--budget < 0) return found;
+      if (!meet(boxes[a], boxes[b])) continue;
+      const std::vector<P>&ca = chords[a], &cb = chords[b];
+      budget -= long(ca.size() * cb.size());
+      for (size_t i = 0; i + 1 < ca.size(); ++i)
+        for (size_t j = 0; j + 1 < cb.size(); ++j) {
+          double u = 0, v = 0;
+          if (!chordCrossing(ca[i], ca[i + 1], cb[j], cb[j + 1], u, v)) continue;
+          const double ka = double(ca.size() - 1), kb = double(cb.size() - 1);
+          Crossing c{a, b, (double(i) + u) / ka, (double(j) + v) / kb};
+          if (!refine(ring[a], ring[b], c.t, c.s)) continue;
+          const P da = derivative(ring[a], c.t), db = derivative(ring[b], c.s);
+          const double la = std::hypot(da.x, da.y), lb = std::hypot(db.x, db.y);
+          if (!(la > 0 && lb > 0) || std::fabs(da.x * db.y - da.y * db.x) < kCrossingSine * la * lb) continue;
+          found.push_back(c);
+          if (found.size() >= 64) return found;
+        }
+    }
+  return found;
+}
+
+double areaOf(const std::vector<Seg>& ring) {
+  double twice = 0;
+  for (const Seg& s : ring) {
+    const std::vector<P> c = chordsOf(s);
+    for (size_t i = 0; i + 1 < c.size(); ++i) twice += c[i].x * c[i + 1].y - c[i + 1].x * c[i].y;
+  }
+  return twice / 2;
+}
+
+double lengthOf(const Seg& s) {
+  double l = 0;
+  const std::vector<P> c = chordsOf(s);
+  for (size_t i = 0; i + 1 < c.size(); ++i) l += std::hypot(c[i + 1].x - c[i].x, c[i + 1].y - c[i].y);
+  return l;
+}
+
+// The ring cut at its first crossing into two loops.
+void cutRing(const std::vector<Seg>& ring, const Crossing& c, std::vector<Seg>& one, std::vector<Seg>& two) {
+  Seg aBefore, aAfter, bBefore, bAfter;
+  cut(ring[c.a], c.t, aBefore, aAfter);
+  cut(ring[c.b], c.s, bBefore, bAfter);
+  // Both loops meet at one point: where the first segment was cut.
+  const P x = aAfter.p[0];
+  aAfter.p[0] = bBefore.p[3] = bAfter.p[0] = aBefore.p[3] = x;
+  if (!aAfter.curve) aAfter.p[1] = aAfter.p[0];
+  if (!bBefore.curve) bBefore.p[2] = bBefore.p[3];
+  if (!bAfter.curve) bAfter.p[1] = bAfter.p[0];
+  if (!aBefore.curve) aBefore.p[2] = aBefore.p[3];
+  aBefore.end_label = bBefore.end_label = KXB_ANCHOR;
+  auto keep = [](std::vector<Seg>& loop, const Seg& s) {
+    if (lengthOf(s) > 1e-6) loop.push_back(s);
+  };
+  one.clear(), two.clear();
+  keep(one, aAfter);
+  for (size_t k = c.a + 1; k < c.b; ++k) one.push_back(ring[k]);
+  keep(one, bBefore);
+  keep(two, bAfter);
+  for (size_t k = c.b + 1; k < ring.size(); ++k) two.push_back(ring[k]);
+  for (size_t k = 0; k < c.a; ++k) two.push_back(ring[k]);
+  keep(two, aBefore);
+}
+
+// The ring cut at its crossings into loops, appended to `out`. A crossing
+// is cut only where each of its two loops holds ground of its own (a
+// hundredth of the ring's box or more): a loop smaller than that (a hair
+// where two sides cross beside a corner) stays with the contour.
+void loopsOf(std::vector<Seg> ring, std::vector<std::vector<Seg>>& out, double least, int depth, long& budget) {
+  if (depth <= 64 && ring.size() >= 2 && budget > 0)
+    for (const Crossing& c : crossingsOf(ring, budget)) {
+      std::vector<Seg> one, two;
+      cutRing(ring, c, one, two);
+      if (one.size() < 2 || two.size() < 2 || std::fabs(areaOf(one)) < least || std::fabs(areaOf(two)) < least)
+        continue;
+      loopsOf(std::move(one), out, least, depth + 1, budget);
+      loopsOf(std::move(two), out, least, depth + 1, budget);
+      return;
+    }
+  out.push_back(std::move(ring));
+}
+
+}  // namespace
+}  // namespace crossingsplit
+
+bool split_self_crossings(std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y) {
+  using namespace crossingsplit;
+  const size_t n = std::min({labels.size(), x.size(), y.size()});
+  std::vector<int16_t> ol;
+  std::vector<float> ox, oy;
+  bool changed = false;
+  for (size_t f = 0; f < n;) {
+    size_t e = f + 1;
+    while (e < n && labels[e] != KXB_START) ++e;
+    // The contour as a ring of segments; left as it is where its points
+    // are not a plain run of anchors and pairs of controls.
+    std::vector<Seg> ring;
+    bool plain = labels[f] == KXB_START || f == 0;
+    P cur{x[f], y[f]};
+    for (size_t j = f + 1; plain && j < e;) {
+      Seg s;
+      s.p[0] = cur;
+      if (labels[j] == KXB_CONTROL) {
+        if (j + 2 >= e || labels[j + 1] != KXB_CONTROL || labels[j + 2] == KXB_CONTROL) {
+          plain = false;
+          break;
+        }
+        s.curve = true;
+        s.p[1] = {x[j], y[j]}, s.p[2] = {x[j + 1], y[j + 1]}, s.p[3] = {x[j + 2], y[j + 2]};
+        s.end_label = labels[j + 2];
+        j += 3;
+      } else {
+        s.p[3] = {x[j], y[j]};
+        s.p[1] = s.p[0], s.p[2] = s.p[3];
+        s.end_label = labels[j];
+        j += 1;
+      }
+      cur = s.p[3];
+      if (s.curve || s.p[3].x != s.p[0].x || s.p[3].y != s.p[0].y) ring.push_back(s);
+    }
+    const bool closed = cur.x == x[f] && cur.y == y[f];
+    std::vector<std::vector<Seg>> loops;
+    if (plain && closed && ring.size() >= 2) {
+      crossingsplit::Box b = boxOf(ring[0]);
+      for (const Seg& sg : ring) {
+        const crossingsplit::Box e = boxOf(sg);
+        b = {std::min(b.x0, e.x0), std::max(b.x1, e.x1), std::min(b.y0, e.y0), std::max(b.y1, e.y1)};
+      }
+      long budget = kChordPairBudget;
+      loopsOf(ring, loops, 0.01 * (b.x1 - b.x0) * (b.y1 - b.y0), 0, budget);
+    }
+    const bool split = plain && closed && !(loops.size() == 1 && loops[0].size() == ring.size());
+    if (!split) {
+      for (size_t j = f; j < e; ++j) ol.push_back(labels[j]), ox.push_back(x[j]), oy.push_back(y[j]);
+    } else {
+      changed = true;
+      for (const std::vector<Seg>& loop : loops) {
+        ol.push_back(KXB_START), ox.push_back(float(loop[0].p[0].x)), oy.push_back(float(loop[0].p[0].y));
+        for (size_t k = 0; k < loop.size(); ++k) {
+          const Seg& s = loop[k];
+          if (s.curve)
+            for (int m = 1; m <= 2; ++m)
+              ol.push_back(KXB_CONTROL), ox.push_back(float(s.p[size_t(m)].x)), oy.push_back(float(s.p[size_t(m)].y));
+          // The loop ends on its start again, as every contour does.
+          const P end = k + 1 < loop.size() ? s.p[3] : loop[0].p[0];
+          ol.push_back(k + 1 < loop.size() ? s.end_label : int16_t(KXB_ANCHOR));
+          ox.push_back(float(end.x)), oy.push_back(float(end.y));
+        }
+      }
+    }
+    f = e;
+  }
+  if (!changed) return false;
+  labels = std::move(ol), x = std::move(ox), y = std::move(oy);
+  return true;
+}

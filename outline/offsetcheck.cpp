@@ -1,0 +1,214 @@
+// The offset check: both outlines flattened to rings, their fills sampled
+// row by row on a grid over the source's box (grown by the offset), and the
+// distance to the source's outline taken only at the points the result
+// leaves uncovered.
+#include "outline/offsetcheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "outline/kxb.h"
+
+namespace offsetcheck {
+namespace {
+
+struct Pt {
+  double x, y;
+};
+using Ring = std::vector<Pt>;
+
+constexpr int kChords = 16;
+
+std::vector<Ring> ringsOf(const std::vector<int16_t>& l, const std::vector<float>& x, const std::vector<float>& y) {
+  std::vector<Ring> out;
+  const size_t n = std::min({l.size(), x.size(), y.size()});
+  for (size_t i = 0; i < n; ++i) {
+    if (l[i] == KXB_START || out.empty()) out.emplace_back();
+    Ring& r = out.back();
+    if (l[i] == KXB_CONTROL && i + 2 < n && l[i + 1] == KXB_CONTROL && !r.empty()) {
+      const Pt p0 = r.back();
+      for (int k = 1; k <= kChords; ++k) {
+        const double t = double(k) / kChords, u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, e = t * t * t;
+        r.push_back({a * p0.x + b * x[i] + c * x[i + 1] + e * x[i + 2], a * p0.y + b * y[i] + c * y[i + 1] + e * y[i + 2]});
+      }
+      i += 2;
+      continue;
+    }
+    r.push_back({x[i], y[i]});
+  }
+  for (Ring& r : out)
+    if (r.size() > 1 && r.front().x == r.back().x && r.front().y == r.back().y) r.pop_back();
+  out.erase(std::remove_if(out.begin(), out.end(), [](const Ring& r) { return r.size() < 3; }), out.end());
+  return out;
+}
+
+size_t edgesOf(const std::vector<Ring>& rings) {
+  size_t n = 0;
+  for (const Ring& r : rings) n += r.size();
+  return n;
+}
+
+// The non-zero fill of the rings along the row at height y, at each of the
+// xs (sorted): whether the point is filled.
+std::vector<bool> rowFill(const std::vector<Ring>& rings, double y, const std::vector<double>& xs) {
+  std::vector<std::pair<double, int>> cuts;
+  for (const Ring& r : rings)
+    for (size_t i = 0; i < r.size(); ++i) {
+      const Pt& a = r[i];
+      const Pt& b = r[(i + 1) % r.size()];
+      if ((a.y <= y) == (b.y <= y)) continue;
+      cuts.emplace_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), b.y > a.y ? 1 : -1);
+    }
+  std::sort(cuts.begin(), cuts.end());
+  std::vector<bool> out(xs.size(), false);
+  int w = 0;
+  size_t k = 0;
+  for (size_t j = 0; j < xs.size(); ++j) {
+    while (k < cuts.size() && cuts[k].first < xs[j]) w += cuts[k++].second;
+    out[j] = w != 0;
+  }
+  return out;
+}
+
+double distanceTo(const std::vector<Ring>& rings, const Pt& p) {
+  double best = 1e300;
+  for (const Ring& r : rings)
+    for (size_t i = 0; i < r.size(); ++i) {
+      const Pt& a = r[i];
+      const Pt& b = r[(i + 1) % r.size()];
+      const double ex = b.x - a.x, ey = b.y - a.y, len = ex * ex + ey * ey;
+      double t = len > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / len : 0;
+      t = std::clamp(t, 0.0, 1.0);
+      best = std::min(best, std::hypot(p.x - a.x - t * ex, p.y - a.y - t * ey));
+    }
+  return best;
+}
+
+double areaOf(const Ring& r) {
+  double twice = 0;
+  for (size_t i = 0; i < r.size(); ++i) {
+    const Pt& a = r[i];
+    const Pt& b = r[(i + 1) % r.size()];
+    twice += a.x * b.y - b.x * a.y;
+  }
+  return twice / 2;
+}
+
+// The mitre of a shrinking outline at a notch of the source (a corner
+// turning away from the ground): the corner, its two offset points and the
+// crossing of the offset lines.
+struct Kite {
+  Pt p[4];
+};
+
+bool inside(const Kite& k, const Pt& q) {
+  int w = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Pt& a = k.p[i];
+    const Pt& b = k.p[(i + 1) % 4];
+    const double c = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+    w += c > 0 ? 1 : c < 0 ? -1 : 0;
+  }
+  return w == 4 || w == -4;
+}
+
+std::vector<Kite> notchMitres(const std::vector<Ring>& rings, double depth) {
+  // The ground lies on the left of every contour where the largest runs
+  // counter-clockwise (the fonts' contours run one way round shapes and
+  // the other way round counters).
+  double largest = 0;
+  for (const Ring& r : rings)
+    if (std::fabs(areaOf(r)) > std::fabs(largest)) largest = areaOf(r);
+  const double left = largest >= 0 ? 1 : -1;
+  std::vector<Kite> out;
+  for (const Ring& r : rings) {
+    const size_t n = r.size();
+    for (size_t i = 0; i < n; ++i) {
+      const Pt& a = r[(i + n - 1) % n];
+      const Pt& v = r[i];
+      const Pt& b = r[(i + 1) % n];
+      double ux = v.x - a.x, uy = v.y - a.y, wx = b.x - v.x, wy = b.y - v.y;
+      const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
+      if (lu == 0 || lw == 0) continue;
+      ux /= lu, uy /= lu, wx /= lw, wy /= lw;
+      const double turn = (ux * wy - uy * wx) * left;
+      if (turn >= 0) continue;  // toward the ground: no notch
+      // Normals toward the ground.
+      const Pt n1{-uy * left, ux * left}, n2{-wy * left, wx * left};
+      const double dot = n1.x * n2.x + n1.y * n2.y;
+      if (dot <= -0.9999) continue;
+      const double m = depth / (1 + dot);
+      out.push_back({{v, {v.x + depth * n1.x, v.y + depth * n1.y}, {v.x + m * (n1.x + n2.x), v.y + m * (n1.y + n2.y)},
+                      {v.x + depth * n2.x, v.y + depth * n2.y}}});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+}  // namespace offsetcheck
+
+bool offset_keeps_pieces(const std::vector<int16_t>& source_labels, const std::vector<float>& source_x,
+                         const std::vector<float>& source_y, const std::vector<int16_t>& result_labels,
+                         const std::vector<float>& result_x, const std::vector<float>& result_y, double d,
+                         double tolerance) {
+  using namespace offsetcheck;
+  if (!(std::fabs(d) > tolerance) || !(tolerance > 0)) return true;
+  const std::vector<Ring> source = ringsOf(source_labels, source_x, source_y);
+  const std::vector<Ring> result = ringsOf(result_labels, result_x, result_y);
+  if (source.empty()) return true;
+  const size_t sourceEdges = edgesOf(source), resultEdges = edgesOf(result);
+  if (sourceEdges + resultEdges > 40000) return true;
+  double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  for (const Ring& r : source)
+    for (const Pt& p : r) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  // Growing: beside every edge of the source, as far out as the offset
+  // less the tolerance, the result covers the ground (a grid misses a band
+  // thinner than its step).
+  if (d > 0) {
+    double largest = 0;
+    for (const Ring& r : source)
+      if (std::fabs(areaOf(r)) > std::fabs(largest)) largest = areaOf(r);
+    const double out = largest >= 0 ? -1 : 1;  // the ground lies left of a counter-clockwise contour
+    const size_t step = std::max<size_t>(1, sourceEdges * resultEdges / 4000000 + 1);
+    for (const Ring& r : source)
+      for (size_t i = 0; i < r.size(); i += step) {
+        const Pt& a = r[i];
+        const Pt& b = r[(i + 1) % r.size()];
+        const double ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
+        if (len == 0) continue;
+        const double reach = d - tolerance;
+        const Pt p{(a.x + b.x) / 2 - out * reach * ey / len, (a.y + b.y) / 2 + out * reach * ex / len};
+        if (!rowFill(result, p.y, {p.x})[0]) return false;
+      }
+  }
+  const double grow = std::max(d, 0.0);
+  x0 -= grow, x1 += grow, y0 -= grow, y1 += grow;
+  // A grid of up to 48 by 48 points, fewer where the outline is long: the
+  // distances are taken at the points left uncovered only.
+  const int g = std::clamp(int(std::sqrt(4.0e6 / double(sourceEdges + 1))), 8, 48);
+  std::vector<double> xs(static_cast<size_t>(g));
+  for (int j = 0; j < g; ++j) xs[size_t(j)] = x0 + (x1 - x0) * (j + 0.5) / g;
+  const double depth = std::fabs(d);
+  std::vector<Kite> kites;
+  bool kitesMade = false;
+  for (int i = 0; i < g; ++i) {
+    const double y = y0 + (y1 - y0) * (i + 0.5) / g;
+    const std::vector<bool> src = rowFill(source, y, xs), res = rowFill(result, y, xs);
+    for (int j = 0; j < g; ++j) {
+      if (res[size_t(j)]) continue;
+      const Pt p{xs[size_t(j)], y};
+      if (d > 0) {
+        // Growing: the source and the round offset round it are covered.
+        if (src[size_t(j)] ? distanceTo(result, p) > tolerance : distanceTo(source, p) < d - tolerance) return false;
+        continue;
+      }
+      if (!src[size_t(j)] || distanceTo(source, p) <= depth + tolerance) continue;
+      if (!kitesMade) kites = notchMitres(source, depth + tolerance), kitesMade = true;
+      if (std::none_of(kites.begin(), kites.end(), [&](const Kite& k) { return inside(k, p); })) return false;
+    }
+  }
+  return true;
+}
