@@ -14,9 +14,6 @@
 
 #include "document/glyphservices.h"
 #include "document/grxnodes.h"
-#include "document/grx.h"
-#include "document/grxautohint.h"
-#include "document/grxglyf.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "document/tabnode.h"
@@ -24,12 +21,15 @@
 #include "fontlib/hmtx.h"
 #include "fontlib/vhea.h"
 #include "fontlib/vmtx.h"
-#include "outlinemodel/glyphoutline.h"
+#include "grx/grx.h"
+#include "grx/grxautohint.h"
+#include "grx/grxglyf.h"
 #include "nodes/application.h"
 #include "nodes/autohintparams.h"
 #include "nodes/clipboard.h"
 #include "nodes/selection.h"
 #include "nodes/xnode.h"
+#include "outlinemodel/glyphoutline.h"
 
 // ---- the font node's glyph table and outline points ------------------------------
 

@@ -14,17 +14,17 @@
 #include <cstring>
 
 #include "document/glyphservices.h"
-#include "document/grx.h"
 #include "document/mainnode.h"
 #include "document/tabnode.h"
 #include "document/ttcnodes.h"
 #include "fontlib/basics.h"
-#include "outline/kxb.h"
+#include "grx/grx.h"
 #include "nodes/application.h"
 #include "nodes/autohintparams.h"
 #include "nodes/filekind.h"
 #include "nodes/list.h"
 #include "nodes/value.h"
+#include "outline/kxb.h"
 
 namespace {
 
