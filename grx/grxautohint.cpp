@@ -19,6 +19,7 @@
 #include "grx/grxcff.h"
 #include "grx/grxcffwrite.h"
 #include "grx/grxglyf.h"
+#include "grx/grxshared.h"
 #include "outline/autohint.h"
 #include "outline/autohintwidths.h"
 #include "outline/kxbconvert.h"

@@ -14,8 +14,8 @@
 
 #include "fontlib/largeblock.h"
 #include "grx/grx.h"
-#include "grx/grxautohint.h"
 #include "grx/grxcff.h"
+#include "grx/grxshared.h"
 #include "outline/autohint.h"
 #include "platform/cff/cffread.h"
 #include "platform/cff/cffwrite.h"

@@ -17,7 +17,7 @@
 #include "fontlib/gvar.h"
 #include "fontlib/status.h"
 #include "grx/grx.h"
-#include "grx/grxautohint.h"
+#include "grx/grxshared.h"
 #include "outline/autohint.h"
 #include "outline/glyfbridge.h"
 #include "outline/kxbconvert.h"
