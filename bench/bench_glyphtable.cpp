@@ -17,14 +17,14 @@
 
 #include "bench/quietstdout.h"
 #include "bench/runcapture.h"
-#include "document/grx.h"
 #include "document/grxnodes.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "fontlib/cmap.h"
-#include "nodes/list.h"
+#include "grx/grx.h"
 #include "hinting/install.h"
 #include "nodes/application.h"
+#include "nodes/list.h"
 #include "outlinemodel/glyphoutline.h"
 
 namespace {

@@ -15,10 +15,10 @@
 
 #include "bench/fonttoolscff.h"
 #include "bench/runcapture.h"
-#include "document/grx.h"
-#include "document/grxcffwrite.h"
-#include "document/grxglyf.h"
 #include "fontlib/basics.h"
+#include "grx/grx.h"
+#include "grx/grxcffwrite.h"
+#include "grx/grxglyf.h"
 #include "platform/cff/cffdump.h"
 
 namespace {

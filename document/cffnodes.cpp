@@ -7,9 +7,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "document/grx.h"
 #include "document/grxnodes.h"
 #include "document/mainnode.h"
+#include "grx/grx.h"
 #include "nodes/application.h"
 #include "nodes/clipboard.h"
 #include "nodes/templates.h"

@@ -2,10 +2,10 @@
 #include "document/glyfnodes.h"
 
 
-#include "document/grx.h"
-#include "document/grxglyf.h"
 #include "document/grxnodes.h"
 #include "document/mainnode.h"
+#include "grx/grx.h"
+#include "grx/grxglyf.h"
 #include "listing/glyflist.h"
 #include "listing/ttdump.h"
 #include "nodes/application.h"

@@ -14,9 +14,6 @@
 
 #include "document/glyphservices.h"
 #include "document/grxnodes.h"
-#include "document/grx.h"
-#include "document/grxautohint.h"
-#include "document/grxglyf.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "document/tabnode.h"
@@ -24,12 +21,15 @@
 #include "fontlib/hmtx.h"
 #include "fontlib/vhea.h"
 #include "fontlib/vmtx.h"
-#include "outlinemodel/glyphoutline.h"
+#include "grx/grx.h"
+#include "grx/grxautohint.h"
+#include "grx/grxglyf.h"
 #include "nodes/application.h"
 #include "nodes/autohintparams.h"
 #include "nodes/clipboard.h"
 #include "nodes/selection.h"
 #include "nodes/xnode.h"
+#include "outlinemodel/glyphoutline.h"
 
 // ---- the font node's glyph table and outline points ------------------------------
 
@@ -157,12 +157,12 @@ GRX* QVYRffOTF::glyphRepository(uint32_t fontIndex) {
   return font ? font->glyphRepository() : nullptr;
 }
 
-void QVYRffOTF::prepareAutohinting(uint32_t fontIndex, uint32_t glyphIndex) {
-  if (glyphIndex == QVYRffFont::noindex) {
+void QVYRffOTF::prepareAutohinting(uint32_t fontIndex, uint32_t charIndex) {
+  if (charIndex == QVYRffFont::noindex) {
     clearOptions();
     if (storedAutohintParameters().flags() & QVYRAutohintingParameters::AutohintOnSave) addOption("grxautohint");
   }
-  const bool wanted = glyphIndex == QVYRffFont::noindex ? hasOption("grxautohint") : (glyphFlags(fontIndex, glyphIndex) & 4);
+  const bool wanted = charIndex == QVYRffFont::noindex ? hasOption("grxautohint") : (glyphFlags(fontIndex, charIndex) & 4);
   if (!wanted) return;
   const QVYRAutohintingParameters params = storedAutohintParameters();
   grxSetAutohintParameters(glyphRepository(fontIndex), 15000.0, params.flags(), params.stemTolerance(),
@@ -191,19 +191,19 @@ bool QVYRffOTF::autohintingGuidelines(uint32_t fontIndex, double bodySize, const
   return result;
 }
 
-QVYROutline* QVYRffOTF::glyphOutline(uint32_t fontIndex, uint32_t glyphIndex, double pixelWidth,
+QVYROutline* QVYRffOTF::glyphOutline(uint32_t fontIndex, uint32_t charIndex, double pixelWidth,
                                      double pixelHeight, double scaleX, double scaleY, unsigned flags) {
   QVYRffOTFMainNode* font = fontNode(fontIndex);
   if (!font) return nullptr;
   double lsb = 0, rsb = 0, tsb = 0, bsb = 0, xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-  glyphMetrics(fontIndex, glyphIndex, &lsb, &rsb, &tsb, &bsb, &xMin, &yMin, &xMax, &yMax);
+  glyphMetrics(fontIndex, charIndex, &lsb, &rsb, &tsb, &bsb, &xMin, &yMin, &xMax, &yMax);
   const double advanceWidth = lsb + xMax - xMin + rsb;
   const double advanceHeight = tsb + yMax - yMin + bsb;
   int count = 0;
   const float *x = nullptr, *y = nullptr;
   const int16_t* labels = nullptr;
   uint32_t autohint = 0;
-  if (!font->glyphPoints(glyphIndex, pixelWidth, pixelHeight, scaleX, scaleY, flags, &count, &x, &y, &labels,
+  if (!font->glyphPoints(charIndex, pixelWidth, pixelHeight, scaleX, scaleY, flags, &count, &x, &y, &labels,
                          &autohint))
     return nullptr;
   const uint32_t format = font->glyphServices()->outlineFormat();
@@ -222,7 +222,7 @@ QVYROutline* QVYRffOTF::glyphOutline(uint32_t fontIndex, uint32_t glyphIndex, do
   }
   kxb_set_autohint_flag(outline->buffer(), autohint ? 1 : 0);
   GRX* repository = font->glyphRepository();
-  const bool fromFile = repository && glyphIndex <= 0x7FFFFFFFu && grxIndexIsUnchanged(repository, int32_t(glyphIndex));
+  const bool fromFile = repository && charIndex <= 0x7FFFFFFFu && grxIndexIsUnchanged(repository, int32_t(charIndex));
   // FreeType puts a TrueType glyph's origin at its header's xMin less its
   // 'hmtx' bearing: moved back by as much, its points stand where the glyph
   // has them (also where a stale header box is not its points' box). CFF
@@ -233,18 +233,18 @@ QVYROutline* QVYRffOTF::glyphOutline(uint32_t fontIndex, uint32_t glyphIndex, do
   // font's own glyphs, whose coordinates are absolute, an edit's own origin
   // for an edited glyph.
   if (outline->pointCount() > 0) {
-    kxb* edited = fromFile ? nullptr : grxIndexEditedOutline(repository, int32_t(glyphIndex));
+    kxb* edited = fromFile ? nullptr : grxIndexEditedOutline(repository, int32_t(charIndex));
     const double origin = edited ? kxb_get_xmin(edited) - kxb_get_lsb(edited) : 0.0;
     outline->setHMetrics(advanceWidth, outline->xMin() - origin);
   }
   return outline;
 }
 
-GRXStems* QVYRffOTF::glyphHints(uint32_t fontIndex, uint32_t glyphIndex) {
-  if (glyphIndex == QVYRffFont::noindex) return nullptr;
-  prepareAutohinting(fontIndex, glyphIndex);
+GRXStems* QVYRffOTF::glyphHints(uint32_t fontIndex, uint32_t charIndex) {
+  if (charIndex == QVYRffFont::noindex) return nullptr;
+  prepareAutohinting(fontIndex, charIndex);
   QVYRffGRXNode* node = glyphTableNode(fontIndex);
-  return node ? node->glyphHints(gidOfCharIndex(glyphIndex, fontIndex)) : nullptr;
+  return node ? node->glyphHints(gidOfCharIndex(charIndex, fontIndex)) : nullptr;
 }
 
 namespace {
@@ -263,13 +263,13 @@ bool sameOutline(const QVYROutline& a, const QVYROutline& b) {
 
 }  // namespace
 
-bool QVYRffOTF::keepsComposite(uint32_t fontIndex, uint32_t glyphIndex, const QVYROutline& outline) {
+bool QVYRffOTF::keepsComposite(uint32_t fontIndex, uint32_t charIndex, const QVYROutline& outline) {
   QVYRffOTFMainNode* font = fontNode(fontIndex);
   GRX* r = font ? font->glyphRepository() : nullptr;
-  if (!r || glyphIndex > 0x7FFFFFFFu || !grxIndexIsUnchanged(r, int32_t(glyphIndex)) ||
-      !grxIndexIsComposite(r, int32_t(glyphIndex)))
+  if (!r || charIndex > 0x7FFFFFFFu || !grxIndexIsUnchanged(r, int32_t(charIndex)) ||
+      !grxIndexIsComposite(r, int32_t(charIndex)))
     return false;
-  std::unique_ptr<QVYROutline> own(glyphOutline(fontIndex, glyphIndex, 0, 0, 1, 1, 0));
+  std::unique_ptr<QVYROutline> own(glyphOutline(fontIndex, charIndex, 0, 0, 1, 1, 0));
   return own && sameOutline(*own, outline);
 }
 
@@ -295,38 +295,38 @@ bool QVYRffOTF::setOutline(uint32_t fontIndex, uint32_t charIndex, QVYROutline* 
   return result;
 }
 
-bool QVYRffOTF::setHorizontalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double lsb, double advanceWidth) {
+bool QVYRffOTF::setHorizontalMetrics(uint32_t fontIndex, uint32_t charIndex, double lsb, double advanceWidth) {
   QVYRffOTFMainNode* font = fontNode(fontIndex);
-  if (!font) return QVYRffFont::setHorizontalMetrics(fontIndex, glyphIndex, lsb, advanceWidth);
+  if (!font) return QVYRffFont::setHorizontalMetrics(fontIndex, charIndex, lsb, advanceWidth);
   QVYRffXNode ref(font);
   ref.descend("hmtx/List");
-  if (ref.selectRow(int(glyphIndex))) {
-    ref.setValueInt(int(glyphIndex), "leftSideBearing", int(std::floor(lsb)), true);
-    ref.setValueInt(int(glyphIndex), "advanceWidth", int(advanceWidth + 0.5), true);
+  if (ref.selectRow(int(charIndex))) {
+    ref.setValueInt(int(charIndex), "leftSideBearing", int(std::floor(lsb)), true);
+    ref.setValueInt(int(charIndex), "advanceWidth", int(advanceWidth + 0.5), true);
   }
-  return glyphIndex < uint32_t(std::max(ref.rowCount(), 0));
+  return charIndex < uint32_t(std::max(ref.rowCount(), 0));
 }
 
-bool QVYRffOTF::setVerticalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double tsb, double advanceHeight) {
+bool QVYRffOTF::setVerticalMetrics(uint32_t fontIndex, uint32_t charIndex, double tsb, double advanceHeight) {
   QVYRffOTFMainNode* font = fontNode(fontIndex);
-  if (!font) return QVYRffFont::setVerticalMetrics(fontIndex, glyphIndex, tsb, advanceHeight);
+  if (!font) return QVYRffFont::setVerticalMetrics(fontIndex, charIndex, tsb, advanceHeight);
   QVYRffXNode ref(font);
   ref.descend("vmtx/List");
-  if (ref.selectRow(int(glyphIndex))) {
-    ref.setValueInt(int(glyphIndex), "topSideBearing", int(std::floor(tsb)), true);
-    ref.setValueInt(int(glyphIndex), "advanceHeight", int(advanceHeight + 0.5), true);
+  if (ref.selectRow(int(charIndex))) {
+    ref.setValueInt(int(charIndex), "topSideBearing", int(std::floor(tsb)), true);
+    ref.setValueInt(int(charIndex), "advanceHeight", int(advanceHeight + 0.5), true);
   }
-  return glyphIndex < uint32_t(std::max(ref.rowCount(), 0));
+  return charIndex < uint32_t(std::max(ref.rowCount(), 0));
 }
 
-bool QVYRffOTF::revertGlyph(uint32_t fontIndex, uint32_t glyphIndex) {
+bool QVYRffOTF::revertGlyph(uint32_t fontIndex, uint32_t charIndex) {
   QVYRffOTFMainNode* font = fontNode(fontIndex);
-  if (!font) return QVYRffFont::revertGlyph(fontIndex, glyphIndex);
+  if (!font) return QVYRffFont::revertGlyph(fontIndex, charIndex);
   QVYRffGRXNode* node = font->glyphTableNode();
   if (!node) return false;
-  if (!node->revertGlyph(glyphIndex)) {
+  if (!node->revertGlyph(charIndex)) {
     QVYRApplication::message(
-        tr("[ERROR] QVYRffOTF::revertGlyph(fontindex=%1,charindex=%2) failed.").arg(fontIndex).arg(glyphIndex),
+        tr("[ERROR] QVYRffOTF::revertGlyph(fontindex=%1,charindex=%2) failed.").arg(fontIndex).arg(charIndex),
         true);
     return false;
   }
@@ -334,9 +334,9 @@ bool QVYRffOTF::revertGlyph(uint32_t fontIndex, uint32_t glyphIndex) {
   SfntFont* record = font->sfntFont();
   const SfntFontInfo* info = record ? record->info : nullptr;
   const uint32_t n = info ? info->numGlyphs : 0;
-  if (glyphIndex >= n) {
+  if (charIndex >= n) {
     QVYRApplication::message(
-        tr("[ERROR] Failed to revert metrics entries at GID %1 out of original range 0 - %2.").arg(glyphIndex).arg(n),
+        tr("[ERROR] Failed to revert metrics entries at GID %1 out of original range 0 - %2.").arg(charIndex).arg(n),
         true);
     return false;
   }
@@ -350,8 +350,8 @@ bool QVYRffOTF::revertGlyph(uint32_t fontIndex, uint32_t glyphIndex) {
     if (result) {
       QVYRffXNode ref(font);
       ref.descend("hmtx/List");
-      ref.setValueInt(int(glyphIndex), "advanceWidth", metrics[glyphIndex].advanceWidth, true);
-      ref.setValueInt(int(glyphIndex), "leftSideBearing", metrics[glyphIndex].leftSideBearing, true);
+      ref.setValueInt(int(charIndex), "advanceWidth", metrics[charIndex].advanceWidth, true);
+      ref.setValueInt(int(charIndex), "leftSideBearing", metrics[charIndex].leftSideBearing, true);
     }
     SfntFreeHmtx(&metrics);
   }
@@ -365,13 +365,13 @@ bool QVYRffOTF::revertGlyph(uint32_t fontIndex, uint32_t glyphIndex) {
              SfntExtIntVmtx(data, &vmtx, uint16_t(n), longMetrics, size) == SFNT_OK && vmtx;
     if (result) {
       const uint32_t last = longMetrics - 1u;
-      const uint16_t advance = vmtx->advanceHeight[std::min(glyphIndex, last)];
-      const int16_t bearing = glyphIndex < longMetrics ? vmtx->topSideBearing[glyphIndex]
-                                                       : vmtx->extraTopSideBearing[glyphIndex - longMetrics];
+      const uint16_t advance = vmtx->advanceHeight[std::min(charIndex, last)];
+      const int16_t bearing = charIndex < longMetrics ? vmtx->topSideBearing[charIndex]
+                                                       : vmtx->extraTopSideBearing[charIndex - longMetrics];
       QVYRffXNode ref(font);
       ref.descend("vmtx/List");
-      ref.setValueInt(int(glyphIndex), "advanceHeight", advance, true);
-      ref.setValueInt(int(glyphIndex), "topSideBearing", bearing, true);
+      ref.setValueInt(int(charIndex), "advanceHeight", advance, true);
+      ref.setValueInt(int(charIndex), "topSideBearing", bearing, true);
     }
     SfntFreeVmtx(&vmtx);
     SfntFreeVhea(&vhea);
@@ -418,30 +418,30 @@ bool QVYRffOTF::newGlyph(uint32_t fontIndex) {
   return true;
 }
 
-int32_t QVYRffOTF::glyphVersionOriginal(uint32_t fontIndex, uint32_t glyphIndex) {
-  if (!fontNode(fontIndex)) return QVYRffFont::glyphVersionOriginal(fontIndex, glyphIndex);
+int32_t QVYRffOTF::glyphVersionOriginal(uint32_t fontIndex, uint32_t charIndex) {
+  if (!fontNode(fontIndex)) return QVYRffFont::glyphVersionOriginal(fontIndex, charIndex);
   return loadSaveVersion();
 }
 
-int32_t QVYRffOTF::glyphVersionCurrent(uint32_t fontIndex, uint32_t glyphIndex) {
-  if (!fontNode(fontIndex)) return QVYRffFont::glyphVersionCurrent(fontIndex, glyphIndex);
+int32_t QVYRffOTF::glyphVersionCurrent(uint32_t fontIndex, uint32_t charIndex) {
+  if (!fontNode(fontIndex)) return QVYRffFont::glyphVersionCurrent(fontIndex, charIndex);
   QVYRffGRXNode* node = glyphTableNode(fontIndex);
-  if (node && node->glyphChanged(glyphIndex, 0) != QVYRffFont::noindex) return -1;
-  return glyphVersionOriginal(fontIndex, glyphIndex);
+  if (node && node->glyphChanged(charIndex, 0) != QVYRffFont::noindex) return -1;
+  return glyphVersionOriginal(fontIndex, charIndex);
 }
 
-uint32_t QVYRffOTF::glyphChanged(uint32_t fontIndex, uint32_t glyphIndex, int incr) {
-  if (!fontNode(fontIndex)) return QVYRffFont::glyphChanged(fontIndex, glyphIndex, incr);
+uint32_t QVYRffOTF::glyphChanged(uint32_t fontIndex, uint32_t charIndex, int incr) {
+  if (!fontNode(fontIndex)) return QVYRffFont::glyphChanged(fontIndex, charIndex, incr);
   QVYRffGRXNode* node = glyphTableNode(fontIndex);
-  return node ? node->glyphChanged(glyphIndex, incr) : QVYRffFont::noindex;
+  return node ? node->glyphChanged(charIndex, incr) : QVYRffFont::noindex;
 }
 
-uint32_t QVYRffOTF::glyphFlags(uint32_t fontIndex, uint32_t glyphIndex) {
-  if (!fontNode(fontIndex)) return QVYRffFont::glyphFlags(fontIndex, glyphIndex);
+uint32_t QVYRffOTF::glyphFlags(uint32_t fontIndex, uint32_t charIndex) {
+  if (!fontNode(fontIndex)) return QVYRffFont::glyphFlags(fontIndex, charIndex);
   GRX* r = glyphRepository(fontIndex);
-  if (glyphIndex > 0x7FFFFFFFu || !grxGlyph(r, int32_t(glyphIndex))) return 0;
+  if (charIndex > 0x7FFFFFFFu || !grxGlyph(r, int32_t(charIndex))) return 0;
   uint32_t flags = 1;
-  if (kxb* edited = grxIndexEditedOutline(r, int32_t(glyphIndex))) {
+  if (kxb* edited = grxIndexEditedOutline(r, int32_t(charIndex))) {
     flags |= 2;
     if (kxb_get_autohint_flag(edited)) flags |= 4;
   }

@@ -18,8 +18,6 @@
 
 #include "document/cmapnode.h"
 #include "document/ebdtnode.h"
-#include "document/grx.h"
-#include "document/grxcff.h"
 #include "document/eblcnode.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
@@ -29,6 +27,8 @@
 #include "fontlib/cmap.h"
 #include "fontlib/eblc.h"
 #include "fontlib/post.h"
+#include "grx/grx.h"
+#include "grx/grxcff.h"
 #include "nodes/application.h"
 #include "nodes/filekind.h"
 #include "outline/contourdir.h"

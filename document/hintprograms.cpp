@@ -8,8 +8,6 @@
 #include <iterator>
 #include <vector>
 
-#include "document/grx.h"
-#include "document/grxglyf.h"
 #include "document/mainnode.h"
 #include "document/tabfactory.h"
 #include "document/tabnode.h"
@@ -18,6 +16,8 @@
 #include "fontlib/gvar.h"
 #include "fontlib/sfnt.h"
 #include "fontlib/ttneeds.h"
+#include "grx/grx.h"
+#include "grx/grxglyf.h"
 #include "nodes/xnode.h"
 
 namespace {

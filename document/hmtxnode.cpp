@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "document/grx.h"
 #include "document/grxnodes.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "document/recordfields.h"
 #include "fontlib/basics.h"
+#include "grx/grx.h"
 #include "nodes/application.h"
 #include "nodes/clipboard.h"
 #include "nodes/selection.h"

@@ -14,17 +14,17 @@
 #include <cstring>
 
 #include "document/glyphservices.h"
-#include "document/grx.h"
 #include "document/mainnode.h"
 #include "document/tabnode.h"
 #include "document/ttcnodes.h"
 #include "fontlib/basics.h"
-#include "outline/kxb.h"
+#include "grx/grx.h"
 #include "nodes/application.h"
 #include "nodes/autohintparams.h"
 #include "nodes/filekind.h"
 #include "nodes/list.h"
 #include "nodes/value.h"
+#include "outline/kxb.h"
 
 namespace {
 
@@ -425,14 +425,14 @@ uint32_t QVYRffOTF::charIndexOfGid(uint32_t gid, uint32_t fontIndex) {
   return gid < numGlyphs(fontIndex) ? gid : QVYRffFont::noindex;
 }
 
-uint32_t QVYRffOTF::gidOfCharIndex(uint32_t glyphIndex, uint32_t fontIndex) {
-  return glyphIndex < numGlyphs(fontIndex) ? glyphIndex : QVYRffFont::noindex;
+uint32_t QVYRffOTF::gidOfCharIndex(uint32_t charIndex, uint32_t fontIndex) {
+  return charIndex < numGlyphs(fontIndex) ? charIndex : QVYRffFont::noindex;
 }
 
-QString QVYRffOTF::glyphName(uint32_t glyphIndex, uint32_t fontIndex) {
+QString QVYRffOTF::glyphName(uint32_t gid, uint32_t fontIndex) {
   QVYRffOTFMainNode* font = fontNode(fontIndex);
-  if (!font) return QVYRffFont::glyphName(glyphIndex, fontIndex);
-  return QString::fromLatin1(font->glyphServices()->glyphName(glyphIndex));
+  if (!font) return QVYRffFont::glyphName(gid, fontIndex);
+  return QString::fromLatin1(font->glyphServices()->glyphName(gid));
 }
 
 uint32_t QVYRffOTF::fontFlags(uint32_t fontIndex) {
@@ -443,16 +443,16 @@ uint32_t QVYRffOTF::fontFlags(uint32_t fontIndex) {
   return 0x10000u + (cff ? 2u : 1u) + (font->child("vmtx") ? 0x10u : 0u);
 }
 
-QByteArray QVYRffOTF::glyphPath(uint32_t fontIndex, uint32_t glyphIndex) {
+QByteArray QVYRffOTF::glyphPath(uint32_t fontIndex, uint32_t charIndex) {
   QVYRffOTFMainNode* font = fontNode(fontIndex);
-  if (!font || glyphIndex == QVYRffFont::noindex) return QByteArray("");
+  if (!font || charIndex == QVYRffFont::noindex) return QByteArray("");
   const bool trueType = font->glyphServices()->outlineFormat() & QVYRffOTFMainNode::TrueTypeOutlines;
-  const QByteArray child = (trueType ? "glyf/List#" : "CFF /List#") + QByteArray::number(glyphIndex);
+  const QByteArray child = (trueType ? "glyf/List#" : "CFF /List#") + QByteArray::number(charIndex);
   return font->path() + "/" + child;
 }
 
-void QVYRffOTF::parseGlyphPath(const char* path, uint32_t* fontIndex, uint32_t* glyphIndex) {
-  QVYRffFont::parseGlyphPath(path, fontIndex, glyphIndex);
+void QVYRffOTF::parseGlyphPath(const char* path, uint32_t* fontIndex, uint32_t* charIndex) {
+  QVYRffFont::parseGlyphPath(path, fontIndex, charIndex);
   if (!path) return;
   const QString p = QString::fromLatin1(path);
   static const QRegularExpression ttc(QStringLiteral("^/TTC/OTF([0-9]+)"));
@@ -471,27 +471,27 @@ void QVYRffOTF::parseGlyphPath(const char* path, uint32_t* fontIndex, uint32_t* 
     if (capture.isEmpty()) capture = g.captured(2);
     bool ok = false;
     const uint number = capture.toUInt(&ok);
-    if (glyphIndex) *glyphIndex = !capture.isEmpty() && ok ? number : QVYRffFont::noindex;
+    if (charIndex) *charIndex = !capture.isEmpty() && ok ? number : QVYRffFont::noindex;
   }
 }
 
-QImage* QVYRffOTF::glyphImage(uint32_t fontIndex, uint32_t glyphIndex, double pixelWidth, double pixelHeight,
+QImage* QVYRffOTF::glyphImage(uint32_t fontIndex, uint32_t charIndex, double pixelWidth, double pixelHeight,
                               double scaleX, double scaleY, unsigned flags, double* offsetX, double* offsetY) {
-  QVYRffFont::glyphImage(fontIndex, glyphIndex, pixelWidth, pixelHeight, scaleX, scaleY, flags, offsetX, offsetY);
+  QVYRffFont::glyphImage(fontIndex, charIndex, pixelWidth, pixelHeight, scaleX, scaleY, flags, offsetX, offsetY);
   QVYRffOTFMainNode* font = fontNode(fontIndex);
   if (!font) return nullptr;
   QVYRffGlyphServices* glyphs = font->glyphServices();
   const int kind = (flags & 0x20000) ? 5 : (flags & 0x10000) ? 1 : 0;
   if (kind) {
-    if (QImage* image = glyphs->bitmapImage(gidOfCharIndex(glyphIndex, fontIndex), int(pixelWidth),
+    if (QImage* image = glyphs->bitmapImage(gidOfCharIndex(charIndex, fontIndex), int(pixelWidth),
                                             int(pixelHeight), scaleX, scaleY, offsetX, offsetY, kind))
       return image;
   }
   // FreeType renders from the file on disk, which does not hold an edited
   // glyph: a changed glyph has no image.
   GRX* repository = font->glyphRepository();
-  if (glyphIndex > 0x7FFFFFFFu || !grxIndexIsUnchanged(repository, int32_t(glyphIndex))) return nullptr;
-  return glyphs->renderGlyph(glyphIndex, int(pixelWidth), int(pixelHeight), scaleX, scaleY, flags & 0x4,
+  if (charIndex > 0x7FFFFFFFu || !grxIndexIsUnchanged(repository, int32_t(charIndex))) return nullptr;
+  return glyphs->renderGlyph(charIndex, int(pixelWidth), int(pixelHeight), scaleX, scaleY, flags & 0x4,
                              flags & 0x2, offsetX, offsetY);
 }
 
@@ -620,22 +620,22 @@ bool QVYRffOTF::fontMetrics(uint32_t fontIndex, double* unitsPerEm, double* xMin
   return result;
 }
 
-bool QVYRffOTF::glyphMetrics(uint32_t fontIndex, uint32_t glyphIndex, double* lsb, double* rsb, double* tsb,
+bool QVYRffOTF::glyphMetrics(uint32_t fontIndex, uint32_t charIndex, double* lsb, double* rsb, double* tsb,
                              double* bsb, double* xMin, double* yMin, double* xMax, double* yMax) {
-  const bool result = QVYRffFont::glyphMetrics(fontIndex, glyphIndex, lsb, rsb, tsb, bsb, xMin, yMin, xMax, yMax);
+  const bool result = QVYRffFont::glyphMetrics(fontIndex, charIndex, lsb, rsb, tsb, bsb, xMin, yMin, xMax, yMax);
   QVYRffOTFMainNode* font = fontNode(fontIndex);
   if (!font) return result;
   // The row of a list below the font, or null when it cannot be selected.
-  auto row = [font, glyphIndex](const char* listPath) -> QVYRffList* {
+  auto row = [font, charIndex](const char* listPath) -> QVYRffList* {
     auto* list = qobject_cast<QVYRffList*>(font->findNode(listPath));
     if (list) list->ensureLoaded();
-    if (!list || glyphIndex >= uint32_t(std::max(0, list->count())) || !list->selectRow(int(glyphIndex)))
+    if (!list || charIndex >= uint32_t(std::max(0, list->count())) || !list->selectRow(int(charIndex)))
       return nullptr;
     return list;
   };
   double box[4] = {0, 0, 0, 0};
   GRX* repository = font->glyphRepository();
-  kxb* edited = repository && glyphIndex <= 0x7FFFFFFFu ? grxIndexEditedOutline(repository, int32_t(glyphIndex))
+  kxb* edited = repository && charIndex <= 0x7FFFFFFFu ? grxIndexEditedOutline(repository, int32_t(charIndex))
                                                          : nullptr;
   if (edited) {
     // An edited glyph's box is its edited outline's, whether or not the

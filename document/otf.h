@@ -92,12 +92,12 @@ class QVYRffOTF : public QVYRffFile, public QVYRffFont {
  // Glyph interface.
   uint32_t numGlyphs(uint32_t fontIndex) override;
   uint32_t charIndexOfGid(uint32_t gid, uint32_t fontIndex) override;
-  uint32_t gidOfCharIndex(uint32_t glyphIndex, uint32_t fontIndex) override;
-  QString glyphName(uint32_t glyphIndex, uint32_t fontIndex) override;
+  uint32_t gidOfCharIndex(uint32_t charIndex, uint32_t fontIndex) override;
+  QString glyphName(uint32_t gid, uint32_t fontIndex) override;
   uint32_t fontFlags(uint32_t fontIndex) override;
-  QByteArray glyphPath(uint32_t fontIndex, uint32_t glyphIndex) override;
-  void parseGlyphPath(const char* path, uint32_t* fontIndex, uint32_t* glyphIndex) override;
-  QImage* glyphImage(uint32_t fontIndex, uint32_t glyphIndex, double pixelWidth, double pixelHeight, double scaleX,
+  QByteArray glyphPath(uint32_t fontIndex, uint32_t charIndex) override;
+  void parseGlyphPath(const char* path, uint32_t* fontIndex, uint32_t* charIndex) override;
+  QImage* glyphImage(uint32_t fontIndex, uint32_t charIndex, double pixelWidth, double pixelHeight, double scaleX,
                      double scaleY, unsigned flags, double* offsetX, double* offsetY) override;
   uint32_t numberOfEncodings(uint32_t fontIndex) override;
   uint32_t defaultEncoding(uint32_t fontIndex) override;
@@ -110,31 +110,31 @@ class QVYRffOTF : public QVYRffFile, public QVYRffFont {
   bool fontMetrics(uint32_t fontIndex, double* unitsPerEm, double* xMin, double* yMin, double* xMax, double* yMax,
                    double* ascender, double* descender, double* typoAscender, double* typoDescender,
                    double* winAscent, double* winDescent, int* flags) override;
-  bool glyphMetrics(uint32_t fontIndex, uint32_t glyphIndex, double* lsb, double* rsb, double* tsb, double* bsb,
+  bool glyphMetrics(uint32_t fontIndex, uint32_t charIndex, double* lsb, double* rsb, double* tsb, double* bsb,
                     double* xMin, double* yMin, double* xMax, double* yMax) override;
 
   // Glyph data (glyphdata.cpp).
   bool autohintingGuidelines(uint32_t fontIndex, double bodySize, const uint32_t codePoints[11],
                              const int32_t glyphIndices[11], float heights[11]) override;
-  QVYROutline* glyphOutline(uint32_t fontIndex, uint32_t glyphIndex, double pixelWidth, double pixelHeight,
+  QVYROutline* glyphOutline(uint32_t fontIndex, uint32_t charIndex, double pixelWidth, double pixelHeight,
                             double scaleX, double scaleY, unsigned flags) override;
-  GRXStems* glyphHints(uint32_t fontIndex, uint32_t glyphIndex) override;
+  GRXStems* glyphHints(uint32_t fontIndex, uint32_t charIndex) override;
   bool setOutline(uint32_t fontIndex, uint32_t charIndex, QVYROutline* outline) override;
-  bool setHorizontalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double lsb, double advanceWidth) override;
-  bool setVerticalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double tsb, double advanceHeight) override;
-  bool revertGlyph(uint32_t fontIndex, uint32_t glyphIndex) override;
+  bool setHorizontalMetrics(uint32_t fontIndex, uint32_t charIndex, double lsb, double advanceWidth) override;
+  bool setVerticalMetrics(uint32_t fontIndex, uint32_t charIndex, double tsb, double advanceHeight) override;
+  bool revertGlyph(uint32_t fontIndex, uint32_t charIndex) override;
   bool newGlyph(uint32_t fontIndex) override;
-  int32_t glyphVersionOriginal(uint32_t fontIndex, uint32_t glyphIndex) override;
-  int32_t glyphVersionCurrent(uint32_t fontIndex, uint32_t glyphIndex) override;
-  uint32_t glyphChanged(uint32_t fontIndex, uint32_t glyphIndex, int incr) override;
-  uint32_t glyphFlags(uint32_t fontIndex, uint32_t glyphIndex) override;
+  int32_t glyphVersionOriginal(uint32_t fontIndex, uint32_t charIndex) override;
+  int32_t glyphVersionCurrent(uint32_t fontIndex, uint32_t charIndex) override;
+  uint32_t glyphChanged(uint32_t fontIndex, uint32_t charIndex, int incr) override;
+  uint32_t glyphFlags(uint32_t fontIndex, uint32_t charIndex) override;
   // The 'CFF ' or 'glyf' node of a font and the glyph repository it holds.
   QVYRffGRXNode* glyphTableNode(uint32_t fontIndex);
   GRX* glyphRepository(uint32_t fontIndex);
   // Before a glyph is autohinted: the autohinting parameters from the
   // settings go into the repository and the guidelines are evaluated, when
   // the glyph's edited outline asks for autohinting.
-  void prepareAutohinting(uint32_t fontIndex, uint32_t glyphIndex);
+  void prepareAutohinting(uint32_t fontIndex, uint32_t charIndex);
 
   // The imported character layout file that names glyphs of every font.
   QVYRffCharLayout* charLayout();
@@ -149,7 +149,7 @@ class QVYRffOTF : public QVYRffFile, public QVYRffFont {
  private:
   // Whether the outline is an unchanged composite glyph's own, as the
   // document hands it out (then storing it would only lose its records).
-  bool keepsComposite(uint32_t fontIndex, uint32_t glyphIndex, const QVYROutline& outline);
+  bool keepsComposite(uint32_t fontIndex, uint32_t charIndex, const QVYROutline& outline);
   // Copies head.modified, hhea.numberOfHMetrics and maxp.numGlyphs of a
   // font into its info record: from the value nodes where they exist, else
   // from the stored table bytes.

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "document/grx.h"
 #include "fontlib/basics.h"
+#include "grx/grx.h"
 
 QVYRffVmtxNode::QVYRffVmtxNode(QVYRffNode* parent, int access) : QVYRffMetricTableNode(parent, "vmtx", access) {
   tableTag = SFNT_TAG('v', 'm', 't', 'x');

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "document/grx.h"
-#include "document/grxcff.h"
-#include "document/grxcffwrite.h"
 #include "fontlib/basics.h"
 #include "fuzz/fuzzsupport.h"
+#include "grx/grx.h"
+#include "grx/grxcff.h"
+#include "grx/grxcffwrite.h"
 
 namespace {
 

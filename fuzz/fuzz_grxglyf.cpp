@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "document/grx.h"
-#include "document/grxautohint.h"
-#include "document/grxglyf.h"
 #include "fontlib/basics.h"
 #include "fuzz/fuzzsupport.h"
+#include "grx/grx.h"
+#include "grx/grxautohint.h"
+#include "grx/grxglyf.h"
 #include "hinting/install.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "document/grxkxs.h"
+#include "grx/grxkxs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An exact-size copy, so that a read past the end shows.

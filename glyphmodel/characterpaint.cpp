@@ -13,8 +13,8 @@
 #include <limits>
 
 #include "document/glyphfont.h"
-#include "document/grxcff.h"
 #include "glyphmodel/character.h"
+#include "grx/grxcff.h"
 #include "nodes/application.h"
 #include "outline/kxb.h"
 #include "outline/kxbedit.h"

@@ -10,10 +10,10 @@
 #include <cmath>
 
 #include "document/glyphfont.h"
-#include "document/grx.h"
 #include "glypheditor/tools/paramtools.h"
 #include "glyphmodel/character.h"
 #include "glyphmodel/characterscene.h"
+#include "grx/grx.h"
 #include "nodes/validator.h"
 #include "outlinemodel/glyphoutline.h"
 

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "document/cffnodes.h"
-#include "document/grx.h"
 #include "document/grxnodes.h"
+#include "grx/grx.h"
 #include "hinting/install.h"
 #include "nodes/clipboard.h"
 #include "nodes/selection.h"

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "document/glyphservices.h"
-#include "document/grx.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "fontlib/basics.h"
 #include "fontlib/maxpstats.h"
+#include "grx/grx.h"
 #include "nodes/autohintparams.h"
 #include "outlinemodel/glyphoutline.h"
 #include "tests/document/document_fixture.h"

@@ -22,9 +22,6 @@
 #include <fstream>
 
 #include "document/dirnodes.h"
-#include "document/grx.h"
-#include "document/grxautohint.h"
-#include "document/grxcff.h"
 #include "document/grxnodes.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
@@ -32,6 +29,9 @@
 #include "document/tabnode.h"
 #include "document/ttcnodes.h"
 #include "fontlib/basics.h"
+#include "grx/grx.h"
+#include "grx/grxautohint.h"
+#include "grx/grxcff.h"
 #include "listing/ttdump.h"
 #include "nodes/clipboard.h"
 #include "nodes/selection.h"

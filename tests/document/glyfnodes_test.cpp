@@ -8,9 +8,9 @@
 
 #include "document/cvtnode.h"
 #include "document/glyfnodes.h"
-#include "document/grx.h"
 #include "document/grxnodes.h"
 #include "document/programnode.h"
+#include "grx/grx.h"
 #include "hinting/install.h"
 #include "nodes/clipboard.h"
 #include "nodes/selection.h"

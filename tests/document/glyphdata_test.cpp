@@ -11,15 +11,15 @@
 #include <sstream>
 
 #include "document/glyphservices.h"
-#include "document/grx.h"
 #include "document/grxnodes.h"
-#include "document/grxautohint.h"
 #include "fontlib/cmap.h"
-#include "outlinemodel/glyphoutline.h"
+#include "grx/grx.h"
+#include "grx/grxautohint.h"
 #include "nodes/xnode.h"
+#include "outlinemodel/glyphoutline.h"
 #include "tests/document/document_fixture.h"
-#include "tests/document/inkpixels.h"
 #include "tests/document/fontdoc.h"
+#include "tests/document/inkpixels.h"
 
 namespace glyphdata_test {
 

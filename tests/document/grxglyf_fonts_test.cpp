@@ -20,14 +20,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "document/grx.h"
-#include "document/grxautohint.h"
-#include "document/grxglyf.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "fontlib/basics.h"
 #include "fontlib/owner.h"
 #include "fontlib/sfnt.h"
+#include "grx/grx.h"
+#include "grx/grxautohint.h"
+#include "grx/grxglyf.h"
 #include "hinting/install.h"
 #include "outlinemodel/glyphoutline.h"
 #include "tests/document/document_fixture.h"

@@ -10,13 +10,13 @@
 #include <cstdio>
 #include <sstream>
 
-#include "document/grx.h"
 #include "document/glyphservices.h"
-#include "document/grxglyf.h"
 #include "document/grxnodes.h"
 #include "document/postnode.h"
 #include "fontlib/cmap.h"
 #include "fontlib/sfnt.h"
+#include "grx/grx.h"
+#include "grx/grxglyf.h"
 #include "hinting/install.h"
 #include "nodes/clipboard.h"
 #include "nodes/selection.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/grx.h"
+#include "grx/grx.h"
 #include "tests/document/metricnodes_fixture.h"
 
 namespace metricnodes_fonts_test {

@@ -6,7 +6,7 @@ import subprocess
 import sys
 import tempfile
 
-LAYERS = ["fontlib", "psbase", "postscript", "nodes", "viewers|glypheditor", "glypheditor/tools", "app"]
+LAYERS = ["fontlib", "psbase", "postscript", "grx", "nodes", "viewers|glypheditor", "glypheditor/tools", "app"]
 
 CASES = [
     # (file, contents, expected fault lines)
@@ -19,6 +19,10 @@ CASES = [
     ("tests/fontlib/t.cpp", '#include "tests/support/testsupport.h"\n#include "app/x.h"\n',
      ["tests/fontlib/t.cpp:2:"]),
     ("tests/app/t.cpp", '#include "tests/nodes/apptesting.h"\n#include "viewers/v.h"\n', []),
+    # The glyph repository lies below the node tree and above the plain
+    # libraries it uses.
+    ("grx/g.cpp", '#include "postscript/ps.h"\n#include "nodes/n.h"\n', ["grx/g.cpp:2:"]),
+    ("nodes/m.cpp", '#include "grx/g.h"\n', []),
     # The tools' library lies above the glyph editor and the viewers.
     ("glypheditor/e.cpp", '#include "glypheditor/tools/t.h"\n', ["glypheditor/e.cpp:1:"]),
     ("viewers/w.cpp", '#include "glypheditor/tools/t.h"\n', ["viewers/w.cpp:1:"]),

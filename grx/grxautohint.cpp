@@ -1,6 +1,6 @@
 // The repository's autohinting decisions and parameters, Type 1 hinted
 // outlines and stems, and the glyph statistics.
-#include "document/grxautohint.h"
+#include "grx/grxautohint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,16 +11,17 @@
 #include <new>
 #include <vector>
 
-#include "document/grx.h"
-#include "document/grxcff.h"
-#include "document/grxcffwrite.h"
-#include "document/grxglyf.h"
 #include "fontlib/glyf.h"
 #include "fontlib/glyfnesting.h"
 #include "fontlib/maxpstats.h"
 #include "fontlib/status.h"
-#include "outline/autohintwidths.h"
+#include "grx/grx.h"
+#include "grx/grxcff.h"
+#include "grx/grxcffwrite.h"
+#include "grx/grxglyf.h"
+#include "grx/grxshared.h"
 #include "outline/autohint.h"
+#include "outline/autohintwidths.h"
 #include "outline/kxbconvert.h"
 #include "outline/kxbpath.h"
 

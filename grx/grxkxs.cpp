@@ -1,7 +1,7 @@
 // The repository over a character font file and over blobs: creation from
 // the file, numbers and searching by number, sorting, and writing glyphs
 // back into a character font file or into a blob concatenation.
-#include "document/grxkxs.h"
+#include "grx/grxkxs.h"
 
 #include <unistd.h>
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "document/grx.h"
-#include "document/grxcff.h"
 #include "fontlib/owner.h"
+#include "grx/grx.h"
+#include "grx/grxcff.h"
 #include "tests/platform/cffsupport.h"
 #include "tests/support/testsupport.h"
 
@@ -84,7 +84,7 @@ std::string pointsOf(GRX* g, int32_t i) {
 }
 
 std::vector<std::string> oracle(const std::string& path, unsigned face, size_t step, bool points) {
-  std::vector<std::string> args = {quilltest::dataPath("../document/grx_oracle.py"), path, std::to_string(face),
+  std::vector<std::string> args = {quilltest::dataPath("../grx/grx_oracle.py"), path, std::to_string(face),
                                     std::to_string(step)};
   if (points) args.push_back("--points");
   int code = -1;

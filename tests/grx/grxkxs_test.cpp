@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "document/grxkxs.h"
 #include "fontlib/owner.h"
+#include "grx/grxkxs.h"
 #include "outline/ikfile.h"
 #include "outline/kxbblob.h"
 #include "outline/kxbpath.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "document/grx.h"
+#include "grx/grx.h"
 
 struct kxs;
 

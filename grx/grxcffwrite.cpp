@@ -1,7 +1,7 @@
 // The repository's CFF writer road: begin (options, glyph infos, encoding
 // lists, the new font's ".notdef"), one glyph at a time from its outline or
 // source charstring, and end (top dictionary, padding, the bytes).
-#include "document/grxcffwrite.h"
+#include "grx/grxcffwrite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +12,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "document/grx.h"
-#include "document/grxautohint.h"
-#include "document/grxcff.h"
 #include "fontlib/largeblock.h"
+#include "grx/grx.h"
+#include "grx/grxcff.h"
+#include "grx/grxshared.h"
 #include "outline/autohint.h"
 #include "platform/cff/cffread.h"
 #include "platform/cff/cffwrite.h"

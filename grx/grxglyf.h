@@ -12,6 +12,7 @@
 #include "outline/autohintwidths.h"
 #include "outline/ikchar.h"
 #include "outline/kxb.h"
+#include "grx/grxshared.h"
 
 struct GRX;
 
@@ -31,22 +32,11 @@ constexpr int GRX_GLYF_MAX_DEPTH = int(SFNT_GLYF_MAX_LEVELS);
 // bound is not drawn (one message per glyph).
 constexpr int GRX_GLYF_MAX_COMPONENTS = int(SFNT_GLYF_MAX_COMPONENTS);
 
-// 0; 1 bad arguments or no memory; the loca parser's status; 7002 when the
-// glyf copy cannot be allocated.
-int grxGlyfSourceNew(const uint8_t* glyf, uint32_t glyfLength, const uint8_t* loca, uint32_t locaLength,
-                     int16_t format, uint16_t unitsPerEm, GRXGlyfSource** out);
-void grxGlyfSourceFree(GRXGlyfSource** source);
-int32_t grxGlyfSourceGlyphCount(const GRXGlyfSource* source);
-int32_t grxGlyfSourceUnitsPerEm(const GRXGlyfSource* source);
 // 1 for a glyph at or beyond the glyph count, else 0. An offset pair that
 // decreases or passes the glyf length gives an empty glyph (with one warning
 // per source).
 int grxGlyfSourceGlyphData(GRXGlyfSource* source, int32_t gid, const uint8_t** data, uint32_t* length,
                            uint32_t* offset);
-// Appends glyph gid's contours to a buffer that is building a path. A glyph
-// that nests deeper or draws more components than the bounds is refused
-// with SFNT_ERR_BAD_DATA and nothing drawn (with one message per glyph).
-int grxGlyfSourceDraw(GRXGlyfSource* source, int32_t gid, kxb* outline);
 // 0 when the glyph keeps the composite bounds, else why not
 // (SfntGlyfNestingRefusal); the message goes out once per glyph.
 int grxGlyfSourceRefusal(GRXGlyfSource* source, int32_t gid);
@@ -122,6 +112,3 @@ int grxIndexGlyfComposedBox(GRX* grx, int32_t index, int32_t box[4]);
 // The box of an outline's points, each edge rounded to the nearest unit;
 // false (box untouched) without points.
 bool grxGlyfPointBox(kxb* outline, int32_t box[4]);
-// The box of an unedited glyf glyph's header (all 0 for an empty glyph);
-// 1 when the glyph has no glyf data of its own (edited or other kinds).
-int grxGlyfEntryBox(GRX* grx, int32_t index, int32_t* xMin, int32_t* yMin, int32_t* xMax, int32_t* yMax);

@@ -1,7 +1,7 @@
 // The TrueType source of the glyph repository: the copied 'glyf' bytes and
 // checked 'loca' offsets, each glyph's data, and glyph data drawn into an
 // outline buffer with components transformed and nesting bounded.
-#include "document/grxglyf.h"
+#include "grx/grxglyf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +12,12 @@
 #include <functional>
 #include <vector>
 
-#include "document/grx.h"
-#include "document/grxautohint.h"
 #include "fontlib/basics.h"
 #include "fontlib/glyf.h"
 #include "fontlib/gvar.h"
 #include "fontlib/status.h"
+#include "grx/grx.h"
+#include "grx/grxshared.h"
 #include "outline/autohint.h"
 #include "outline/glyfbridge.h"
 #include "outline/kxbconvert.h"

@@ -11,6 +11,7 @@
 
 #include "outline/kxb.h"
 #include "platform/cff/cffkit.h"
+#include "grx/grxshared.h"
 
 struct GRX;
 struct GRXCff;
@@ -28,22 +29,9 @@ int grxWriteCffGlyph(GRX* grx, int32_t index);
 int grxWriteCffEnd(GRX* grx, uint8_t** bytes, uint32_t* length);
 CffGlyphInfo* grxCffBeginGlyph(GRX* grx, int32_t index);
 void grxCffEndGlyph(GRX* grx);
-// A CFF glyph's own coordinates as its charstring gives them (16.16
-// values, which a float point does not always hold), each axis as pairs of
-// the float an outline holds and the value, sorted.
-struct GRXExactCoordinates {
-  std::vector<std::pair<float, double>> x, y;
-  // The value whose float v is, else v.
-  static double of(const std::vector<std::pair<float, double>>& axis, double v);
-};
 // The coordinates of glyph gid of a CFF context; false when it cannot be
 // read.
 bool grxCffExactCoordinates(GRXCff* cff, int32_t gid, GRXExactCoordinates* out);
-// Plays an outline with its hints into glyph callbacks: 1 when begin
-// answered quit or fail, else 0. A coordinate whose float is among exact's
-// is played as its exact value.
-int grxEmitOutline(kxb* outline, const t1hints* hints, CffGlyphInfo* info, CffGlyphCallbacks* callbacks,
-                   const GRXExactCoordinates* exact = nullptr);
 // The context's font written again by its own reader and writer.
 int grxCffCopyFont(GRXCff* cff, uint8_t** bytes, uint32_t* length, const CffGlyphCallbacks* callbacks);
 // The hint edges of an outline as the writer would get them, as stems.

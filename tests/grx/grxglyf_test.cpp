@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "document/grx.h"
-#include "document/grxautohint.h"
-#include "document/grxglyf.h"
 #include "fontlib/maxpstats.h"
 #include "fontlib/owner.h"
+#include "grx/grx.h"
+#include "grx/grxautohint.h"
+#include "grx/grxglyf.h"
 #include "hinting/install.h"
 #include "outline/hintkernel.h"
 

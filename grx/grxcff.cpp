@@ -1,7 +1,7 @@
 // The CFF bridge of the glyph repository: context life cycle, glyph
 // selection through the bounds callbacks, outlines and stems played from the
 // reader, units per em from the FontMatrix, and the top-dictionary copy.
-#include "document/grxcff.h"
+#include "grx/grxcff.h"
 
 #include <cmath>
 #include <cstdio>

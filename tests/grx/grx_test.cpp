@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "document/grx.h"
-#include "document/grxcff.h"
 #include "fontlib/owner.h"
+#include "grx/grx.h"
+#include "grx/grxcff.h"
 #include "outline/kxbpath.h"
 #include "platform/cff/cffmemstreams.h"
 #include "tests/platform/cffbuilder.h"

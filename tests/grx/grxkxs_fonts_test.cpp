@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "document/grxkxs.h"
 #include "fontlib/basics.h"
 #include "fontlib/owner.h"
+#include "grx/grxkxs.h"
 #include "outline/kxbblob.h"
 #include "outline/kxbpath.h"
 #include "outline/kxs.h"

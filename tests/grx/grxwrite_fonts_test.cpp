@@ -15,13 +15,13 @@
 #include <tuple>
 #include <vector>
 
-#include "document/grx.h"
-#include "document/grxautohint.h"
-#include "document/grxcff.h"
-#include "document/grxcffwrite.h"
 #include "fontlib/basics.h"
 #include "fontlib/maxpstats.h"
 #include "fontlib/owner.h"
+#include "grx/grx.h"
+#include "grx/grxautohint.h"
+#include "grx/grxcff.h"
+#include "grx/grxcffwrite.h"
 #include "hinting/install.h"
 #include "tests/platform/cffsupport.h"
 #include "tests/support/freetypeoutline.h"
@@ -160,7 +160,7 @@ TEST(GrxWriteFonts, StatisticsAreFontToolsRecalculation) {
     {"xMaxExtent", MAXPSTAT_X_MAX_EXTENT},
   };
   // fontTools' lines for every font from one run, rows.size() a font.
-  std::vector<std::string> args = {quilltest::dataPath("../document/grxstats_oracle.py")};
+  std::vector<std::string> args = {quilltest::dataPath("../grx/grxstats_oracle.py")};
   args.insert(args.end(), files.begin(), files.end());
   int code = -1;
   const auto oracle = lines(quilltest::runPythonFile(args, &code));

@@ -1,7 +1,7 @@
 // The glyph repository's record: sources, glyph entries, numbering and sort
 // state, outlines loaded from the sources on demand, glyph information and
 // metrics, edited outlines, and the repository over a 'CFF ' table.
-#include "document/grx.h"
+#include "grx/grx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,14 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "document/grxcff.h"
-#include "document/grxcffwrite.h"
-#include "document/grxglyf.h"
 #include "fontlib/cffcharsets.h"
 #include "fontlib/cffencodings.h"
 #include "fontlib/glyf.h"
 #include "fontlib/largeblock.h"
 #include "fontlib/sfnt.h"
+#include "grx/grxcff.h"
+#include "grx/grxshared.h"
 #include "outline/kxbblob.h"
 #include "outline/kxbconvert.h"
 #include "outline/kxbpath.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "document/grx.h"
-#include "document/grxautohint.h"
-#include "document/grxcff.h"
-#include "document/grxcffwrite.h"
 #include "fontlib/maxpstats.h"
 #include "fontlib/owner.h"
+#include "grx/grx.h"
+#include "grx/grxautohint.h"
+#include "grx/grxcff.h"
+#include "grx/grxcffwrite.h"
 #include "hinting/install.h"
 #include "tests/platform/cffbuilder.h"
 #include "tests/platform/cffsupport.h"

@@ -94,7 +94,7 @@ struct GRX {
   // outside one.
   struct GRXEncodeCache* encodeCache;
   // The CFF writer's glyph infos, one a glyph, from the begin of a CFF
-  // write to its end (document/grxcffwrite.h); null outside one.
+  // write to its end (grx/grxcffwrite.h); null outside one.
   CffGlyphInfo* writeInfos;
   uint32_t writeInfoCount;
   // The font varies its outlines by point number ('gvar'): a glyph nobody

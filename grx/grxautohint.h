@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "outline/kxb.h"
+#include "grx/grxshared.h"
 
 struct GRX;
 struct GRXStems;
 struct t1hints;
 
-// 1 when the glyph is autohinted in the write that is running: never under
-// GRX_OPT_NOHINTS; when its edited outline carries the autohint flag; or
-// under GRX_OPT_AUTOHINT when it is not hinted and, in a font that varies
-// its outlines (GRX::variedOutlines), edited.
-int grxNeedsAutohint(GRX* grx, int32_t index);
 // The glyphs a write with these options leaves unhinted so (asked within
 // the write's encoding scope, after the write).
 int32_t grxAutohintKeptOutCount(GRX* grx, uint32_t options);
@@ -56,12 +52,6 @@ void grxMeasureAutohintGuidelines(float guidelines[11], float xHeight, float cap
                                   const std::vector<GRXLetterExtremes>& letters,
                                   const std::vector<GRXLetterExtremes>& ascenders);
 
-// The glyph's outline with Type 1 hints when it is autohinted in the write
-// that is running (cubic targets); otherwise its edited outline (or none)
-// and no hints. Statuses: 1 no hint record, 2 no outline, 3 conversion,
-// 4 autohinter, 5 conversion back.
-int grxIndexKxbDataT1HintsAlloc(GRX* grx, int32_t index, kxb** outline, t1hints** hints);
-void grxIndexKxbDataT1HintsFree(GRX* grx, int32_t index, kxb** outline, t1hints** hints);
 // The stems the editor shows over a glyph of a CFF font.
 int grxIndexStems(GRX* grx, int32_t index, GRXStems** stems);
 
