@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fontlib/ttops.h"
 #include "hinting/truetype/hintlists.h"
 
 tt_settings tt_control_settings(const hint_pair_lists* control) {
@@ -27,6 +28,19 @@ tt_settings tt_control_settings(const hint_pair_lists* control) {
 }
 
 namespace {
+
+// The flag bits of the opcode families the phases write. SVTCA[a] and
+// IUP[a]: a = 1 for x, 0 for y. MDAP[a] and MIAP[a]: a = 1 rounds.
+// MDRP[abcde] and MIRP[abcde]: a sets rp0 to the moved point, b keeps the
+// minimum distance, c rounds, de are the distance type (the colour).
+constexpr uint8_t kAxisX = 0x01, kRound = 0x01;
+constexpr uint8_t kSetRp0 = 0x10, kMinDistance = 0x08, kRoundDistance = 0x04;
+constexpr uint8_t kMdapRound = ttop::MDAP | kRound, kMiapRound = ttop::MIAP | kRound;
+// The rounded MDRP forms a link starts from: setting rp0 to the moved
+// point, or leaving it.
+constexpr uint8_t kMdrpSetRp0 = ttop::MDRP | kSetRp0 | kRoundDistance, kMdrpKeepRp0 = ttop::MDRP | kRoundDistance;
+// The MIRP of an MDRP form: the same flags, against a control value.
+constexpr uint8_t indirect(uint8_t mdrp) { return uint8_t(mdrp - ttop::MDRP + ttop::MIRP); }
 
 constexpr int16_t kFull = TT_VALUES_FULL, kOpsFull = TT_PROGRAM_FULL;
 // Across x, the most rounded moves from a point rounded where it is to a
@@ -147,7 +161,7 @@ class Axis {
   int16_t phase3Emit();
   int16_t emitLink(size_t i, size_t j);
   int16_t emitAcross();
-  void setSingleWidth(int32_t width, int32_t cutIn) { v(width), v(cutIn), op(TT_SSW), op(TT_SSWCI); }
+  void setSingleWidth(int32_t width, int32_t cutIn) { v(width), v(cutIn), op(ttop::SSW), op(ttop::SSWCI); }
   int16_t phases4to6();
   int16_t placeAcross(const std::vector<Hinted>& hinted);
   int32_t standardWidthNear(float width) const;
@@ -184,12 +198,12 @@ class Axis {
 };
 
 // The move of a link, rounded, with the minimum distance, in its colour,
-// from the MDRP form given (0xD4 sets rp0 to the moved point, 0xC4 leaves
-// it): MIRP against a standard width's control value, else MDRP. A link is
-// a stem: rounded without the minimum distance, a stem under half a pixel
-// wide lost its width altogether.
+// from the MDRP form given (kMdrpSetRp0 or kMdrpKeepRp0): MIRP against a
+// standard width's control value, else MDRP. A link is a stem: rounded
+// without the minimum distance, a stem under half a pixel wide lost its
+// width altogether.
 uint8_t linkMove(uint8_t mdrp, int32_t colour, int32_t cv) {
-  return uint8_t(mdrp + (cv >= 0 ? 0x20 : 0) + 0x08 + colour);
+  return uint8_t((cv >= 0 ? indirect(mdrp) : mdrp) + kMinDistance + colour);
 }
 
 void noteGroup(std::vector<int32_t>& groupPoint, int32_t group, int32_t glyph) {
@@ -266,12 +280,12 @@ int16_t Axis::phase1Emit() {
     if (k > 3) v(k - 1);
     if (zone != -1) v(zone);
     for (size_t e = i; e < j; ++e) v(p1_[e].glyph);
-    if (k > 3) op(TT_SLOOP);
-    op(zone != -1 ? TT_MIAP_ROUND : TT_MDAP + 1);
+    if (k > 3) op(ttop::SLOOP);
+    op(zone != -1 ? kMiapRound : kMdapRound);
     if (k > 3)
-      op(TT_ALIGNRP);
+      op(ttop::ALIGNRP);
     else
-      for (int32_t e = 1; e < k; ++e) op(TT_ALIGNRP);
+      for (int32_t e = 1; e < k; ++e) op(ttop::ALIGNRP);
   });
   return st;
 }
@@ -308,9 +322,9 @@ int16_t Axis::phase2() {
       if (!roomFor(k + 2, 3, st)) return;
       v(k - 1);
       for (size_t e = i; e < j; ++e) v(p2_[e].glyph);
-      op(TT_SLOOP);
-      op(TT_MDAP + 1);
-      op(TT_ALIGNRP);
+      op(ttop::SLOOP);
+      op(kMdapRound);
+      op(ttop::ALIGNRP);
     });
   for (const Entry& e : p2_) noteGroup(groupPoint_, e.group, e.glyph);
   return st;
@@ -378,10 +392,10 @@ int16_t Axis::emitLink(size_t i, size_t j) {
   if (k >= 2) v(k - 1);
   if (head.cv >= 0) v(head.cv);
   for (size_t e = i; e < j; ++e) v(p3_[e].glyph);
-  op(TT_SRP0);
-  if (k >= 2) op(TT_SLOOP);
-  op(linkMove(0xD4, head.colour, head.cv));
-  if (k >= 2) op(TT_ALIGNRP);
+  op(ttop::SRP0);
+  if (k >= 2) op(ttop::SLOOP);
+  op(linkMove(kMdrpSetRp0, head.colour, head.cv));
+  if (k >= 2) op(ttop::ALIGNRP);
   return st;
 }
 
@@ -433,16 +447,16 @@ int16_t Axis::emitAcross() {
       v(k - 1);
       if (cv >= 0) v(cv);
       for (int32_t m : moved) v(m);
-      op(TT_SRP0);
-      op(TT_SLOOP);
-      op(linkMove(0xD4, colour, cv));
+      op(ttop::SRP0);
+      op(ttop::SLOOP);
+      op(linkMove(kMdrpSetRp0, colour, cv));
     } else {
       v(k - 1);
       for (int32_t m : moved) v(m);
-      op(TT_SLOOP);
-      op(TT_MDAP + 1);
+      op(ttop::SLOOP);
+      op(kMdapRound);
     }
-    op(TT_ALIGNRP);
+    op(ttop::ALIGNRP);
     for (int32_t m : moved) done[size_t(m)] = 1, moves_[size_t(m)] = from >= 0 ? moves_[size_t(from)] + 1 : 0;
   }
   return st;
@@ -511,10 +525,10 @@ int16_t Axis::phase4or5(const Hinted& h, bool below) {
   if (!roomFor(k + 3, k + 3, st)) return st;
   const int32_t ref = refPoint(h.ref);
   if (ref < 0) return TT_OK;
-  if (isZone(h.ref)) v(0), op(TT_SZP0);
-  v(ref), op(TT_SRP0);
-  for (const Ranged& e : list) v(e.glyph), op(e.kind == 1 ? 0xC4 : 0xC0);
-  if (isZone(h.ref)) v(1), op(TT_SZP0);
+  if (isZone(h.ref)) v(0), op(ttop::SZP0);
+  v(ref), op(ttop::SRP0);
+  for (const Ranged& e : list) v(e.glyph), op(e.kind == 1 ? kMdrpKeepRp0 : ttop::MDRP);
+  if (isZone(h.ref)) v(1), op(ttop::SZP0);
   return TT_OK;
 }
 
@@ -561,15 +575,15 @@ int16_t Axis::interpolate(const std::vector<Ranged>& list, int32_t lowerRef, int
   for (int i = 0; i < zones; ++i) v(1);
   for (const Ranged& e : list)
     if (e.kind == 1) v(e.glyph);
-  if (isZone(lowerRef)) op(TT_SZP0);
-  op(TT_SRP1);
-  if (isZone(upperRef)) op(TT_SZP1);
-  op(TT_SRP2);
-  if (k > 1) op(TT_SLOOP);
-  op(TT_IP);
-  if (isZone(lowerRef)) op(TT_SZP0);
-  if (isZone(upperRef)) op(TT_SZP1);
-  for (int i = 0; i < j; ++i) op(TT_MDAP + 1);
+  if (isZone(lowerRef)) op(ttop::SZP0);
+  op(ttop::SRP1);
+  if (isZone(upperRef)) op(ttop::SZP1);
+  op(ttop::SRP2);
+  if (k > 1) op(ttop::SLOOP);
+  op(ttop::IP);
+  if (isZone(lowerRef)) op(ttop::SZP0);
+  if (isZone(upperRef)) op(ttop::SZP1);
+  for (int i = 0; i < j; ++i) op(kMdapRound);
   return TT_OK;
 }
 
@@ -708,13 +722,13 @@ int16_t Axis::placeAcross(const std::vector<Hinted>& hinted) {
     if (!roomFor(3, 2, st)) return st;
     placed[size_t(g)] = 1;
     if (ref < 0 || (cv < 0 && !ink && width > reach)) {
-      v(g), op(TT_MDAP + 1), rp0 = g;  // rounded where it is; MDAP sets rp0
+      v(g), op(kMdapRound), rp0 = g;  // rounded where it is; MDAP sets rp0
       moves_[size_t(g)] = 0;
       continue;
     }
-    if (ref != rp0) v(ref), op(TT_SRP0), rp0 = ref;
+    if (ref != rp0) v(ref), op(ttop::SRP0), rp0 = ref;
     if (cv >= 0) v(cv);
-    v(g), op(linkMove(0xC4, 0, cv));  // MIRP or MDRP, rp0 kept
+    v(g), op(linkMove(kMdrpKeepRp0, 0, cv));  // MIRP or MDRP, rp0 kept
     moves_[size_t(g)] = moves_[size_t(ref)] + 1;
   }
   return st;
@@ -743,7 +757,7 @@ int16_t Axis::phase7() {
     if (!point(it[0]) || !point(it[1])) continue;
     const int32_t ref = d_ == TT_X ? it[1] : it[0], moved = d_ == TT_X ? it[0] : it[1];
     if (!roomFor(2, 2, st)) break;
-    v(glyph(ref)), op(TT_SRP0), v(glyph(moved)), op(TT_MDRP);
+    v(glyph(ref)), op(ttop::SRP0), v(glyph(moved)), op(ttop::MDRP);
   }
   return st;
 }
@@ -759,7 +773,7 @@ int16_t Axis::phase8() {
     const uint16_t w = word(p);
     if (!tteligible(w, d_)) continue;
     if (!roomFor(1, 1, st)) break;
-    v(glyph(p)), op(ttpointkind(w, d_) == 1 || d_ == TT_X ? TT_MDAP + 1 : TT_MDAP);
+    v(glyph(p)), op(ttpointkind(w, d_) == 1 || d_ == TT_X ? kMdapRound : ttop::MDAP);
   }
   return st;
 }
@@ -770,7 +784,7 @@ int16_t Axis::phase9() {
   items(8, [&](const int16_t* it) {
     if (st || !point(it[0]) || !(word(it[0]) & TT_ZONE_POINT) || it[1] < 0 || it[1] >= zoneCount()) return;
     if (!roomFor(2, 1, st)) return;
-    v(it[1]), v(glyph(it[0])), op(TT_MIAP_ROUND);
+    v(it[1]), v(glyph(it[0])), op(kMiapRound);
   });
   return st;
 }
@@ -795,8 +809,8 @@ int16_t Axis::phase10() {
     v(glyph(e.ref));
     if (e.cv >= 0) v(e.cv);
     v(glyph(e.glyph));
-    op(TT_SRP0);
-    op(linkMove(0xC4, e.colour, e.cv));
+    op(ttop::SRP0);
+    op(linkMove(kMdrpKeepRp0, e.colour, e.cv));
   }
   if (single) setSingleWidth(0, 0);
   return st;
@@ -853,19 +867,19 @@ int16_t ttinstrgen(const hint_pair_lists* control, ik_char* ch, uint8_t** progra
   tt_work* w = work.get();
   const tt_settings s = tt_control_settings(control);
   // Minimum distances other than 64 px/64 are set before each direction.
-  if (s.min_distance[TT_X] != 64) tt_add_value(w, s.min_distance[TT_X]), tt_add_opcode(w, TT_SMD);
+  if (s.min_distance[TT_X] != 64) tt_add_value(w, s.min_distance[TT_X]), tt_add_opcode(w, ttop::SMD);
   int16_t st = ttinstraxis(control, ch, TT_X, s.single_width[TT_X], s.cut_in[TT_X], w);
   if (st) return st;
-  if (tt_add_opcode(w, TT_SVTCA_Y)) return TT_PROGRAM_FULL;
+  if (tt_add_opcode(w, ttop::SVTCA)) return TT_PROGRAM_FULL;
   if (s.min_distance[TT_X] != 64 || s.min_distance[TT_Y] != 64) {
     if (tt_add_value(w, s.min_distance[TT_Y])) return TT_VALUES_FULL;
-    if (tt_add_opcode(w, TT_SMD)) return TT_PROGRAM_FULL;
+    if (tt_add_opcode(w, ttop::SMD)) return TT_PROGRAM_FULL;
   }
   st = ttinstraxis(control, ch, TT_Y, s.single_width[TT_Y], s.cut_in[TT_Y], w);
   if (st) return st;
   if (w->opcode_capacity - w->opcode_count < 2) return TT_PROGRAM_FULL;
-  tt_add_opcode(w, TT_IUP_X);
-  tt_add_opcode(w, TT_IUP_Y);
+  tt_add_opcode(w, ttop::IUP | kAxisX);
+  tt_add_opcode(w, ttop::IUP);
   int32_t length = 0;
   st = ttpushpack(w->values, w->value_count, w->program, w->program_capacity, &length);
   if (st) return st;

@@ -10,28 +10,6 @@
 #include "hinting/truetype/ttrecords.h"
 #include "outline/ikchar.h"
 
-// Opcodes the phases write.
-enum : uint8_t {
-  TT_SVTCA_Y = 0x00,
-  TT_SRP0 = 0x10,
-  TT_SRP1 = 0x11,
-  TT_SRP2 = 0x12,
-  TT_SZP0 = 0x13,
-  TT_SZP1 = 0x14,
-  TT_SLOOP = 0x17,
-  TT_SMD = 0x1A,
-  TT_SSWCI = 0x1E,
-  TT_SSW = 0x1F,
-  TT_MDAP = 0x2E,  // + 1: rounded
-  TT_IUP_Y = 0x30,
-  TT_IUP_X = 0x31,
-  TT_IP = 0x39,
-  TT_ALIGNRP = 0x3C,
-  TT_MIAP_ROUND = 0x3F,
-  TT_MDRP = 0xC0,
-  TT_MIRP = 0xE0
-};
-
 // The settings of the bytecode compiler behind the widths of the control
 // record (list 0): single width and cut-in per direction, minimum distances.
 struct tt_settings {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fontlib/basics.h"
+#include "fontlib/ttops.h"
 #include "hinting/truetype/hintlists.h"
 #include "outline/curvepoints.h"
 
@@ -336,10 +337,10 @@ int16_t ttpushpack(const int16_t* values, int32_t count, uint8_t* program, int32
     const int32_t size = 1 + (k > 8 ? 1 : 0) + k * (bytes ? 1 : 2);
     if (size > free) return TT_PROGRAM_FULL;
     if (k > 8) {
-      program[at++] = bytes ? 0x40 : 0x41;  // NPUSHB, NPUSHW
+      program[at++] = bytes ? ttop::NPUSHB : ttop::NPUSHW;
       program[at++] = uint8_t(k);
     } else {
-      program[at++] = uint8_t((bytes ? 0xB0 : 0xB8) + k - 1);  // PUSHB[k-1], PUSHW[k-1]
+      program[at++] = uint8_t((bytes ? ttop::PUSHB : ttop::PUSHW) + k - 1);  // PUSHB[k-1], PUSHW[k-1]
     }
     for (int32_t j = 0; j < k; ++j, --i) {
       const uint16_t v = uint16_t(values[i]);
