@@ -17,7 +17,7 @@ namespace {
 // Zero-filled array of n elements; null (and 7002, or 7006 when n cannot be
 // held) on failure. n == 0 gives null and no failure.
 template <class T>
-T* newArray(uint64_t n, SfntStatus* st) {
+T* newListArray(uint64_t n, SfntStatus* st) {
   if (n == 0) return nullptr;
   if (n > (uint64_t(1) << 31) / sizeof(T)) {
     *st = SFNT_ERR_BAD_DATA;
@@ -69,7 +69,7 @@ SfntStatus CoverageIndexListAlloc(const CoverageTable* coverage, LayoutIndexList
   ForEachCoverageGlyph(coverage, [&](int, int) { ++n; });
   if (n > 0xFFFF) return SFNT_ERR_BAD_DATA;  // overlapping ranges: more than the count field holds
   SfntStatus st = SFNT_OK;
-  out->items = newArray<uint16_t>(n, &st);
+  out->items = newListArray<uint16_t>(n, &st);
   if (st) return st;
   ForEachCoverageGlyph(coverage, [&](int g, int) { out->items[out->count++] = uint16_t(g); });
   return SFNT_OK;
@@ -79,7 +79,7 @@ SfntStatus CoverageIndexListListAlloc(uint16_t count, const CoverageTable* cover
   *out = LayoutIndexListList{};
   if (count == 0 || !coverages) return SFNT_OK;
   SfntStatus st = SFNT_OK;
-  out->lists = newArray<LayoutIndexList>(count, &st);
+  out->lists = newListArray<LayoutIndexList>(count, &st);
   if (st) return st;
   out->count = count;
   for (uint32_t i = 0; i < count; ++i) {
@@ -168,10 +168,10 @@ SfntStatus GlyphClassDefinitionLayoutIndexListListAlloc(const ClassDefTab* class
   for (uint32_t c = 1; c <= highest; ++c)
     if (counts[c] > 0xFFFF) return SFNT_ERR_BAD_DATA;
   SfntStatus st = SFNT_OK;
-  out->lists = newArray<LayoutIndexList>(highest + 1, &st);
+  out->lists = newListArray<LayoutIndexList>(highest + 1, &st);
   if (st) return st;
   out->count = uint16_t(highest + 1);
-  for (uint32_t c = 1; c <= highest && !st; ++c) out->lists[c].items = newArray<uint16_t>(counts[c], &st);
+  for (uint32_t c = 1; c <= highest && !st; ++c) out->lists[c].items = newListArray<uint16_t>(counts[c], &st);
   if (glyphCount > 0x10000) glyphCount = 0x10000;  // GIDs are 16-bit
   std::vector<uint8_t> listed(glyphCount, 0);
   if (!st)
@@ -183,7 +183,7 @@ SfntStatus GlyphClassDefinitionLayoutIndexListListAlloc(const ClassDefTab* class
   uint64_t zero = 0;
   for (uint32_t g = 0; g < glyphCount; ++g) zero += !listed[g];
   if (!st && zero > 0xFFFF) st = SFNT_ERR_BAD_DATA;
-  if (!st) out->lists[0].items = newArray<uint16_t>(zero, &st);
+  if (!st) out->lists[0].items = newListArray<uint16_t>(zero, &st);
   if (st) {
     LayoutIndexListListFree(out);
     return st;
@@ -198,7 +198,7 @@ SfntStatus GlyphClassPairListAlloc(const ClassDefTab* classDef, uint16_t classFo
   uint64_t n = 0;
   forEachClassGlyph(classDef, classFormat, 1, 0xFFFF, [&](uint16_t, uint16_t) { ++n; });
   SfntStatus st = SFNT_OK;
-  out->entries = newArray<GlyphClassPair>(n, &st);
+  out->entries = newListArray<GlyphClassPair>(n, &st);
   if (st) return st;
   forEachClassGlyph(classDef, classFormat, 1, 0xFFFF,
                     [&](uint16_t g, uint16_t c) { out->entries[out->count++] = {g, c}; });
@@ -242,7 +242,7 @@ SfntStatus DeviceDeltaListAlloc(const DeviceTable* device, DeviceDeltaList* out)
   if (n == 0) return SFNT_OK;
   if (device->DeltaFormat < 1 || device->DeltaFormat > 3) return SFNT_ERR_BAD_DATA;
   SfntStatus st = SFNT_OK;
-  out->entries = newArray<DeviceDelta>(uint64_t(n), &st);
+  out->entries = newListArray<DeviceDelta>(uint64_t(n), &st);
   if (st) return st;
   DeviceTableForEachDelta(device, out, [](void* ctx, uint16_t ppem, int8_t delta) {
     auto* l = static_cast<DeviceDeltaList*>(ctx);
@@ -284,7 +284,7 @@ void freeAnchorEntry(AnchorEntry* e) {
 // Allocates the list header; T's members are zero.
 template <class T>
 T* newHeader(SfntStatus* st) {
-  return newArray<T>(1, st);
+  return newListArray<T>(1, st);
 }
 
 }  // namespace
@@ -358,7 +358,7 @@ SfntStatus GPOSLut1GIDValueListAlloc(const SubTableStruct* slot, GPOSLut1GIDValu
     SinglePosForEachValue(slot, &n, [](void* ctx, uint16_t, uint16_t, const PackedValueRecord*) {
       ++*static_cast<uint64_t*>(ctx);
     });
-    l->entries = newArray<GPOSLut1GIDValue>(n, &st);
+    l->entries = newListArray<GPOSLut1GIDValue>(n, &st);
     if (st) {
       GPOSLut1GIDValueListFree(&l);
       return st;
@@ -390,7 +390,7 @@ SfntStatus GPOSLut2PairListAlloc(const void* subtable, uint16_t format, GPOSLut2
     PairPosForEachPair(subtable, format, &n,
                        [](void* ctx, uint16_t, uint16_t, const PackedValueRecord*, uint16_t, uint16_t,
                           const PackedValueRecord*) { ++*static_cast<uint64_t*>(ctx); });
-    l->entries = newArray<GPOSLut2Pair>(n, &st);
+    l->entries = newListArray<GPOSLut2Pair>(n, &st);
     if (st) {
       GPOSLut2PairListFree(&l);
       return st;
@@ -418,7 +418,7 @@ SfntStatus GPOSLut3ListAlloc(const CursivePosFormat1Subtable* s, GPOSLut3List** 
   auto* l = newHeader<GPOSLut3List>(&st);
   if (!l) return st;
   if (s && s->EntryExitCount && s->EntryExitRecord) {
-    l->entries = newArray<GPOSLut3Entry>(s->EntryExitCount, &st);
+    l->entries = newListArray<GPOSLut3Entry>(s->EntryExitCount, &st);
     const std::vector<uint16_t> glyphs = coverageGlyphs(&s->Coverage);
     for (uint32_t i = 0; !st && i < s->EntryExitCount; ++i) {
       GPOSLut3Entry& e = l->entries[l->count++];
@@ -441,7 +441,7 @@ SfntStatus GPOSMarkArrayListAlloc(const CoverageTable* coverage, const MarkArray
   auto* l = newHeader<GPOSMarkArrayList>(&st);
   if (!l) return st;
   if (coverage && marks && marks->MarkCount && marks->MarkRecord) {
-    l->entries = newArray<AnchorEntry>(marks->MarkCount, &st);
+    l->entries = newListArray<AnchorEntry>(marks->MarkCount, &st);
     const std::vector<uint16_t> glyphs = coverageGlyphs(coverage);
     for (uint32_t i = 0; !st && i < marks->MarkCount; ++i)
       st = fillAnchor(marks->MarkRecord[i].MarkAnchor, glyphAt(glyphs, i), marks->MarkRecord[i].Class,
@@ -462,12 +462,12 @@ SfntStatus GPOSBaseArrayListAlloc(const CoverageTable* coverage, uint16_t classC
   auto* l = newHeader<GPOSBaseArrayList>(&st);
   if (!l) return st;
   if (coverage && bases && bases->BaseCount && bases->BaseRecord) {
-    l->entries = newArray<GPOSBaseArrayEntry>(bases->BaseCount, &st);
+    l->entries = newListArray<GPOSBaseArrayEntry>(bases->BaseCount, &st);
     const std::vector<uint16_t> glyphs = coverageGlyphs(coverage);
     for (uint32_t i = 0; !st && i < bases->BaseCount; ++i) {
       GPOSBaseArrayEntry& e = l->entries[l->count++];
       e.GID = glyphAt(glyphs, i);
-      e.anchors = newArray<AnchorEntry>(classCount, &st);
+      e.anchors = newListArray<AnchorEntry>(classCount, &st);
       for (uint32_t c = 0; !st && c < classCount && bases->BaseRecord[i]; ++c) {
         ++e.anchorCount;
         st = fillAnchor(bases->BaseRecord[i][c].BaseAnchor, uint16_t(c), 0, &e.anchors[c]);
@@ -514,13 +514,13 @@ SfntStatus GPOSLigArrayListAlloc(const CoverageTable* coverage, uint16_t classCo
   auto* l = newHeader<GPOSLigArrayList>(&st);
   if (!l) return st;
   if (coverage && ligatures && ligatures->LigCount && ligatures->LigatureAttach) {
-    l->entries = newArray<GPOSLigArrayEntry>(ligatures->LigCount, &st);
+    l->entries = newListArray<GPOSLigArrayEntry>(ligatures->LigCount, &st);
     const std::vector<uint16_t> glyphs = coverageGlyphs(coverage);
     for (uint32_t i = 0; !st && i < ligatures->LigCount; ++i) {
       const LigatureAttachTable& a = ligatures->LigatureAttach[i];
       GPOSLigArrayEntry& e = l->entries[l->count++];
       e.GID = glyphAt(glyphs, i);
-      e.components = newArray<GPOSLigComponent>(a.ComponentRecord ? a.ComponentCount : 0, &st);
+      e.components = newListArray<GPOSLigComponent>(a.ComponentRecord ? a.ComponentCount : 0, &st);
       for (uint32_t c = 0; !st && c < a.ComponentCount && a.ComponentRecord; ++c) {
         GPOSLigComponent& comp = e.components[e.componentCount++];
         uint32_t present = 0;
@@ -530,7 +530,7 @@ SfntStatus GPOSLigArrayListAlloc(const CoverageTable* coverage, uint16_t classCo
                                   ++*static_cast<uint32_t*>(ctx);
                                   return 0;
                                 });
-        comp.anchors = newArray<AnchorEntry>(present, &st);
+        comp.anchors = newListArray<AnchorEntry>(present, &st);
         if (st) break;
         AnchorFill fill{&comp, present};
         st = SfntStatus(ComponentAnchorsForEach(
@@ -668,7 +668,7 @@ SfntStatus GSUBLut1GIDSUBListAlloc(const SubTableStruct* slot, GSUBLut1GIDSUBLis
   if (!l) return st;
   uint64_t n = 0;
   SingleSubstForEachPair(slot, &n, [](void* ctx, uint16_t, uint16_t) { ++*static_cast<uint64_t*>(ctx); });
-  l->entries = newArray<GSUBLut1GIDSUB>(n, &st);
+  l->entries = newListArray<GSUBLut1GIDSUB>(n, &st);
   if (st) {
     GSUBLut1GIDSUBListFree(&l);
     return st;
@@ -692,7 +692,7 @@ SfntStatus GSUBLut4LigatureListAlloc(const LigatureSubstFormat1Subtable* s, GSUB
     ++*static_cast<uint64_t*>(ctx);
     return 0;
   });
-  l->entries = newArray<GSUBLut4Ligature>(n, &st);
+  l->entries = newListArray<GSUBLut4Ligature>(n, &st);
   if (!st) {
     LigatureFill fill{l, n};
     st = SfntStatus(LigatureSubstForEachLigature(
@@ -702,7 +702,7 @@ SfntStatus GSUBLut4LigatureListAlloc(const LigatureSubstFormat1Subtable* s, GSUB
           GSUBLut4Ligature& e = f->list->entries[f->list->count++];
           e.LigGlyph = ligGlyph;
           SfntStatus s = SFNT_OK;
-          e.components.items = newArray<uint16_t>(uint64_t(further + 1), &s);
+          e.components.items = newListArray<uint16_t>(uint64_t(further + 1), &s);
           if (s) return int(s);
           if (further >= 0) e.components.items[e.components.count++] = first;
           for (int32_t c = 0; c < further; ++c) e.components.items[e.components.count++] = components[c];
@@ -738,7 +738,7 @@ namespace {
 
 SfntStatus copyRecords(const SubstLookupRecord* records, uint16_t count, LookupRecordList* out) {
   SfntStatus st = SFNT_OK;
-  out->entries = newArray<SubstLookupRecord>(records ? count : 0, &st);
+  out->entries = newListArray<SubstLookupRecord>(records ? count : 0, &st);
   if (st) return st;
   if (out->entries) {
     std::memcpy(out->entries, records, sizeof(SubstLookupRecord) * count);
@@ -753,7 +753,7 @@ SfntStatus classList(int lead, const uint16_t* classes, uint32_t count, LayoutIn
   const uint64_t n = count + (lead >= 0 ? 1 : 0);
   if (n > 0xFFFF) return SFNT_ERR_BAD_DATA;
   SfntStatus st = SFNT_OK;
-  out->items = newArray<uint16_t>(n, &st);
+  out->items = newListArray<uint16_t>(n, &st);
   if (st) return st;
   if (lead >= 0) out->items[out->count++] = uint16_t(lead);
   for (uint32_t i = 0; i < count; ++i) out->items[out->count++] = classes[i];
@@ -822,7 +822,7 @@ int appendRule(void* ctx, uint16_t c, uint16_t glyphCount, const uint16_t* class
   if (f->list->count >= f->capacity) return SFNT_ERR_BAD_DATA;
   ContextRule& rule = f->list->rules[f->list->count++];
   SfntStatus st = classList(int(c), classes, glyphCount > 0 ? glyphCount - 1u : 0, &rule.input);
-  if (!st) rule.lookups.entries = newArray<SubstLookupRecord>(lookupCount, &st);
+  if (!st) rule.lookups.entries = newListArray<SubstLookupRecord>(lookupCount, &st);
   return st;
 }
 
@@ -841,7 +841,7 @@ int appendChainRule(void* ctx, uint16_t c, uint16_t backtrackCount, const uint16
   SfntStatus st = classList(-1, backtrack, backtrackCount, &rule.backtrack);
   if (!st) st = classList(int(c), input, inputCount > 1 ? inputCount - 1u : 0, &rule.input);
   if (!st) st = classList(-1, lookahead, lookaheadCount, &rule.lookahead);
-  if (!st) rule.lookups.entries = newArray<SubstLookupRecord>(lookupCount, &st);
+  if (!st) rule.lookups.entries = newListArray<SubstLookupRecord>(lookupCount, &st);
   return st;
 }
 
@@ -859,7 +859,7 @@ SfntStatus contextRules(Walk&& walk, ContextRuleList* out) {
   uint64_t n = 0;
   walk(&n, countRule, nullptr);
   SfntStatus st = SFNT_OK;
-  out->rules = newArray<ContextRule>(n, &st);
+  out->rules = newListArray<ContextRule>(n, &st);
   if (st) return st;
   RuleFill<ContextRuleList> fill{out, n};
   st = SfntStatus(walk(&fill, appendRule, appendRuleRecord));
@@ -873,7 +873,7 @@ SfntStatus chainRules(Walk&& walk, ChainContextRuleList* out) {
   uint64_t n = 0;
   walk(&n, countChainRule, nullptr);
   SfntStatus st = SFNT_OK;
-  out->rules = newArray<ChainContextRule>(n, &st);
+  out->rules = newListArray<ChainContextRule>(n, &st);
   if (st) return st;
   RuleFill<ChainContextRuleList> fill{out, n};
   st = SfntStatus(walk(&fill, appendChainRule, appendChainRuleRecord));

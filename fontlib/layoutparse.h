@@ -183,3 +183,11 @@ SfntStatus fillGposSubtable(LayoutParser& p, uint16_t lookupType, uint64_t at, S
 // freeGposSubtable, without the message for a single or pair adjustment
 // slot of another format (a parse that failed leaves unread slots behind).
 SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet);
+
+// "cv%d" / "ss%d" as scanf reads them: optional blanks and sign, digits,
+// anything after them ignored.
+inline bool scanTagNumber(const char* tag, char a, char b, int* number) {
+  if (tag[0] != a || tag[1] != b) return false;
+  int n = 0;
+  return std::sscanf(tag + 2, "%d", &n) == 1 && (*number = n, true);
+}
