@@ -1,6 +1,6 @@
 // The glyph repository's record: sources, glyph entries, numbering and sort
-// state, outlines loaded from the sources on demand, glyph information and
-// metrics, edited outlines, and the repository over a 'CFF ' table.
+// state, outlines loaded from the sources on demand, glyph information,
+// metrics and edited outlines.
 #include "grx/grx.h"
 
 #include <algorithm>
@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fontlib/cffcharsets.h"
-#include "fontlib/cffencodings.h"
 #include "fontlib/glyf.h"
 #include "fontlib/largeblock.h"
 #include "fontlib/sfnt.h"
@@ -499,42 +497,177 @@ int32_t grxOutlineBearing(kxb* b) {
 
 // ---- glyph information ----------------------------------------------------------------------
 
+namespace {
+
+// Where a glyph information call puts its answers (each may be null).
+struct GlyphInfoOut {
+  int32_t* key;
+  GRXSource** source;
+  const char** name;
+  int32_t *cid, *fd, *advance, *xMin, *yMin, *xMax, *yMax;
+};
+
+// A glyph information call: what it has found so far and what it still needs.
+struct GlyphInfoQuery {
+  int32_t key = -1, cid = -1, fd = -1;
+  GRXSource* source = nullptr;
+  const char* name = nullptr;
+  double advance = 0, box[4] = {0, 0, 0, 0};  // xMin, yMin, xMax, yMax
+  bool needName = false, needCid = false, needFd = false, needAdvance = false, needBox = false;
+};
+
+void infoWrite(const GlyphInfoQuery& q, const GlyphInfoOut& out) {
+  if (out.key) *out.key = q.key;
+  if (out.source) *out.source = q.source;
+  if (out.name) *out.name = q.name;
+  if (out.cid) *out.cid = q.cid;
+  if (out.fd) *out.fd = q.fd;
+  if (out.advance) *out.advance = int32_t(q.advance + 0.5);
+  if (out.xMin) *out.xMin = int32_t(std::floor(q.box[0]));
+  if (out.yMin) *out.yMin = int32_t(std::floor(q.box[1]));
+  if (out.xMax) *out.xMax = int32_t(std::ceil(q.box[2]));
+  if (out.yMax) *out.yMax = int32_t(std::ceil(q.box[3]));
+}
+
+// The entry's own answers, and which answers asked for it leaves open:
+// false when none.
+bool infoStart(const GRXGlyph& e, const GlyphInfoOut& out, GlyphInfoQuery& q) {
+  q.key = e.key;
+  q.source = e.source;
+  q.name = e.name;
+  q.fd = e.fd;
+  if (e.name) std::sscanf(e.name, "CID%d", &q.cid);
+  q.needName = out.name && !q.name;
+  q.needCid = out.cid && q.cid == -1;
+  q.needFd = out.fd && q.fd == -1;
+  q.needAdvance = out.advance != nullptr;
+  q.needBox = out.xMin || out.yMin || out.xMax || out.yMax;
+  return q.needName || q.needCid || q.needFd || q.needAdvance || q.needBox;
+}
+
+// Names, CIDs and FDs of a CFF glyph come from the charset and FDSelect alone.
+void infoNameFromCff(GRX* g, const GRXGlyph& e, GlyphInfoQuery& q) {
+  auto* cff = static_cast<GRXCff*>(e.source->data);
+  const CffGlyphInfo* info = grxCffStoredGlyphInfo(cff, e.key);
+  CffGlyphInfo none;
+  if (!info) {
+    cffInitGlyphInfo(&none);
+    if (grxCffIsCid(cff)) none.flags |= CFF_GLYPH_CID;
+    else none.name = "void";
+    info = &none;
+  }
+  static char cidName[24];
+  if (q.needName) {
+    if (info->flags & CFF_GLYPH_CID) {
+      std::snprintf(cidName, sizeof cidName, "CID%d", int(info->cid));
+      q.name = cidName;
+    } else {
+      q.name = info->name ? info->name : "null";
+    }
+    q.needName = false;
+  }
+  if (q.needCid && !e.name) {
+    if (info->flags & CFF_GLYPH_CID) q.cid = info->cid;
+    else if (info->name) std::sscanf(info->name, "CID%d", &q.cid);
+  }
+  if (q.needFd && grxIsTarget(g, e.source)) {
+    q.fd = info->flags & CFF_GLYPH_CID ? info->fd : 0;
+    q.needFd = false;
+  }
+}
+
+// Name, CID and FD from the source: true when the name is to come from the
+// outline (IK and blob sources).
+bool infoNameFromSource(GRX* g, int32_t index, const GRXGlyph& e, uint32_t skind, GlyphInfoQuery& q) {
+  if (skind == GRX_SOURCE_KXS || skind == GRX_SOURCE_BLOBS) return q.needName;
+  if (skind == GRX_SOURCE_GLYF) {
+    static char gidName[24];
+    if (q.needName) {
+      std::snprintf(gidName, sizeof gidName, "GID%d", int(index));
+      q.name = gidName;
+      q.needName = false;
+    }
+  } else if (skind == GRX_SOURCE_CFF || skind == GRX_SOURCE_CID) {
+    infoNameFromCff(g, e, q);
+  }
+  return false;
+}
+
+// The box of the glyph data as they would be written, when the glyph has
+// glyf data of its own.
+void infoGlyfEntryBox(GRX* g, int32_t index, GlyphInfoQuery& q) {
+  int32_t b[4];
+  if (grxGlyfEntryBox(g, index, &b[0], &b[1], &b[2], &b[3]) != 0) return;
+  for (int k = 0; k < 4; ++k) q.box[k] = b[k];
+  q.needBox = false;
+}
+
+void infoGlyfAdvance(const GRXGlyph& e, GlyphInfoQuery& q) {
+  if (!q.needAdvance) return;
+  q.advance = e.advanceWidth;
+  q.needAdvance = false;
+}
+
+// The advance and box of a CFF glyph from its charstring's bounds, in the
+// target's units per em.
+void infoMeasureCff(const GRXGlyph& e, int32_t tupm, GlyphInfoQuery& q) {
+  auto* cff = static_cast<GRXCff*>(e.source->data);
+  if (grxCffSelectGlyph(cff, e.key) != 0) return;
+  const CffBounds* bb = grxCffGlyphBounds(cff);
+  const int32_t gupm = grxCffUnitsPerEmOr1000(cff, grxCffGlyphFd(cff));
+  const double f = gupm > 0 ? double(tupm) / gupm : 1.0;
+  q.advance = bb->hAdv * f;
+  q.needAdvance = false;
+  if (!q.needBox) return;
+  q.box[0] = bb->left * f;
+  q.box[1] = bb->bottom * f;
+  q.box[2] = bb->right * f;
+  q.box[3] = bb->top * f;
+  if (tupm != gupm) {
+    const double shift = std::floor(q.box[0]) - q.box[0];
+    q.box[0] += shift;
+    q.box[2] += shift;
+  }
+  q.needBox = false;
+}
+
+// Advance and box while no outline is at hand, where the source tells them.
+void infoMeasureUnloaded(GRX* g, int32_t index, const GRXGlyph& e, uint32_t skind, int32_t tkind,
+                         GlyphInfoQuery& q) {
+  const int32_t tupm = grxTargetUnitsPerEm(g);
+  if (tkind == GRX_SOURCE_GLYF) {
+    infoGlyfAdvance(e, q);
+    if (q.needBox) infoGlyfEntryBox(g, index, q);
+  } else if (skind == GRX_SOURCE_BLOBS && !q.needBox) {
+    int32_t u = 0;
+    double adv = 0;
+    if (blobHeader(e, &u, nullptr, &adv)) {
+      q.advance = u > 0 ? adv * tupm / u : adv;
+      q.needAdvance = false;
+    }
+  } else if (skind == GRX_SOURCE_GLYF) {
+    infoGlyfAdvance(e, q);
+    if (q.needBox && grxTargetOutlineKind(g) == KXB_KIND_QQ && grxIndexUnitsPerEm(g, index) == tupm)
+      infoGlyfEntryBox(g, index, q);
+  } else if ((skind == GRX_SOURCE_CFF || skind == GRX_SOURCE_CID) &&
+             !(q.needBox && grxTargetOutlineKind(g) != KXB_KIND_BE)) {
+    infoMeasureCff(e, tupm, q);
+  }
+}
+
+}  // namespace
+
 int grxIndexGlyphInfo(GRX* g, int32_t index, int32_t* key, GRXSource** source, const char** name, int32_t* cid,
                       int32_t* fd, int32_t* advance, int32_t* xMin, int32_t* yMin, int32_t* xMax, int32_t* yMax) {
-  int32_t vKey = -1, vCid = -1, vFd = -1;
-  GRXSource* vSource = nullptr;
-  const char* vName = nullptr;
-  double vAdvance = 0, box[4] = {0, 0, 0, 0};  // xMin, yMin, xMax, yMax
-  auto output = [&]() {
-    if (key) *key = vKey;
-    if (source) *source = vSource;
-    if (name) *name = vName;
-    if (cid) *cid = vCid;
-    if (fd) *fd = vFd;
-    if (advance) *advance = int32_t(vAdvance + 0.5);
-    if (xMin) *xMin = int32_t(std::floor(box[0]));
-    if (yMin) *yMin = int32_t(std::floor(box[1]));
-    if (xMax) *xMax = int32_t(std::ceil(box[2]));
-    if (yMax) *yMax = int32_t(std::ceil(box[3]));
-  };
+  const GlyphInfoOut out{key, source, name, cid, fd, advance, xMin, yMin, xMax, yMax};
+  GlyphInfoQuery q;
   if (!validIndex(g, index)) {
-    output();
+    infoWrite(q, out);
     return 1;
   }
   GRXGlyph& e = g->glyphs[index];
-  vKey = e.key;
-  vSource = e.source;
-  vName = e.name;
-  vFd = e.fd;
-  if (e.name) std::sscanf(e.name, "CID%d", &vCid);
-  bool needName = name && !vName;
-  bool needCid = cid && vCid == -1;
-  bool needFd = fd && vFd == -1;
-  bool needAdvance = advance != nullptr;
-  const bool wantBox = xMin || yMin || xMax || yMax;
-  bool needBox = wantBox;
-  if (!needName && !needCid && !needFd && !needAdvance && !needBox) {
-    output();
+  if (!infoStart(e, out, q)) {
+    infoWrite(q, out);
     return 0;
   }
   kxb* outline = e.edited;
@@ -546,123 +679,20 @@ int grxIndexGlyphInfo(GRX* g, int32_t index, int32_t* key, GRXSource** source, c
     }
   };
   const uint32_t skind = e.source ? e.source->kind : GRX_SOURCE_NONE;
-  // Name, CID and FD from the source.
-  if (needName || needCid || needFd) {
-    if (skind == GRX_SOURCE_KXS || skind == GRX_SOURCE_BLOBS) {
-      if (needName) load();
-    } else if (skind == GRX_SOURCE_GLYF) {
-      static char gidName[24];
-      if (needName) {
-        std::snprintf(gidName, sizeof gidName, "GID%d", int(index));
-        vName = gidName;
-        needName = false;
-      }
-    } else if (skind == GRX_SOURCE_CFF || skind == GRX_SOURCE_CID) {
-      auto* cff = static_cast<GRXCff*>(e.source->data);
-      // Names, CIDs and FDs come from the charset and FDSelect alone.
-      const CffGlyphInfo* info = grxCffStoredGlyphInfo(cff, e.key);
-      CffGlyphInfo none;
-      if (!info) {
-        cffInitGlyphInfo(&none);
-        if (grxCffIsCid(cff)) none.flags |= CFF_GLYPH_CID;
-        else none.name = "void";
-        info = &none;
-      }
-      static char cidName[24];
-      if (needName) {
-        if (info->flags & CFF_GLYPH_CID) {
-          std::snprintf(cidName, sizeof cidName, "CID%d", int(info->cid));
-          vName = cidName;
-        } else {
-          vName = info->name ? info->name : "null";
-        }
-        needName = false;
-      }
-      if (needCid && !e.name) {
-        if (info->flags & CFF_GLYPH_CID) vCid = info->cid;
-        else if (info->name) std::sscanf(info->name, "CID%d", &vCid);
-      }
-      if (needFd && grxIsTarget(g, e.source)) {
-        vFd = info->flags & CFF_GLYPH_CID ? info->fd : 0;
-        needFd = false;
-      }
-    }
-  }
-  // Advance and box while no outline is at hand.
+  if ((q.needName || q.needCid || q.needFd) && infoNameFromSource(g, index, e, skind, q)) load();
   const int32_t tkind = grxTargetKind(g);
-  if (tkind == GRX_SOURCE_GLYF && needBox) {
-    // The box of the glyph data as they would be written, edited or not.
-    int32_t b[4];
-    if (grxGlyfEntryBox(g, index, &b[0], &b[1], &b[2], &b[3]) == 0) {
-      for (int k = 0; k < 4; ++k) box[k] = b[k];
-      needBox = false;
-    }
-  }
-  if ((needAdvance || needBox) && !outline) {
-    const int32_t tupm = grxTargetUnitsPerEm(g);
-    if (tkind == GRX_SOURCE_GLYF) {
-      if (needAdvance) {
-        vAdvance = e.advanceWidth;
-        needAdvance = false;
-      }
-      if (needBox) {
-        int32_t b[4];
-        if (grxGlyfEntryBox(g, index, &b[0], &b[1], &b[2], &b[3]) == 0) {
-          for (int k = 0; k < 4; ++k) box[k] = b[k];
-          needBox = false;
-        }
-      }
-    } else if (skind == GRX_SOURCE_BLOBS && !needBox) {
-      int32_t u = 0;
-      double adv = 0;
-      if (blobHeader(e, &u, nullptr, &adv)) {
-        vAdvance = u > 0 ? adv * tupm / u : adv;
-        needAdvance = false;
-      }
-    } else if (skind == GRX_SOURCE_GLYF) {
-      if (needAdvance) {
-        vAdvance = e.advanceWidth;
-        needAdvance = false;
-      }
-      if (needBox && grxTargetOutlineKind(g) == KXB_KIND_QQ && grxIndexUnitsPerEm(g, index) == tupm) {
-        int32_t b[4];
-        if (grxGlyfEntryBox(g, index, &b[0], &b[1], &b[2], &b[3]) == 0) {
-          for (int k = 0; k < 4; ++k) box[k] = b[k];
-          needBox = false;
-        }
-      }
-    } else if ((skind == GRX_SOURCE_CFF || skind == GRX_SOURCE_CID) &&
-               !(needBox && grxTargetOutlineKind(g) != KXB_KIND_BE)) {
-      auto* cff = static_cast<GRXCff*>(e.source->data);
-      if (grxCffSelectGlyph(cff, e.key) == 0) {
-        const CffBounds* bb = grxCffGlyphBounds(cff);
-        const int32_t gupm = grxCffUnitsPerEmOr1000(cff, grxCffGlyphFd(cff));
-        const double f = gupm > 0 ? double(tupm) / gupm : 1.0;
-        vAdvance = bb->hAdv * f;
-        needAdvance = false;
-        if (needBox) {
-          box[0] = bb->left * f;
-          box[1] = bb->bottom * f;
-          box[2] = bb->right * f;
-          box[3] = bb->top * f;
-          if (tupm != gupm) {
-            const double shift = std::floor(box[0]) - box[0];
-            box[0] += shift;
-            box[2] += shift;
-          }
-          needBox = false;
-        }
-      }
-    }
-  }
-  if (needName || needAdvance || needBox) load();
+  // The box of the glyph data as they would be written, edited or not.
+  if (tkind == GRX_SOURCE_GLYF && q.needBox) infoGlyfEntryBox(g, index, q);
+  if ((q.needAdvance || q.needBox) && !outline) infoMeasureUnloaded(g, index, e, skind, tkind, q);
+  // What is still open, from the outline.
+  if (q.needName || q.needAdvance || q.needBox) load();
   if (outline) {
-    if (needName) vName = kxb_char_name(outline);
-    if (needAdvance) vAdvance = kxb_get_advance_width(outline);
-    if (needBox) grxOutlineBox(outline, true, box);
+    if (q.needName) q.name = kxb_char_name(outline);
+    if (q.needAdvance) q.advance = kxb_get_advance_width(outline);
+    if (q.needBox) grxOutlineBox(outline, true, q.box);
   }
-  if (needFd) vFd = 0;
-  output();
+  if (q.needFd) q.fd = 0;
+  infoWrite(q, out);
   if (loaded) grxIndexReleaseOutline(g, index, &outline);
   return 0;
 }
@@ -919,91 +949,6 @@ int grxIndexIsUnchanged(GRX* g, int32_t index) {
   return grxSourceIndex(e->source, key) >= 0 ? 1 : 0;
 }
 
-// ---- pasted glyph ranges -----------------------------------------------------------------
-
-namespace {
-
-constexpr int32_t kMaxGlyphs = 65535;
-
-// Inserts n entries of the last source at min(index, count) with scaled
-// metrics from the records; key i + keyBase.
-int insertPasted(GRX* g, int32_t index, int32_t n, int32_t keyBase, const uint8_t* metrics, int32_t metricsCount) {
-  GRXSource* source = &g->sources[g->sourceCount - 1];
-  const double f = grxSourceScale(g, source);
-  const int32_t at = std::min<int32_t>(index < 0 ? int32_t(g->glyphCount) : index, int32_t(g->glyphCount));
-  if (n <= 0) {
-    grxUpdateSortState(g);
-    return 0;
-  }
-  if (grxInsertGlyphs(g, at, n)) return 1;
-  for (int32_t i = 0; i < n; ++i) {
-    GRXGlyph& e = g->glyphs[at + i];
-    grxInitGlyph(&e, source, i + keyBase);
-    if (metrics && i < metricsCount) {
-      uint16_t aw = 0, ah = 0;
-      int16_t lsb = 0, tsb = 0;
-      grxGlyphEntryMetrics(metrics, i, &aw, &lsb, &ah, &tsb);
-      e.advanceWidth = uint16_t(int32_t(aw * f + 0.5));
-      e.lsb = int16_t(std::floor(lsb * f));
-      e.advanceHeight = uint16_t(int32_t(ah * f + 0.5));
-      e.tsb = int16_t(std::floor(tsb * f));
-    }
-  }
-  grxUpdateSortState(g);
-  return 0;
-}
-
-}  // namespace
-
-int grxPasteGlyf(GRX* g, int32_t index, const uint8_t* glyf, uint32_t glyfLength, const uint8_t* loca,
-                 uint32_t locaLength, int16_t locaFormat, uint16_t unitsPerEm, const uint8_t* metrics,
-                 int32_t metricsCount) {
-  if (!g || (!glyf && glyfLength > 0) || !loca) return 0;
-  GRXGlyfSource* s = nullptr;
-  if (int st = grxGlyfSourceNew(glyf, glyfLength, loca, locaLength, locaFormat, unitsPerEm, &s)) return st;
-  const int32_t n = grxGlyfSourceGlyphCount(s);
-  if (int64_t(g->glyphCount) + n > kMaxGlyphs) {
-    grxGlyfSourceFree(&s);
-    return GRX_PASTE_TOO_MANY;
-  }
-  if (grxAddSource(g, s, GRX_SOURCE_GLYF)) {
-    grxGlyfSourceFree(&s);
-    return 1;
-  }
-  return insertPasted(g, index, n, 0, metrics, metricsCount);
-}
-
-int grxPasteCff(GRX* g, int32_t index, const uint8_t* cff, uint32_t length, const uint8_t* metrics,
-                int32_t metricsCount) {
-  if (!g || !cff || length == 0) return 0;
-  auto* copy = static_cast<uint8_t*>(std::malloc(length));
-  if (!copy) return 1;
-  std::memcpy(copy, cff, length);
-  GRXCff* context = nullptr;
-  if (grxCffNew(copy, length, &context)) {
-    std::free(copy);
-    return 2;
-  }
-  // The source owns the copy from here on.
-  const char* borrowed = nullptr;
-  char* owned = nullptr;
-  size_t len = 0;
-  cffBufferDetach(&context->streams.source, &borrowed, &owned, &len);
-  context->streams.source.owned = reinterpret_cast<char*>(copy);
-  context->streams.source.length = len;
-  context->streams.source.capacity = len;
-  const int32_t n = grxCffGlyphCount(context) - 1;
-  if (int64_t(g->glyphCount) + std::max(n, 0) > kMaxGlyphs) {
-    grxCffFree(&context);
-    return GRX_PASTE_TOO_MANY;
-  }
-  if (grxAddSource(g, context, grxCffIsCid(context) ? GRX_SOURCE_CID : GRX_SOURCE_CFF)) {
-    grxCffFree(&context);
-    return 1;
-  }
-  return insertPasted(g, index, n, 1, metrics, metricsCount);
-}
-
 int32_t grxClearNames(GRX* g, int32_t first, int32_t last) {
   if (!g || grxNormaliseRange(int32_t(g->glyphCount), &first, &last) == 0) return 0;
   for (int32_t i = first; i <= last; ++i) {
@@ -1011,136 +956,4 @@ int32_t grxClearNames(GRX* g, int32_t first, int32_t last) {
     g->glyphs[i].name = nullptr;
   }
   return last + 1;
-}
-
-// ---- the repository over a 'CFF ' table ----------------------------------------------------
-
-int grxCreateFromCff(GRX** out, const uint8_t* cff, uint32_t length) {
-  if (!out) return 1;
-  *out = nullptr;
-  GRX* g = grxNew();
-  if (!g) return 1;
-  if (grxAddSource(g, nullptr, GRX_SOURCE_NONE)) {
-    grxFree(&g);
-    return 1;
-  }
-  GRXCff* context = nullptr;
-  if (grxCffNew(cff, length, &context)) {
-    grxFree(&g);
-    return 2;
-  }
-  grxCffEncoding(context, g->encoding);
-  g->sources[0].kind = grxCffIsCid(context) ? GRX_SOURCE_CID : GRX_SOURCE_CFF;
-  g->sources[0].data = context;
-  const int32_t n = grxCffGlyphCount(context);
-  if (n > 0) {
-    if (grxInsertGlyphs(g, 0, n)) {
-      grxFree(&g);
-      return 1;
-    }
-    for (int32_t i = 0; i < n; ++i) grxInitGlyph(&g->glyphs[i], &g->sources[0], i);
-  }
-  *out = g;
-  return 0;
-}
-
-int grxReadCffTable(const uint8_t* table, uint32_t length, GRX** out) {
-  if (!table || !out || length == 0) return 1;
-  *out = nullptr;
-  auto* copy = static_cast<uint8_t*>(std::malloc(length));
-  if (!copy) return 2;
-  std::memcpy(copy, table, length);
-  const int status = grxCreateFromCff(out, copy, length);
-  if (status) {
-    std::free(copy);
-    return status;
-  }
-  grxUpdateSortState(*out);
-  return 0;
-}
-
-int grxReadHeldCffTable(const uint8_t* table, uint32_t length, GRX** out) {
-  if (!table || !out || length == 0) return 1;
-  *out = nullptr;
-  SfntHoldTableData(table);
-  const int status = grxCreateFromCff(out, table, length);
-  if (status) {
-    SfntLetGoTableData(table);
-    return status;
-  }
-  grxTargetCff(*out)->heldSource = table;
-  grxUpdateSortState(*out);
-  return 0;
-}
-
-void grxFreeTable(GRX** pg) {
-  if (!pg || !*pg) return;
-  if (GRXCff* cff = grxTargetCff(*pg)) {
-    const char* borrowed = nullptr;
-    char* owned = nullptr;
-    cffBufferDetach(&cff->streams.source, &borrowed, &owned, nullptr);
-    std::free(owned);
-    if (cff->heldSource)
-      SfntLetGoTableData(cff->heldSource);
-    else
-      std::free(const_cast<char*>(borrowed));
-  }
-  grxFree(pg);
-}
-
-CffTopDict* grxTopDict(GRX* g) { return grxCffTopDict(grxTargetCff(g)); }
-
-int32_t grxIndexCid(GRX* g, int32_t index) {
-  if (!validIndex(g, index)) return -1;
-  return grxCffCidOfGlyph(grxTargetCff(g), index);
-}
-
-int grxCffCharsetKind(GRX* g) {
-  if (!g || g->glyphCount == 0) return 0;
-  struct Charset {
-    int bit;
-    uint16_t count;
-    const char* (*name)(uint16_t);
-  };
-  const Charset sets[] = {{1, CffIsoAdobeCount(), CffIsoAdobeName},
-                          {2, CffExpertCount(), CffExpertName},
-                          {4, CffExpertSubsetCount(), CffExpertSubsetName}};
-  int bits = 0;
-  for (const Charset& c : sets) {
-    if (c.count < g->glyphCount) continue;
-    bool all = true;
-    for (uint32_t i = 0; i < g->glyphCount && all; ++i) {
-      const char* name = nullptr;
-      grxIndexGlyphInfo(g, int32_t(i), nullptr, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                        nullptr);
-      const char* want = c.name(uint16_t(i));
-      all = name && want && std::strcmp(name, want) == 0;
-    }
-    if (all) bits |= c.bit;
-  }
-  return bits;
-}
-
-int grxCffEncodingKind(GRX* g) {
-  if (!g) return 0;
-  const char* names[256];
-  for (int code = 0; code < 256; ++code) {
-    names[code] = ".notdef";
-    const int32_t gid = g->encoding[code];
-    const char* name = nullptr;
-    if (gid >= 0)
-      grxIndexGlyphInfo(g, gid, nullptr, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                        nullptr);
-    if (name) {
-      // The static buffers of generated names are overwritten: CFF names stay.
-      names[code] = name;
-    }
-  }
-  for (int kind : {1, 2}) {
-    bool equal = true;
-    for (uint32_t code = 0; code < 256 && equal; ++code)
-      equal = std::strcmp(names[code], kind == 1 ? CffStandardEncodingName(code) : CffExpertEncodingName(code)) == 0;
-    if (equal) return kind;
-  }
-  return 0;
 }

@@ -176,201 +176,237 @@ double PS_Decimal_Real(std::string_view text) {
   return value;
 }
 
+namespace {
+
+// One token being read: the current character (the lookahead) and the
+// token's text so far.
+struct TokenScan {
+  Environment* env;
+  PS_Char_Source source;
+  int8_t c;
+  TokenText text;
+
+  void next() { c = source(env); }
+  void take() {
+    text.add(static_cast<char>(c));
+    next();
+  }
+  void takeToDelimiter() {
+    while (!PS_Is_Delimiter(c)) take();
+  }
+};
+
+// One comment line or more (with the DSC comments they hold); no token.
+void scanComment(TokenScan& s) {
+  for (;;) {
+    s.next();
+    if (s.env->DSC_Enabled && s.c == '%') {
+      PS_DSC_Comment(s.env, &s.c, s.source);
+    } else {
+      while (s.c != 13 && s.c != 10 && s.c != PS_END_OF_INPUT) s.next();
+    }
+    while (s.c == 13 || s.c == 10) s.next();
+    if (s.c != '%') break;
+  }
+}
+
+// The escape after a backslash in a string, the backslash read.
+void scanStringEscape(TokenScan& s) {
+  s.next();
+  switch (s.c) {
+    case 'n': s.text.add(10); s.next(); break;
+    case 'r': s.text.add(13); s.next(); break;
+    case 't': s.text.add(9); s.next(); break;
+    case 'b': s.text.add(8); s.next(); break;
+    case 'f': s.text.add(12); s.next(); break;
+    case '\\':
+    case '(':
+    case ')':
+      s.take();
+      break;
+    default:
+      if (s.c >= '0' && s.c <= '7') {
+        int value = 0;
+        for (int digits = 0; digits < 3 && s.c >= '0' && s.c <= '7'; ++digits) {
+          value = value * 8 + (s.c - '0');
+          s.next();
+        }
+        s.text.add(static_cast<char>(value & 0xFF));
+      }
+      // Any other character stays current and is read as itself.
+      break;
+  }
+}
+
+// A string in parentheses, balanced ones nested in it.
+PS_Item* scanString(TokenScan& s) {
+  int32_t depth = 0;
+  do {
+    if (s.c == ')') {
+      if (--depth > 0) s.text.add(')');
+      s.next();
+    } else if (s.c == '(') {
+      if (depth > 0) s.text.add('(');
+      ++depth;
+      s.next();
+    } else if (s.c == '\\') {
+      scanStringEscape(s);
+    } else {
+      s.take();
+    }
+  } while (depth > 0 && s.c != PS_END_OF_INPUT);
+  keepText(s.env, s.text.text());
+  return stringItem(s.env, s.text.text());
+}
+
+// A hex string in angle brackets; other characters between the digits are
+// passed over.
+PS_Item* scanHexString(TokenScan& s) {
+  for (;;) {
+    s.next();
+    int8_t first = s.c;
+    if (isHexDigit(first)) {
+      do s.next();
+      while (s.c != '>' && s.c != PS_END_OF_INPUT && !isHexDigit(s.c));
+      if (isHexDigit(s.c)) s.text.add(static_cast<char>(PS_Hex_Pair_Value(first, s.c)));
+    }
+    if (s.c == '>' || s.c == PS_END_OF_INPUT) break;
+  }
+  if (s.c != PS_END_OF_INPUT) s.next();
+  keepText(s.env, s.text.text());
+  return stringItem(s.env, s.text.text());
+}
+
+// A literal name; an immediately evaluated one (two slashes) is its bound
+// value when it has one.
+PS_Item* scanLiteralName(TokenScan& s) {
+  s.next();
+  bool immediate = false;
+  if (s.c == '/') {
+    immediate = true;
+    s.next();
+  }
+  s.takeToDelimiter();
+  keepText(s.env, s.text.text());
+  if (immediate) {
+    PS_Item* value = nullptr;
+    PS_Item* error = PS_Lookup_Name(s.env, s.env->Token_Buffer, &value);
+    PS_Release_Item(s.env, &error);
+    if (value) {
+      // The bound value itself; the dictionary keeps holding it.
+      value->refCount--;
+      return value;
+    }
+  }
+  return nameItem(s.env, s.text.text(), false);
+}
+
+// A bracket: marks and the operators that close arrays and procedures.
+PS_Item* scanBracket(TokenScan& s) {
+  PS_Item* item = nullptr;
+  if (s.c == '[') item = PS_Create_Mark_Item(s.env);
+  else if (s.c == ']') item = PS_Create_Operator_Item(s.env, PS_OP_BRACKETRIGHT);
+  else if (s.c == '{') item = PS_Create_Proc_Mark_Item(s.env);
+  else item = PS_Create_Operator_Item(s.env, PS_OP_BRACERIGHT);
+  s.next();
+  return item;
+}
+
+enum class NumberKind { Integer, Real, Name };
+
+// The text of what starts as a number, and what it reads as: an integer
+// (radix true for one with a base), a real, or a name it turns out to be.
+NumberKind scanNumberText(TokenScan& s, bool* radix) {
+  NumberKind kind = NumberKind::Integer;
+  *radix = false;
+  do {
+    if (s.c == '.') kind = NumberKind::Real;
+    s.take();
+  } while (isDigit(s.c));
+  if (s.c == '.' || s.c == 'E' || s.c == 'e' || s.c == '-' || s.c == '+') {
+    kind = NumberKind::Real;
+    while (isDigit(s.c) || s.c == '+' || s.c == '-' || s.c == 'e' || s.c == 'E' || s.c == '.') s.take();
+  }
+  if (s.c == '#' && !s.text.empty() && kind == NumberKind::Integer) {
+    *radix = true;
+    s.takeToDelimiter();
+  }
+  if (!PS_Is_Delimiter(s.c)) {
+    kind = NumberKind::Name;
+    s.takeToDelimiter();
+  }
+  return kind;
+}
+
+// A number, or the executable name that a malformed one reads as.
+PS_Item* scanNumber(TokenScan& s) {
+  bool radix = false;
+  NumberKind kind = scanNumberText(s, &radix);
+  keepText(s.env, s.text.text());
+  if (kind == NumberKind::Integer) {
+    int32_t value = 0;
+    if (radix) {
+      bool valid = false;
+      value = PS_Radix_Number(s.text.text(), &valid);
+      if (!valid) kind = NumberKind::Name;
+    } else if (!PS_Decimal_Integer(s.text.text(), &value)) {
+      // Beyond 32 bits an integer becomes a real.
+      kind = NumberKind::Real;
+    }
+    if (kind == NumberKind::Integer) return PS_Create_Integer_Item(s.env, value);
+  }
+  if (kind == NumberKind::Real) return PS_Create_Real_Item(s.env, static_cast<float>(PS_Decimal_Real(s.text.text())));
+  return nameItem(s.env, s.text.text(), true);
+}
+
+// An executable name: its first character whatever it is, then up to a
+// delimiter.
+PS_Item* scanExecutableName(TokenScan& s) {
+  s.take();
+  s.takeToDelimiter();
+  keepText(s.env, s.text.text());
+  return nameItem(s.env, s.text.text(), true);
+}
+
+}  // namespace
+
 void PS_Scan_Token(Environment* env, int8_t* lookahead, PS_Item** token, PS_Char_Source source) {
   *token = nullptr;
   env->Token_Buffer = "";
-  int8_t c = *lookahead;
-  auto next = [&] { c = source(env); };
-  while (PS_Is_White_Space(c)) next();
+  TokenScan s{env, source, *lookahead, {}};
+  while (PS_Is_White_Space(s.c)) s.next();
 
-  TokenText text;
-  switch (c) {
+  switch (s.c) {
     case PS_END_OF_INPUT:
       break;
-
     case '%':
-      for (;;) {
-        next();
-        if (env->DSC_Enabled && c == '%') {
-          PS_DSC_Comment(env, &c, source);
-        } else {
-          while (c != 13 && c != 10 && c != PS_END_OF_INPUT) next();
-        }
-        while (c == 13 || c == 10) next();
-        if (c != '%') break;
-      }
+      scanComment(s);
       break;
-
-    case '(': {
-      int32_t depth = 0;
-      do {
-        if (c == ')') {
-          if (--depth > 0) text.add(')');
-          next();
-        } else if (c == '(') {
-          if (depth > 0) text.add('(');
-          ++depth;
-          next();
-        } else if (c == '\\') {
-          next();
-          switch (c) {
-            case 'n': text.add(10); next(); break;
-            case 'r': text.add(13); next(); break;
-            case 't': text.add(9); next(); break;
-            case 'b': text.add(8); next(); break;
-            case 'f': text.add(12); next(); break;
-            case '\\':
-            case '(':
-            case ')':
-              text.add(static_cast<char>(c));
-              next();
-              break;
-            default:
-              if (c >= '0' && c <= '7') {
-                int value = 0;
-                for (int digits = 0; digits < 3 && c >= '0' && c <= '7'; ++digits) {
-                  value = value * 8 + (c - '0');
-                  next();
-                }
-                text.add(static_cast<char>(value & 0xFF));
-              }
-              // Any other character stays current and is read as itself.
-              break;
-          }
-        } else {
-          text.add(static_cast<char>(c));
-          next();
-        }
-      } while (depth > 0 && c != PS_END_OF_INPUT);
-      keepText(env, text.text());
-      *token = stringItem(env, text.text());
+    case '(':
+      *token = scanString(s);
       break;
-    }
-
-    case '<': {
-      for (;;) {
-        next();
-        int8_t first = c;
-        if (isHexDigit(first)) {
-          do next();
-          while (c != '>' && c != PS_END_OF_INPUT && !isHexDigit(c));
-          if (isHexDigit(c)) text.add(static_cast<char>(PS_Hex_Pair_Value(first, c)));
-        }
-        if (c == '>' || c == PS_END_OF_INPUT) break;
-      }
-      if (c != PS_END_OF_INPUT) next();
-      keepText(env, text.text());
-      *token = stringItem(env, text.text());
+    case '<':
+      *token = scanHexString(s);
       break;
-    }
-
-    case '/': {
-      next();
-      bool immediate = false;
-      if (c == '/') {
-        immediate = true;
-        next();
-      }
-      while (!PS_Is_Delimiter(c)) {
-        text.add(static_cast<char>(c));
-        next();
-      }
-      keepText(env, text.text());
-      if (immediate) {
-        PS_Item* value = nullptr;
-        PS_Item* error = PS_Lookup_Name(env, env->Token_Buffer, &value);
-        PS_Release_Item(env, &error);
-        if (value) {
-          // The bound value itself; the dictionary keeps holding it.
-          value->refCount--;
-          *token = value;
-          break;
-        }
-      }
-      *token = nameItem(env, text.text(), false);
+    case '/':
+      *token = scanLiteralName(s);
       break;
-    }
-
     case '[':
-      *token = PS_Create_Mark_Item(env);
-      next();
-      break;
     case ']':
-      *token = PS_Create_Operator_Item(env, PS_OP_BRACKETRIGHT);
-      next();
-      break;
     case '{':
-      *token = PS_Create_Proc_Mark_Item(env);
-      next();
-      break;
     case '}':
-      *token = PS_Create_Operator_Item(env, PS_OP_BRACERIGHT);
-      next();
+      *token = scanBracket(s);
       break;
-
     case '+':
     case '-':
     case '.':
     case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9': {
-      enum { Integer, Real, Name } kind = Integer;
-      bool radix = false;
-      do {
-        if (c == '.') kind = Real;
-        text.add(static_cast<char>(c));
-        next();
-      } while (isDigit(c));
-      if (c == '.' || c == 'E' || c == 'e' || c == '-' || c == '+') {
-        kind = Real;
-        while (isDigit(c) || c == '+' || c == '-' || c == 'e' || c == 'E' || c == '.') {
-          text.add(static_cast<char>(c));
-          next();
-        }
-      }
-      if (c == '#' && !text.empty() && kind == Integer) {
-        radix = true;
-        while (!PS_Is_Delimiter(c)) {
-          text.add(static_cast<char>(c));
-          next();
-        }
-      }
-      if (!PS_Is_Delimiter(c)) {
-        kind = Name;
-        while (!PS_Is_Delimiter(c)) {
-          text.add(static_cast<char>(c));
-          next();
-        }
-      }
-      keepText(env, text.text());
-      if (kind == Integer) {
-        int32_t value = 0;
-        if (radix) {
-          bool valid = false;
-          value = PS_Radix_Number(text.text(), &valid);
-          if (!valid) kind = Name;
-        } else if (!PS_Decimal_Integer(text.text(), &value)) {
-          // Beyond 32 bits an integer becomes a real.
-          kind = Real;
-        }
-        if (kind == Integer) *token = PS_Create_Integer_Item(env, value);
-      }
-      if (kind == Real)
-        *token = PS_Create_Real_Item(env, static_cast<float>(PS_Decimal_Real(text.text())));
-      else if (kind == Name)
-        *token = nameItem(env, text.text(), true);
+    case '5': case '6': case '7': case '8': case '9':
+      *token = scanNumber(s);
       break;
-    }
-
     default:
-      text.add(static_cast<char>(c));
-      next();
-      while (!PS_Is_Delimiter(c)) {
-        text.add(static_cast<char>(c));
-        next();
-      }
-      keepText(env, text.text());
-      *token = nameItem(env, text.text(), true);
+      *token = scanExecutableName(s);
       break;
   }
-  *lookahead = c;
+  *lookahead = s.c;
 }
