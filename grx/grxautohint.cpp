@@ -365,12 +365,7 @@ int grxIndexKxbDataT1HintsAlloc(GRX* g, int32_t index, kxb** outline, t1hints** 
   if (!status && kxb_convert(b, 15000, kxb_get_kind(b))) status = 3;
   if (!status) {
     static int calls = 0;
-    std::printf("autohint(%u) was called %d times.\n", unsigned(index), ++calls);
-    const autohint_params& p = g->autohint;
-    std::printf("flags = 0x%08x, stemtol = %g, stemlen = %g, bodysize = %g\nguidelines: ", p.flags,
-                double(p.stem_tolerance), double(p.stem_length), double(p.body_size));
-    for (float v : p.guidelines) std::printf("%g ", double(v));
-    std::printf("\n");
+    grxPrintAutohintCall("autohint", index, ++calls, g->autohint);
     if (kxb_get_point_count(b) > 0) {
       if (autohint(kxb_get_header(b), kxb_get_contour_dir(b), *kxb_get_contour_dir_size(b), kxb_get_labels(b),
                    kxb_get_x(b), kxb_get_y(b), 15000.0f, &g->autohint, h))
@@ -747,4 +742,12 @@ int grxStatistics(GRX* g, uint32_t options, int32_t* values, int32_t* gids) {
                 int(refused), int(firstRefused), GRX_GLYF_MAX_DEPTH, GRX_GLYF_MAX_COMPONENTS);
   g->options = 0;
   return 0;
+}
+
+void grxPrintAutohintCall(const char* routine, int32_t index, int calls, const autohint_params& p) {
+  std::printf("%s(%u) was called %d times.\n", routine, unsigned(index), calls);
+  std::printf("flags = 0x%08x, stemtol = %g, stemlen = %g, bodysize = %g\nguidelines: ", p.flags,
+              double(p.stem_tolerance), double(p.stem_length), double(p.body_size));
+  for (float v : p.guidelines) std::printf("%g ", double(v));
+  std::printf("\n");
 }

@@ -420,12 +420,7 @@ int qqHintsAlloc(GRX* g, int32_t index, int force, hint_pair_lists** lists, ik_c
       status = 3;
     } else {
       static int calls = 0;
-      std::printf("autohintqq(%u) was called %d times.\n", unsigned(index), ++calls);
-      const autohint_params& p = g->autohint;
-      std::printf("flags = 0x%08x, stemtol = %g, stemlen = %g, bodysize = %g\nguidelines: ", p.flags,
-                  double(p.stem_tolerance), double(p.stem_length), double(p.body_size));
-      for (float v : p.guidelines) std::printf("%g ", double(v));
-      std::printf("\n");
+      grxPrintAutohintCall("autohintqq", index, ++calls, g->autohint);
       const int st = autohintqq(kxb_get_header(work), kxb_get_contour_dir(work), *kxb_get_contour_dir_size(work),
                                 kxb_get_labels(work), kxb_get_x(work), kxb_get_y(work), 15000.0f, &g->autohint,
                                 lists, record);

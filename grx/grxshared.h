@@ -19,6 +19,7 @@
 struct GRX;
 struct GRXGlyfSource;
 struct t1hints;
+struct autohint_params;
 
 // ---- the glyf source (grxglyf.cpp) --------------------------------------------------------
 // 0; 1 bad arguments or no memory; the loca parser's status; 7002 when the
@@ -63,3 +64,6 @@ int grxNeedsAutohint(GRX* grx, int32_t index);
 // 4 autohinter, 5 conversion back.
 int grxIndexKxbDataT1HintsAlloc(GRX* grx, int32_t index, kxb** outline, t1hints** hints);
 void grxIndexKxbDataT1HintsFree(GRX* grx, int32_t index, kxb** outline, t1hints** hints);
+// The trace line of an autohinter call: the routine, the glyph, how often
+// the routine ran, and the parameters it was given.
+void grxPrintAutohintCall(const char* routine, int32_t index, int calls, const autohint_params& params);
