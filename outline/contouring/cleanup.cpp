@@ -245,14 +245,6 @@ bool cleanLoopHoldsGrowth(const std::vector<std::pair<double, double>>& pts, flo
   return false;
 }
 
-// The points of the loops that the clean-up of the contour in hand holds
-// back (see findloop_); cleared for each contour.
-static std::set<std::pair<double, double>> clean_held;
-// Whether a growing contour's loops that the rest runs through are held
-// back (see cleancontour_), and how many were cut while they are not.
-static bool clean_hold_growth = false;
-static int clean_cut_crossed = 0;
-
 // True when the rest of the contour, the chords from e round to b, runs
 // through the loop. The loop an offset leaves at an inner corner or a
 // tight curve lies off by itself; where another stretch of the contour
@@ -289,7 +281,8 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
                int& status) {
   status = 1;
   const CleanRing ring{first, last};
-  const float s = -orientation * (depth % 2 == 0 ? 1.0f : -1.0f) * contour_state.pass_sign;
+  ContourRetry& retry = contour_state.retry;
+  const float s = -orientation * contour_state.growth(depth);
   const int lo = ring.prev(ring.prev(m)), hi = ring.next(ring.next(m));
   const int c0 = arr.labels[m] == kInnerCorner ? m : ring.next(m);
   bool skipShort = false;
@@ -341,7 +334,7 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
         // contour, where the loops an inner corner leaves turn its way, or
         // hangs in such a loop as a lobe) or hold a mitre spike: neither is
         // a loop to cut.
-        const float grows = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f);
+        const float grows = contour_state.growth(depth);
         const auto loop = cleanLoop(arr, ring, cc, dd, ox, oy);
         const bool part = grows < 0 ? cleanLoopHoldsPart(loop, orientation) : cleanLoopHoldsGrowth(loop, orientation);
         // A growing contour's loop that another stretch of the contour runs
@@ -360,14 +353,14 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
         const bool cuttable = (da.x * db.y - da.y * db.x) * s > 0 && !part;
         bool held = false;
         if (cuttable && grows > 0) {
-          if (clean_hold_growth)
+          if (retry.hold_growth)
             for (const auto& q : loop)
-              held = held || clean_held.count(q) > 0;
+              held = held || retry.held.count(q) > 0;
           if (!held && cleanLoopCrossedByRest(arr, ring, bb, ee, loop)) {
-            if (clean_hold_growth)
-              held = true, clean_held.insert(loop.begin() + 1, loop.end());
+            if (retry.hold_growth)
+              held = true, retry.held.insert(loop.begin() + 1, loop.end());
             else
-              ++clean_cut_crossed;
+              ++retry.cut_crossed;
           }
         }
         if (cuttable && !held && !(grows < 0 && contour_state.pass_sign < 0 && cleanLoopCrossedByRest(arr, ring, bb, ee, loop))) {
@@ -699,25 +692,26 @@ void cleancontour_(OffsetArrays& arr, SplitWork& work, const float& orientation,
   status = 0;
   pieces = last >= first ? 1 : 0;
   if (contour_state.overlap_mode == 0) return;
-  const bool grows = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f) > 0;
+  const bool grows = contour_state.growth(depth) > 0;
+  ContourRetry& retry = contour_state.retry;
   const bool splits = contour_state.overlap_mode == 1 || contour_state.overlap_mode > 2;
   const std::vector<OffsetPoint> source = grows && splits ? cleanRun(arr, first, last) : std::vector<OffsetPoint>{};
-  clean_held.clear();
-  clean_cut_crossed = 0;
-  clean_hold_growth = false;
+  retry.held.clear();
+  retry.cut_crossed = 0;
+  retry.hold_growth = false;
   cleanOnce(arr, work, orientation, depth, k, first, last, pieces, starts, status);
-  if (status != 0 || !grows || !splits || clean_cut_crossed == 0) return;
+  if (status != 0 || !grows || !splits || retry.cut_crossed == 0) return;
   const std::vector<OffsetPoint> cut = cleanRun(arr, first, last);
   const CleanHolding byCutting = cleanHolding(arr, first, last, orientation, source);
   const double reach = 0.1 * std::min(contour_state.pass_dx, contour_state.pass_dy);
   if (byCutting.false_counters == 0 && !cleanLosesGround(cut, orientation, source, reach)) return;
   const int cutPieces = pieces;
   if (!cleanPutRun(arr, first, last, source)) return void(status = 1);
-  clean_hold_growth = true;
+  retry.hold_growth = true;
   int st = 0;
   cleanOnce(arr, work, orientation, depth, k, first, last, pieces, starts, st);
-  clean_hold_growth = false;
-  bool hold = st == 0 && !clean_held.empty();
+  retry.hold_growth = false;
+  bool hold = st == 0 && !retry.held.empty();
   std::vector<OffsetPoint> run;
   if (hold) {
     const CleanHolding byHolding = cleanHolding(arr, first, last, orientation, source);

@@ -19,7 +19,6 @@
 #include "outline/splines.h"
 
 SplitCrossing split_last_crossing;
-bool split_keep_widest = false;
 
 SplitStorage::SplitStorage(int chain_capacity, int pass_capacity, int contour_capacity) {
   const size_t n = size_t(std::max(chain_capacity, 1));
@@ -108,9 +107,9 @@ void nextchain_(const SplitWork& w, const int& after, int& first, int& last) {
 void splitchains_(SplitWork& w, const float& orientation, const int& depth, int& pieces, int& status) {
   pieces = 0;
   // A growing contour's pieces that still cross are joined (see above).
-  const bool grows = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f) > 0;
+  const bool grows = contour_state.growth(depth) > 0;
   w.cut_pinches = !grows;
-  splitallchains_(w, status, grows && !split_keep_widest, orientation);
+  splitallchains_(w, status, grows && !contour_state.retry.keep_widest, orientation);
   w.cut_pinches = false;
   if (status != 0) return;
   keeppieces_(w, orientation, depth, status);

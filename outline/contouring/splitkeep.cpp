@@ -97,10 +97,10 @@ void keepGrowingPieces(const SplitWork& w, std::vector<KeepChain>& chains, float
       continue;
     }
     int outside = 0;
-    if (!split_keep_widest)
+    if (!contour_state.retry.keep_widest)
       for (size_t p = 0; p < chains.size(); ++p)
         if (p != k && sign[p] != 0 && chainWithin(w, ch.h, ch.l, chains[p].h, chains[p].l)) outside += sign[p];
-    ch.keep = split_keep_widest || outside == 1;
+    ch.keep = contour_state.retry.keep_widest || outside == 1;
   }
 }
 
@@ -222,7 +222,7 @@ void gatherKeptChains(SplitWork& w, const std::vector<KeepChain>& chains, const 
 
 void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& status) {
   status = 0;
-  const float g = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f);
+  const float g = contour_state.growth(depth);
   std::vector<KeepChain> chains = keepChainsOf(w);
   if (int(chains.size()) > w.contour_capacity) {
     status = 2;
