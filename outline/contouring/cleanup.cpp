@@ -374,66 +374,64 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
   }
 }
 
-void cutloop_(OffsetArrays& arr, const int& first, int& last, const int& b, const int& c, const int& d, const int& e,
-              const float& xx, const float& xy, int& marked, int& status) {
-  status = 0;
-  auto plain = [&](int i) { return int16_t(arr.labels[i] > kMark ? arr.labels[i] - kMark : arr.labels[i]); };
-  std::vector<CleanPoint> run;
-  float arriveX = 0, arriveY = 0, leaveX = 0, leaveY = 0;
-  bool curvedA = false, curvedB = false;
-  if (plain(b) == kCurve || plain(c) == kCurve) {
-    const CleanBiarc arc = cleanBiarc(arr, b, c);
-    if (arc.ok) {
-      curvedA = true;
-      const CleanChord ch = cleanChord(arr, b, c);
-      const bool second = cleanOnSecond(arc, xx, xy, ch.x, ch.y);
-      cleanArcDirection(arc, second, xx, xy, arriveX, arriveY);
-      const float tb = std::atan2(arr.ty[b], arr.tx[b]);
-      const float half = angle_diff_(std::atan2(arriveY, arriveX), tb) / 2;
-      const float chordTurn = angle_diff_(std::atan2(ch.y, ch.x), tb);
-      const bool useSecond = second && !(std::fabs(half) < std::fabs(chordTurn));
-      if (std::fabs(half) > kFiveDegrees) {
-        const float r = useSecond ? arc.r1 : arc.r0;
-        const float qx = useSecond ? arc.q1x : arc.q0x, qy = useSecond ? arc.q1y : arc.q0y;
-        const float t = tb + half;
-        const float px = qx + r * std::sin(t), py = qy - r * std::cos(t);
-        float len = 0, ux = 0, uy = 0;
-        unit_vector_(px, py, xx, xy, len, ux, uy);
-        run.push_back({kCurve, px, py, ux, uy, 0});
-      }
-    }
-  }
-  run.push_back({kCorner, xx, xy, 0, 0, 0});
-  const size_t xAt = run.size() - 1;
-  if (plain(d) == kCurve || plain(e) == kCurve) {
-    const CleanBiarc arc = cleanBiarc(arr, d, e);
-    if (arc.ok) {
-      curvedB = true;
-      const CleanChord ch = cleanChord(arr, d, e);
-      const bool second = cleanOnSecond(arc, xx, xy, ch.x, ch.y);
-      cleanArcDirection(arc, second, xx, xy, leaveX, leaveY);
-      float ex = 0, ey = 0;
-      cleanEndTangent(arr, e, ex, ey);
-      const float te = std::atan2(ey, ex);
-      const float half = angle_diff_(te, std::atan2(leaveY, leaveX)) / 2;
-      const float chordTurn = angle_diff_(te, std::atan2(ch.y, ch.x));
-      const bool useSecond = second || std::fabs(half) < std::fabs(chordTurn);
-      if (std::fabs(half) > kFiveDegrees) {
-        const float r = useSecond ? arc.r1 : arc.r0;
-        const float qx = useSecond ? arc.q1x : arc.q0x, qy = useSecond ? arc.q1y : arc.q0y;
-        const float t = te - half;
-        const float px = qx + r * std::sin(t), py = qy - r * std::cos(t);
-        float len = 0, ux = 0, uy = 0;
-        unit_vector_(px, py, xx, xy, len, ux, uy);
-        run.push_back({kCurve, px, py, ux, uy, 0});
-      }
-    }
-  }
-  if (curvedB) run[xAt].tx = leaveX, run[xAt].ty = leaveY;
-  // The contour as it will be, built aside so that nothing is removed
-  // before the replacement is known to fit.
+namespace {
+
+// The point at angle t on the first or second circle of the arc onto
+// `run`, its tangent pointing at X.
+void cleanPushArcPoint(const CleanBiarc& arc, bool useSecond, float t, float xx, float xy,
+                       std::vector<CleanPoint>& run) {
+  const float r = useSecond ? arc.r1 : arc.r0;
+  const float qx = useSecond ? arc.q1x : arc.q0x, qy = useSecond ? arc.q1y : arc.q0y;
+  const float px = qx + r * std::sin(t), py = qy - r * std::cos(t);
+  float len = 0, ux = 0, uy = 0;
+  unit_vector_(px, py, xx, xy, len, ux, uy);
+  run.push_back({kCurve, px, py, ux, uy, 0});
+}
+
+// Where a loop is cut at the crossing X and its arriving element b..c is an
+// arc: X's arriving direction, and onto `run` the point of the arc that
+// takes the turn into X (none within five degrees). False when the element
+// is no arc.
+bool cleanArcIntoCrossing(const OffsetArrays& arr, int b, int c, float xx, float xy, std::vector<CleanPoint>& run,
+                          float& arriveX, float& arriveY) {
+  const CleanBiarc arc = cleanBiarc(arr, b, c);
+  if (!arc.ok) return false;
+  const CleanChord ch = cleanChord(arr, b, c);
+  const bool second = cleanOnSecond(arc, xx, xy, ch.x, ch.y);
+  cleanArcDirection(arc, second, xx, xy, arriveX, arriveY);
+  const float tb = std::atan2(arr.ty[b], arr.tx[b]);
+  const float half = angle_diff_(std::atan2(arriveY, arriveX), tb) / 2;
+  const float chordTurn = angle_diff_(std::atan2(ch.y, ch.x), tb);
+  const bool useSecond = second && !(std::fabs(half) < std::fabs(chordTurn));
+  if (std::fabs(half) > kFiveDegrees) cleanPushArcPoint(arc, useSecond, tb + half, xx, xy, run);
+  return true;
+}
+
+// The same for the leaving element d..e: X's leaving direction, and the
+// point of the arc that takes the turn out of X.
+bool cleanArcOutOfCrossing(const OffsetArrays& arr, int d, int e, float xx, float xy, std::vector<CleanPoint>& run,
+                           float& leaveX, float& leaveY) {
+  const CleanBiarc arc = cleanBiarc(arr, d, e);
+  if (!arc.ok) return false;
+  const CleanChord ch = cleanChord(arr, d, e);
+  const bool second = cleanOnSecond(arc, xx, xy, ch.x, ch.y);
+  cleanArcDirection(arc, second, xx, xy, leaveX, leaveY);
+  float ex = 0, ey = 0;
+  cleanEndTangent(arr, e, ex, ey);
+  const float te = std::atan2(ey, ex);
+  const float half = angle_diff_(te, std::atan2(leaveY, leaveX)) / 2;
+  const float chordTurn = angle_diff_(te, std::atan2(ch.y, ch.x));
+  const bool useSecond = second || std::fabs(half) < std::fabs(chordTurn);
+  if (std::fabs(half) > kFiveDegrees) cleanPushArcPoint(arc, useSecond, te - half, xx, xy, run);
+  return true;
+}
+
+// The contour first..last as it will be with the loop c..e replaced by
+// `run`, built aside so that nothing is removed before the replacement is
+// known to fit; in newMarked the position the marked point moves to.
+std::vector<CleanPoint> cleanContourWithout(const OffsetArrays& arr, int first, int last, int b, int c, int e,
+                                            int marked, const std::vector<CleanPoint>& run, int& newMarked) {
   std::vector<CleanPoint> pts;
-  int newMarked = 0;
   if (c < e) {
     for (int i = first; i < c; ++i) pts.push_back(cleanGet(arr, i));
     for (const CleanPoint& p : run) pts.push_back(p);
@@ -447,6 +445,26 @@ void cutloop_(OffsetArrays& arr, const int& first, int& last, const int& b, cons
     pts.front().label = kStart;
     newMarked = e <= marked ? first + int(pts.size()) - 1 : first + int(run.size()) - 1;
   }
+  return pts;
+}
+
+}  // namespace
+
+void cutloop_(OffsetArrays& arr, const int& first, int& last, const int& b, const int& c, const int& d, const int& e,
+              const float& xx, const float& xy, int& marked, int& status) {
+  status = 0;
+  auto plain = [&](int i) { return int16_t(arr.labels[i] > kMark ? arr.labels[i] - kMark : arr.labels[i]); };
+  std::vector<CleanPoint> run;
+  float arriveX = 0, arriveY = 0, leaveX = 0, leaveY = 0;
+  const bool curvedA =
+      (plain(b) == kCurve || plain(c) == kCurve) && cleanArcIntoCrossing(arr, b, c, xx, xy, run, arriveX, arriveY);
+  run.push_back({kCorner, xx, xy, 0, 0, 0});
+  const size_t xAt = run.size() - 1;
+  const bool curvedB =
+      (plain(d) == kCurve || plain(e) == kCurve) && cleanArcOutOfCrossing(arr, d, e, xx, xy, run, leaveX, leaveY);
+  if (curvedB) run[xAt].tx = leaveX, run[xAt].ty = leaveY;
+  int newMarked = 0;
+  const std::vector<CleanPoint> pts = cleanContourWithout(arr, first, last, b, c, e, marked, run, newMarked);
   const int oldN = last - first + 1, newN = int(pts.size());
   if (int64_t(arr.count) - oldN + newN >= arr.capacity) {
     status = 1;
