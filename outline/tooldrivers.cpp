@@ -436,6 +436,150 @@ void orientResult(Points& p, double sign) {
   }
 }
 
+// The contours of an outline and how they nest, for cutOutsApart.
+struct CutOutNesting {
+  std::vector<PointRange> rs;
+  std::vector<Polyline> lines;
+  std::vector<double> area;
+  std::vector<std::array<double, 4>> box;  // x min, x max, y min, y max
+  // holds[d][c]: d holds c (it is larger, c's first point lies in it and
+  // the two do not cross).
+  std::vector<std::vector<bool>> holds;
+  // The smallest contour holding each one, `none` where there is none.
+  std::vector<size_t> holder;
+  size_t none = 0;
+  size_t size() const { return rs.size(); }
+};
+
+// The nesting of the outline's contours; false where the outline is left
+// to the engine as it is (fewer than three contours or more than 200, or
+// more than 12,000 chords: the nesting tests take time with the square of
+// the outline's chords).
+bool cutOutNestingOf(const Points& marked, CutOutNesting& nest) {
+  nest.rs = contourRanges(marked);
+  const size_t n = nest.rs.size();
+  if (n < 3 || n > 200) return false;
+  nest.lines = polylinesOf(marked);
+  const std::vector<Polyline>& lines = nest.lines;
+  if (lines.size() != n) return false;
+  size_t chords = 0;
+  for (const auto& l : lines) chords += l.size();
+  if (chords > 12000) return false;
+  std::vector<double>& area = nest.area;
+  area.assign(n, 0);
+  for (size_t k = 0; k < n; ++k) area[k] = polylineArea(lines[k]);
+  std::vector<std::array<double, 4>>& box = nest.box;
+  box.assign(n, {});
+  for (size_t k = 0; k < n; ++k) {
+    box[k] = {1e300, -1e300, 1e300, -1e300};
+    for (const auto& [px, py] : lines[k])
+      box[k] = {std::min(box[k][0], px), std::max(box[k][1], px), std::min(box[k][2], py), std::max(box[k][3], py)};
+  }
+  nest.holds.assign(n, std::vector<bool>(n, false));
+  for (size_t c = 0; c < n; ++c)
+    for (size_t d = 0; d < n; ++d)
+      nest.holds[d][c] = d != c && lines[c].size() >= 3 && lines[d].size() >= 3 &&
+                         std::fabs(area[d]) > std::fabs(area[c]) && box[d][0] <= box[c][0] &&
+                         box[c][1] <= box[d][1] && box[d][2] <= box[c][2] && box[c][3] <= box[d][3] &&
+                         insidePolyline(lines[d], lines[c][0].first, lines[c][0].second) &&
+                         !polylinesCross(lines[c], lines[d]);
+  nest.none = n;
+  nest.holder.assign(n, nest.none);
+  for (size_t c = 0; c < n; ++c)
+    for (size_t d = 0; d < n; ++d)
+      if (nest.holds[d][c] &&
+          (nest.holder[c] == nest.none || std::fabs(area[d]) < std::fabs(area[nest.holder[c]])))
+        nest.holder[c] = d;
+  return true;
+}
+
+// A contour held by two that overlap each other (a counter of a glyph in
+// the outer contours of both the glyph and its shifted copy) is no
+// cut-out of one shape: which shape's it is, the nesting does not tell.
+bool ambiguousCutOut(const CutOutNesting& nest, size_t c) {
+  const size_t h = nest.holder[c];
+  for (size_t d = 0; d < nest.size(); ++d)
+    if (d != h && nest.holds[d][c] && nest.area[d] * nest.area[c] < 0 && !nest.holds[d][h] && !nest.holds[h][d])
+      return true;
+  return false;
+}
+
+// Shapes: contours held by none, or held in a counter (by a contour that
+// runs the other way and is not a shape), or laid over a shape (held by
+// one that runs their way). Holders are larger: the chain ends.
+class ShapeTest {
+ public:
+  explicit ShapeTest(const CutOutNesting& nest) : nest_(nest), shape_(nest.size(), -1) {}
+  bool operator()(size_t c) {
+    if (shape_[c] < 0) {
+      const size_t h = nest_.holder[c];
+      shape_[c] = h == nest_.none ? 1 : (nest_.area[c] * nest_.area[h] < 0) != (*this)(h) ? 1 : 0;
+    }
+    return shape_[c] == 1;
+  }
+
+ private:
+  const CutOutNesting& nest_;
+  std::vector<int8_t> shape_;
+};
+
+// Cut-outs (held by a shape and running the other way) in groups of those
+// of one shape that cross one another: each cut-out's group link (its own
+// index at a group's root, `none` for contours that are no cut-out). False
+// in `any` when no two cut-outs cross.
+std::vector<size_t> cutOutGroups(const CutOutNesting& nest, bool& any) {
+  const size_t n = nest.size(), none = nest.none;
+  const std::vector<size_t>& holder = nest.holder;
+  const auto& box = nest.box;
+  ShapeTest isShape(nest);
+  std::vector<size_t> group(n, none);
+  auto root = [&](size_t c) {
+    while (group[c] != c) c = group[c];
+    return c;
+  };
+  any = false;
+  for (size_t c = 0; c < n; ++c)
+    if (holder[c] != none && nest.area[c] * nest.area[holder[c]] < 0 && isShape(holder[c]) &&
+        !ambiguousCutOut(nest, c))
+      group[c] = c;
+  for (size_t c = 0; c < n; ++c)
+    for (size_t e = c + 1; e < n && group[c] != none; ++e)
+      if (group[e] != none && holder[e] == holder[c] && box[c][0] <= box[e][1] && box[e][0] <= box[c][1] &&
+          box[c][2] <= box[e][3] && box[e][2] <= box[c][3] && polylinesCross(nest.lines[c], nest.lines[e])) {
+        group[root(e)] = root(c);
+        any = true;
+      }
+  return group;
+}
+
+// One group of crossing cut-outs as their union, a hole, and the parts
+// where two of them overlap, as shapes, appended to `added`; false when the
+// engine fails.
+bool uniteCutOuts(const Points& marked, const CutOutNesting& nest, const std::vector<size_t>& members,
+                  std::vector<Points>& added) {
+  auto contour = [&](size_t c, Points& into) {
+    for (int i = nest.rs[c].first; i <= nest.rs[c].last; ++i)
+      into.add(marked.l[size_t(i)], marked.x[size_t(i)], marked.y[size_t(i)]);
+  };
+  const double hole = nest.area[members[0]] < 0 ? -1 : 1;
+  Points all, united;
+  for (size_t c : members) contour(c, all);
+  if (hiddenLinesRun(all, int(members.size()), 3, united) != 0) return false;
+  orientResult(united, hole);
+  added.push_back(united);
+  for (size_t i = 0; i < members.size(); ++i)
+    for (size_t j = i + 1; j < members.size(); ++j) {
+      if (!polylinesCross(nest.lines[members[i]], nest.lines[members[j]])) continue;
+      Points pair, common;
+      contour(members[i], pair);
+      contour(members[j], pair);
+      if (hiddenLinesRun(pair, 2, 0, common) != 0) return false;
+      orientResult(common, -hole);
+      added.push_back(common);
+    }
+  return true;
+}
+
 // The cut-outs of a shape that overlap one another, made apart. Filled
 // non-zero, a point in two cut-outs of one shape is covered once by the
 // shape and twice the other way, and is filled; the engine takes a shape's
@@ -446,78 +590,16 @@ void orientResult(Points& p, double sign) {
 // unions and overlaps come from the engine on the cut-outs alone. False
 // when the engine fails on them (the outline is then left as it was).
 bool cutOutsApart(Points& marked) {
-  const std::vector<PointRange> rs = contourRanges(marked);
-  const size_t n = rs.size();
-  if (n < 3 || n > 200) return true;
-  const auto lines = polylinesOf(marked);
-  if (lines.size() != n) return true;
-  // The nesting tests take time with the square of the outline's chords:
-  // an outline of more than 12,000 is left to the engine as it is.
-  size_t chords = 0;
-  for (const auto& l : lines) chords += l.size();
-  if (chords > 12000) return true;
-  std::vector<double> area(n);
-  for (size_t k = 0; k < n; ++k) area[k] = polylineArea(lines[k]);
-  std::vector<std::array<double, 4>> box(n);
-  for (size_t k = 0; k < n; ++k) {
-    box[k] = {1e300, -1e300, 1e300, -1e300};
-    for (const auto& [px, py] : lines[k])
-      box[k] = {std::min(box[k][0], px), std::max(box[k][1], px), std::min(box[k][2], py), std::max(box[k][3], py)};
-  }
-  // d holds c: it is larger, c's first point lies in it and the two do not
-  // cross.
-  std::vector<std::vector<bool>> holds(n, std::vector<bool>(n, false));
-  for (size_t c = 0; c < n; ++c)
-    for (size_t d = 0; d < n; ++d)
-      holds[d][c] = d != c && lines[c].size() >= 3 && lines[d].size() >= 3 && std::fabs(area[d]) > std::fabs(area[c]) &&
-                    box[d][0] <= box[c][0] && box[c][1] <= box[d][1] && box[d][2] <= box[c][2] &&
-                    box[c][3] <= box[d][3] && insidePolyline(lines[d], lines[c][0].first, lines[c][0].second) &&
-                    !polylinesCross(lines[c], lines[d]);
-  // The smallest contour holding each one, 'none' where there is none.
-  const size_t none = n;
-  std::vector<size_t> holder(n, none);
-  for (size_t c = 0; c < n; ++c)
-    for (size_t d = 0; d < n; ++d)
-      if (holds[d][c] && (holder[c] == none || std::fabs(area[d]) < std::fabs(area[holder[c]]))) holder[c] = d;
-  // A contour held by two that overlap each other (a counter of a glyph in
-  // the outer contours of both the glyph and its shifted copy) is no
-  // cut-out of one shape: which shape's it is, the nesting does not tell.
-  auto ambiguous = [&](size_t c) {
-    const size_t h = holder[c];
-    for (size_t d = 0; d < n; ++d)
-      if (d != h && holds[d][c] && area[d] * area[c] < 0 && !holds[d][h] && !holds[h][d]) return true;
-    return false;
-  };
-  // Shapes: contours held by none, or held in a counter (by a contour that
-  // runs the other way and is not a shape), or laid over a shape (held by
-  // one that runs their way). Holders are larger: the chain ends.
-  std::vector<int8_t> shape(n, -1);
-  std::function<bool(size_t)> isShape = [&](size_t c) {
-    if (shape[c] < 0) {
-      const size_t h = holder[c];
-      shape[c] = h == none ? 1 : (area[c] * area[h] < 0) != isShape(h) ? 1 : 0;
-    }
-    return shape[c] == 1;
-  };
-  // Cut-outs: held by a shape and running the other way. Groups of those of
-  // one shape that cross one another.
-  std::vector<size_t> group(n, none);
+  CutOutNesting nest;
+  if (!cutOutNestingOf(marked, nest)) return true;
+  const size_t n = nest.size(), none = nest.none;
+  bool any = false;
+  const std::vector<size_t> group = cutOutGroups(nest, any);
+  if (!any) return true;
   auto root = [&](size_t c) {
     while (group[c] != c) c = group[c];
     return c;
   };
-  bool any = false;
-  for (size_t c = 0; c < n; ++c)
-    if (holder[c] != none && area[c] * area[holder[c]] < 0 && isShape(holder[c]) && !ambiguous(c)) group[c] = c;
-  for (size_t c = 0; c < n; ++c)
-    for (size_t e = c + 1; e < n && group[c] != none; ++e)
-      if (group[e] != none && holder[e] == holder[c] && box[c][0] <= box[e][1] && box[e][0] <= box[c][1] &&
-          box[c][2] <= box[e][3] && box[e][2] <= box[c][3] && polylinesCross(lines[c], lines[e])) {
-        group[root(e)] = root(c);
-        any = true;
-      }
-  if (!any) return true;
-  Points rebuilt;
   std::vector<bool> replaced(n, false);
   std::vector<Points> added;
   for (size_t g = 0; g < n; ++g) {
@@ -526,31 +608,13 @@ bool cutOutsApart(Points& marked) {
     for (size_t c = 0; c < n; ++c)
       if (group[c] != none && root(c) == g) members.push_back(c);
     if (members.size() < 2) continue;
-    auto contour = [&](size_t c, Points& into) {
-      for (int i = rs[c].first; i <= rs[c].last; ++i)
-        into.add(marked.l[size_t(i)], marked.x[size_t(i)], marked.y[size_t(i)]);
-    };
-    const double hole = area[members[0]] < 0 ? -1 : 1;
-    Points all, united;
-    for (size_t c : members) contour(c, all);
-    if (hiddenLinesRun(all, int(members.size()), 3, united) != 0) return false;
-    orientResult(united, hole);
-    added.push_back(united);
-    for (size_t i = 0; i < members.size(); ++i)
-      for (size_t j = i + 1; j < members.size(); ++j) {
-        if (!polylinesCross(lines[members[i]], lines[members[j]])) continue;
-        Points pair, common;
-        contour(members[i], pair);
-        contour(members[j], pair);
-        if (hiddenLinesRun(pair, 2, 0, common) != 0) return false;
-        orientResult(common, -hole);
-        added.push_back(common);
-      }
+    if (!uniteCutOuts(marked, nest, members, added)) return false;
     for (size_t c : members) replaced[c] = true;
   }
+  Points rebuilt;
   for (size_t c = 0; c < n; ++c)
     if (!replaced[c])
-      for (int i = rs[c].first; i <= rs[c].last; ++i)
+      for (int i = nest.rs[c].first; i <= nest.rs[c].last; ++i)
         rebuilt.add(marked.l[size_t(i)], marked.x[size_t(i)], marked.y[size_t(i)]);
   for (const Points& a : added)
     for (int i = 0; i < a.count(); ++i) rebuilt.add(a.l[size_t(i)], a.x[size_t(i)], a.y[size_t(i)]);

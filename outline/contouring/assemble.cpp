@@ -87,6 +87,31 @@ void straightruntangents_(int C, int D, const AssemblyInput& in, AssemblyWork& w
   periodic_spline_tangents_(C + 1, D + 1, x, y, tx, ty, c, cl);
 }
 
+namespace {
+
+// The tangents of run C..D from the forward pass (fx, fy, from C) and the
+// backward pass (in w, reversed) combined: their normalised difference, or
+// straight up where they cancel.
+void asmCombineRunTangents(int C, int D, const AssemblyInput& in, AssemblyWork& w, std::vector<float>& fx,
+                           std::vector<float>& fy) {
+  for (int k = C; k <= D; ++k) {
+    float vx = fx[size_t(k - C)] - w.tx[size_t(C + D - k)], vy = fy[size_t(k - C)] - w.ty[size_t(C + D - k)];
+    if (vx == 0 && vy == 0) {
+      vy = 1;
+    } else {
+      asmNormalise(vx, vy);
+    }
+    fx[size_t(k - C)] = vx, fy[size_t(k - C)] = vy;
+  }
+  for (int k = C; k <= D; ++k) w.tx[size_t(k)] = fx[size_t(k - C)], w.ty[size_t(k)] = fy[size_t(k - C)];
+  if (in.labels[size_t(D)] != kCurve && D >= 2) {
+    w.w[size_t(D) - 2] = w.tx[size_t(D)];
+    w.w[size_t(D) - 1] = w.ty[size_t(D)];
+  }
+}
+
+}  // namespace
+
 void smoothruntangents_(int C, int D, const AssemblyInput& in, AssemblyWork& w) {
   if (D <= C) return;
   std::vector<float> fx(size_t(D - C + 1)), fy(size_t(D - C + 1));
@@ -140,20 +165,7 @@ void smoothruntangents_(int C, int D, const AssemblyInput& in, AssemblyWork& w) 
     }
     store(D, tcx, tcy);
   }
-  for (int k = C; k <= D; ++k) {
-    float vx = at(fx, k) - w.tx[size_t(C + D - k)], vy = at(fy, k) - w.ty[size_t(C + D - k)];
-    if (vx == 0 && vy == 0) {
-      vy = 1;
-    } else {
-      asmNormalise(vx, vy);
-    }
-    at(fx, k) = vx, at(fy, k) = vy;
-  }
-  for (int k = C; k <= D; ++k) w.tx[size_t(k)] = at(fx, k), w.ty[size_t(k)] = at(fy, k);
-  if (in.labels[size_t(D)] != kCurve && D >= 2) {
-    w.w[size_t(D) - 2] = w.tx[size_t(D)];
-    w.w[size_t(D) - 1] = w.ty[size_t(D)];
-  }
+  asmCombineRunTangents(C, D, in, w, fx, fy);
 }
 
 void runtangentspline_(int C, int D, int first, int last, const AssemblyInput& in, AssemblyWork& w) {

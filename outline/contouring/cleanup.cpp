@@ -245,14 +245,6 @@ bool cleanLoopHoldsGrowth(const std::vector<std::pair<double, double>>& pts, flo
   return false;
 }
 
-// The points of the loops that the clean-up of the contour in hand holds
-// back (see findloop_); cleared for each contour.
-static std::set<std::pair<double, double>> clean_held;
-// Whether a growing contour's loops that the rest runs through are held
-// back (see cleancontour_), and how many were cut while they are not.
-static bool clean_hold_growth = false;
-static int clean_cut_crossed = 0;
-
 // True when the rest of the contour, the chords from e round to b, runs
 // through the loop. The loop an offset leaves at an inner corner or a
 // tight curve lies off by itself; where another stretch of the contour
@@ -289,7 +281,8 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
                int& status) {
   status = 1;
   const CleanRing ring{first, last};
-  const float s = -orientation * (depth % 2 == 0 ? 1.0f : -1.0f) * contour_state.pass_sign;
+  ContourRetry& retry = contour_state.retry;
+  const float s = -orientation * contour_state.growth(depth);
   const int lo = ring.prev(ring.prev(m)), hi = ring.next(ring.next(m));
   const int c0 = arr.labels[m] == kInnerCorner ? m : ring.next(m);
   bool skipShort = false;
@@ -341,7 +334,7 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
         // contour, where the loops an inner corner leaves turn its way, or
         // hangs in such a loop as a lobe) or hold a mitre spike: neither is
         // a loop to cut.
-        const float grows = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f);
+        const float grows = contour_state.growth(depth);
         const auto loop = cleanLoop(arr, ring, cc, dd, ox, oy);
         const bool part = grows < 0 ? cleanLoopHoldsPart(loop, orientation) : cleanLoopHoldsGrowth(loop, orientation);
         // A growing contour's loop that another stretch of the contour runs
@@ -360,14 +353,14 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
         const bool cuttable = (da.x * db.y - da.y * db.x) * s > 0 && !part;
         bool held = false;
         if (cuttable && grows > 0) {
-          if (clean_hold_growth)
+          if (retry.hold_growth)
             for (const auto& q : loop)
-              held = held || clean_held.count(q) > 0;
+              held = held || retry.held.count(q) > 0;
           if (!held && cleanLoopCrossedByRest(arr, ring, bb, ee, loop)) {
-            if (clean_hold_growth)
-              held = true, clean_held.insert(loop.begin() + 1, loop.end());
+            if (retry.hold_growth)
+              held = true, retry.held.insert(loop.begin() + 1, loop.end());
             else
-              ++clean_cut_crossed;
+              ++retry.cut_crossed;
           }
         }
         if (cuttable && !held && !(grows < 0 && contour_state.pass_sign < 0 && cleanLoopCrossedByRest(arr, ring, bb, ee, loop))) {
@@ -381,66 +374,64 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
   }
 }
 
-void cutloop_(OffsetArrays& arr, const int& first, int& last, const int& b, const int& c, const int& d, const int& e,
-              const float& xx, const float& xy, int& marked, int& status) {
-  status = 0;
-  auto plain = [&](int i) { return int16_t(arr.labels[i] > kMark ? arr.labels[i] - kMark : arr.labels[i]); };
-  std::vector<CleanPoint> run;
-  float arriveX = 0, arriveY = 0, leaveX = 0, leaveY = 0;
-  bool curvedA = false, curvedB = false;
-  if (plain(b) == kCurve || plain(c) == kCurve) {
-    const CleanBiarc arc = cleanBiarc(arr, b, c);
-    if (arc.ok) {
-      curvedA = true;
-      const CleanChord ch = cleanChord(arr, b, c);
-      const bool second = cleanOnSecond(arc, xx, xy, ch.x, ch.y);
-      cleanArcDirection(arc, second, xx, xy, arriveX, arriveY);
-      const float tb = std::atan2(arr.ty[b], arr.tx[b]);
-      const float half = angle_diff_(std::atan2(arriveY, arriveX), tb) / 2;
-      const float chordTurn = angle_diff_(std::atan2(ch.y, ch.x), tb);
-      const bool useSecond = second && !(std::fabs(half) < std::fabs(chordTurn));
-      if (std::fabs(half) > kFiveDegrees) {
-        const float r = useSecond ? arc.r1 : arc.r0;
-        const float qx = useSecond ? arc.q1x : arc.q0x, qy = useSecond ? arc.q1y : arc.q0y;
-        const float t = tb + half;
-        const float px = qx + r * std::sin(t), py = qy - r * std::cos(t);
-        float len = 0, ux = 0, uy = 0;
-        unit_vector_(px, py, xx, xy, len, ux, uy);
-        run.push_back({kCurve, px, py, ux, uy, 0});
-      }
-    }
-  }
-  run.push_back({kCorner, xx, xy, 0, 0, 0});
-  const size_t xAt = run.size() - 1;
-  if (plain(d) == kCurve || plain(e) == kCurve) {
-    const CleanBiarc arc = cleanBiarc(arr, d, e);
-    if (arc.ok) {
-      curvedB = true;
-      const CleanChord ch = cleanChord(arr, d, e);
-      const bool second = cleanOnSecond(arc, xx, xy, ch.x, ch.y);
-      cleanArcDirection(arc, second, xx, xy, leaveX, leaveY);
-      float ex = 0, ey = 0;
-      cleanEndTangent(arr, e, ex, ey);
-      const float te = std::atan2(ey, ex);
-      const float half = angle_diff_(te, std::atan2(leaveY, leaveX)) / 2;
-      const float chordTurn = angle_diff_(te, std::atan2(ch.y, ch.x));
-      const bool useSecond = second || std::fabs(half) < std::fabs(chordTurn);
-      if (std::fabs(half) > kFiveDegrees) {
-        const float r = useSecond ? arc.r1 : arc.r0;
-        const float qx = useSecond ? arc.q1x : arc.q0x, qy = useSecond ? arc.q1y : arc.q0y;
-        const float t = te - half;
-        const float px = qx + r * std::sin(t), py = qy - r * std::cos(t);
-        float len = 0, ux = 0, uy = 0;
-        unit_vector_(px, py, xx, xy, len, ux, uy);
-        run.push_back({kCurve, px, py, ux, uy, 0});
-      }
-    }
-  }
-  if (curvedB) run[xAt].tx = leaveX, run[xAt].ty = leaveY;
-  // The contour as it will be, built aside so that nothing is removed
-  // before the replacement is known to fit.
+namespace {
+
+// The point at angle t on the first or second circle of the arc onto
+// `run`, its tangent pointing at X.
+void cleanPushArcPoint(const CleanBiarc& arc, bool useSecond, float t, float xx, float xy,
+                       std::vector<CleanPoint>& run) {
+  const float r = useSecond ? arc.r1 : arc.r0;
+  const float qx = useSecond ? arc.q1x : arc.q0x, qy = useSecond ? arc.q1y : arc.q0y;
+  const float px = qx + r * std::sin(t), py = qy - r * std::cos(t);
+  float len = 0, ux = 0, uy = 0;
+  unit_vector_(px, py, xx, xy, len, ux, uy);
+  run.push_back({kCurve, px, py, ux, uy, 0});
+}
+
+// Where a loop is cut at the crossing X and its arriving element b..c is an
+// arc: X's arriving direction, and onto `run` the point of the arc that
+// takes the turn into X (none within five degrees). False when the element
+// is no arc.
+bool cleanArcIntoCrossing(const OffsetArrays& arr, int b, int c, float xx, float xy, std::vector<CleanPoint>& run,
+                          float& arriveX, float& arriveY) {
+  const CleanBiarc arc = cleanBiarc(arr, b, c);
+  if (!arc.ok) return false;
+  const CleanChord ch = cleanChord(arr, b, c);
+  const bool second = cleanOnSecond(arc, xx, xy, ch.x, ch.y);
+  cleanArcDirection(arc, second, xx, xy, arriveX, arriveY);
+  const float tb = std::atan2(arr.ty[b], arr.tx[b]);
+  const float half = angle_diff_(std::atan2(arriveY, arriveX), tb) / 2;
+  const float chordTurn = angle_diff_(std::atan2(ch.y, ch.x), tb);
+  const bool useSecond = second && !(std::fabs(half) < std::fabs(chordTurn));
+  if (std::fabs(half) > kFiveDegrees) cleanPushArcPoint(arc, useSecond, tb + half, xx, xy, run);
+  return true;
+}
+
+// The same for the leaving element d..e: X's leaving direction, and the
+// point of the arc that takes the turn out of X.
+bool cleanArcOutOfCrossing(const OffsetArrays& arr, int d, int e, float xx, float xy, std::vector<CleanPoint>& run,
+                           float& leaveX, float& leaveY) {
+  const CleanBiarc arc = cleanBiarc(arr, d, e);
+  if (!arc.ok) return false;
+  const CleanChord ch = cleanChord(arr, d, e);
+  const bool second = cleanOnSecond(arc, xx, xy, ch.x, ch.y);
+  cleanArcDirection(arc, second, xx, xy, leaveX, leaveY);
+  float ex = 0, ey = 0;
+  cleanEndTangent(arr, e, ex, ey);
+  const float te = std::atan2(ey, ex);
+  const float half = angle_diff_(te, std::atan2(leaveY, leaveX)) / 2;
+  const float chordTurn = angle_diff_(te, std::atan2(ch.y, ch.x));
+  const bool useSecond = second || std::fabs(half) < std::fabs(chordTurn);
+  if (std::fabs(half) > kFiveDegrees) cleanPushArcPoint(arc, useSecond, te - half, xx, xy, run);
+  return true;
+}
+
+// The contour first..last as it will be with the loop c..e replaced by
+// `run`, built aside so that nothing is removed before the replacement is
+// known to fit; in newMarked the position the marked point moves to.
+std::vector<CleanPoint> cleanContourWithout(const OffsetArrays& arr, int first, int last, int b, int c, int e,
+                                            int marked, const std::vector<CleanPoint>& run, int& newMarked) {
   std::vector<CleanPoint> pts;
-  int newMarked = 0;
   if (c < e) {
     for (int i = first; i < c; ++i) pts.push_back(cleanGet(arr, i));
     for (const CleanPoint& p : run) pts.push_back(p);
@@ -454,6 +445,26 @@ void cutloop_(OffsetArrays& arr, const int& first, int& last, const int& b, cons
     pts.front().label = kStart;
     newMarked = e <= marked ? first + int(pts.size()) - 1 : first + int(run.size()) - 1;
   }
+  return pts;
+}
+
+}  // namespace
+
+void cutloop_(OffsetArrays& arr, const int& first, int& last, const int& b, const int& c, const int& d, const int& e,
+              const float& xx, const float& xy, int& marked, int& status) {
+  status = 0;
+  auto plain = [&](int i) { return int16_t(arr.labels[i] > kMark ? arr.labels[i] - kMark : arr.labels[i]); };
+  std::vector<CleanPoint> run;
+  float arriveX = 0, arriveY = 0, leaveX = 0, leaveY = 0;
+  const bool curvedA =
+      (plain(b) == kCurve || plain(c) == kCurve) && cleanArcIntoCrossing(arr, b, c, xx, xy, run, arriveX, arriveY);
+  run.push_back({kCorner, xx, xy, 0, 0, 0});
+  const size_t xAt = run.size() - 1;
+  const bool curvedB =
+      (plain(d) == kCurve || plain(e) == kCurve) && cleanArcOutOfCrossing(arr, d, e, xx, xy, run, leaveX, leaveY);
+  if (curvedB) run[xAt].tx = leaveX, run[xAt].ty = leaveY;
+  int newMarked = 0;
+  const std::vector<CleanPoint> pts = cleanContourWithout(arr, first, last, b, c, e, marked, run, newMarked);
   const int oldN = last - first + 1, newN = int(pts.size());
   if (int64_t(arr.count) - oldN + newN >= arr.capacity) {
     status = 1;
@@ -699,25 +710,26 @@ void cleancontour_(OffsetArrays& arr, SplitWork& work, const float& orientation,
   status = 0;
   pieces = last >= first ? 1 : 0;
   if (contour_state.overlap_mode == 0) return;
-  const bool grows = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f) > 0;
+  const bool grows = contour_state.growth(depth) > 0;
+  ContourRetry& retry = contour_state.retry;
   const bool splits = contour_state.overlap_mode == 1 || contour_state.overlap_mode > 2;
   const std::vector<OffsetPoint> source = grows && splits ? cleanRun(arr, first, last) : std::vector<OffsetPoint>{};
-  clean_held.clear();
-  clean_cut_crossed = 0;
-  clean_hold_growth = false;
+  retry.held.clear();
+  retry.cut_crossed = 0;
+  retry.hold_growth = false;
   cleanOnce(arr, work, orientation, depth, k, first, last, pieces, starts, status);
-  if (status != 0 || !grows || !splits || clean_cut_crossed == 0) return;
+  if (status != 0 || !grows || !splits || retry.cut_crossed == 0) return;
   const std::vector<OffsetPoint> cut = cleanRun(arr, first, last);
   const CleanHolding byCutting = cleanHolding(arr, first, last, orientation, source);
   const double reach = 0.1 * std::min(contour_state.pass_dx, contour_state.pass_dy);
   if (byCutting.false_counters == 0 && !cleanLosesGround(cut, orientation, source, reach)) return;
   const int cutPieces = pieces;
   if (!cleanPutRun(arr, first, last, source)) return void(status = 1);
-  clean_hold_growth = true;
+  retry.hold_growth = true;
   int st = 0;
   cleanOnce(arr, work, orientation, depth, k, first, last, pieces, starts, st);
-  clean_hold_growth = false;
-  bool hold = st == 0 && !clean_held.empty();
+  retry.hold_growth = false;
+  bool hold = st == 0 && !retry.held.empty();
   std::vector<OffsetPoint> run;
   if (hold) {
     const CleanHolding byHolding = cleanHolding(arr, first, last, orientation, source);

@@ -110,11 +110,11 @@ struct PassInput {
 void contourpassbe_(ContourPass &p, int &status) {
   const PassInput input(p, status);
   passOnce(p, status);
-  if (status != kOverlapMergeFailed || split_keep_widest) return;
+  if (status != kOverlapMergeFailed || contour_state.retry.keep_widest) return;
   input.restore(p, status);
-  split_keep_widest = true;
+  contour_state.retry.keep_widest = true;
   passOnce(p, status);
-  split_keep_widest = false;
+  contour_state.retry.keep_widest = false;
 }
 
 namespace {

@@ -445,6 +445,73 @@ namespace {
 // contourbe_ with the working arrays of the given room; callerFull is set
 // when the result does not fit the caller's arrays (more room inside would
 // not help).
+// The result back in the caller's units, on sixteenths of a unit, with its
+// bounds and side bearings: metric mode 0 keeps the advance, 1 the side
+// bearings (scaled by factor_x), others the origin and advance position.
+struct PlacedResult {
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  float lsb = 0, rsb = 0, adv = 0;
+};
+
+PlacedResult placeResult(Outline &result, float s, float factor_x, int metric_mode, float origin, float advance_pos,
+                         float advance0, float lsb0, float rsb0) {
+  for (int i = 0; i < result.n; ++i) {
+    result.x[size_t(i)] = float(ik_round(result.x[size_t(i)] / s * kResultSteps) / kResultSteps);
+    result.y[size_t(i)] = float(ik_round(result.y[size_t(i)] / s * kResultSteps) / kResultSteps);
+  }
+  PlacedResult r;
+  bounds(result, r.x0, r.x1, r.y0, r.y1);
+  r.lsb = lsb0 * factor_x, r.rsb = rsb0 * factor_x;
+  if (metric_mode != 1) {
+    // The origin and the advance position stay where they were.
+    r.lsb = r.x0 - origin / s;
+    r.rsb = advance_pos / s - r.x1;
+  }
+  r.adv = r.lsb + (r.x1 - r.x0) + r.rsb;
+  if (metric_mode == 0) {
+    const float d = r.adv - advance0;
+    if (d != 0) r.rsb -= d, r.adv -= d;
+  } else {
+    r.lsb = lsb0, r.rsb = rsb0;
+    r.adv = (r.x1 - r.x0) + r.lsb + r.rsb;
+  }
+  return r;
+}
+
+// The placed result into the caller's arrays, directory and header.
+void copyResultOut(const Outline &result, const std::vector<int16_t> &rdir, const PlacedResult &r,
+                   IkArray<float> header, IkArray<int16_t> dir, int dir_size, IkArray<int16_t> labels,
+                   IkArray<float> x, IkArray<float> y) {
+  auto H = [&](int i) -> float & { return header[i + 1]; };
+  for (int i = 0; i < result.n; ++i) labels[i + 1] = result.l[size_t(i)], x[i + 1] = result.x[size_t(i)],
+                                     y[i + 1] = result.y[size_t(i)];
+  for (int i = 1; i <= std::min<int64_t>(dir_size, dir.size()); ++i) dir[i] = rdir[size_t(i - 1)];
+  H(ContourHeader::kPointCount) = float(result.n);
+  H(ContourHeader::kXMin) = r.x0, H(ContourHeader::kXMax) = r.x1;
+  H(ContourHeader::kYMin) = r.y0, H(ContourHeader::kYMax) = r.y1;
+  H(ContourHeader::kWidth) = r.x1 - r.x0;
+  H(ContourHeader::kLsb) = r.lsb, H(ContourHeader::kRsb) = r.rsb, H(ContourHeader::kAdvance) = r.adv;
+}
+
+// The passes' contours and retracted handles moved up by the baseline.
+void raiseToBaseline(Outline &total, float baseline) {
+  for (int i = 0; i < total.n; ++i) total.y[size_t(i)] += baseline;
+  for (int i = 0; i < retracted_handles.count; ++i) retracted_handles.y[size_t(i)] += baseline;
+}
+
+// The caller's header into hdr; false when its position base is out of
+// range (the metrics of the working outline go to positions b + 4 .. b + 12).
+bool readHeader(IkArray<float> header, float (&hdr)[17]) {
+  for (int i = 0; i < 17; ++i) hdr[i] = header[i + 1];
+  const float base = hdr[ContourHeader::kHeaderBase];
+  return base >= 0 && base < 17 - ContourHeader::kRelYMax;
+}
+
+// Whether the outline has room for n points in the caller's arrays.
+bool callerHolds(int64_t n, int64_t capacity, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y) {
+  return n <= capacity && n <= labels.size() && n <= x.size() && n <= y.size();
+}
+
 void contourWithRoom(const Room &room, IkArray<float> header, IkArray<int16_t> dir, const int &dir_size,
                      IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, const int &capacity, float em,
                      const float &factor_x, const float &factor_y, IkArray<const float> offsets, const int &no_cut,
@@ -457,16 +524,13 @@ void contourWithRoom(const Room &room, IkArray<float> header, IkArray<int16_t> d
   status = 0;
   retracted_handles.count = 0;
   const int n0 = int(std::trunc(H(ContourHeader::kPointCount)));
-  if (n0 > labels.size() || n0 > x.size() || n0 > y.size()) {
+  if (!callerHolds(n0, n0, labels, x, y)) {
     callerFull = true;
     status = IK_NO_ROOM;
     return;
   }
   float hdr[17];
-  for (int i = 0; i < 17; ++i) hdr[i] = H(i);
-  // The metrics of the working outline go to positions b + 4 .. b + 12.
-  const float base = hdr[ContourHeader::kHeaderBase];
-  if (!(base >= 0 && base < 17 - ContourHeader::kRelYMax)) {
+  if (!readHeader(header, hdr)) {
     status = 1;
     return;
   }
@@ -525,10 +589,7 @@ void contourWithRoom(const Room &room, IkArray<float> header, IkArray<int16_t> d
     return;
   }
   const bool keepBaseline = no_baseline < 1;
-  if (keepBaseline) {
-    for (int i = 0; i < total.n; ++i) total.y[size_t(i)] += baseline;
-    for (int i = 0; i < retracted_handles.count; ++i) retracted_handles.y[size_t(i)] += baseline;
-  }
+  if (keepBaseline) raiseToBaseline(total, baseline);
 
   Outline result(room.points + n0);
   std::vector<int16_t> rdir;
@@ -538,41 +599,15 @@ void contourWithRoom(const Room &room, IkArray<float> header, IkArray<int16_t> d
     status = st;
     return;
   }
-  if (result.n > capacity || result.n > labels.size() || result.n > x.size() || result.n > y.size()) {
+  if (!callerHolds(result.n, capacity, labels, x, y)) {
     callerFull = true;
     status = IK_NO_ROOM;
     return;
   }
 
-  // Back to the caller's units, on sixteenths of a unit.
-  for (int i = 0; i < result.n; ++i) {
-    result.x[size_t(i)] = float(ik_round(result.x[size_t(i)] / s * kResultSteps) / kResultSteps);
-    result.y[size_t(i)] = float(ik_round(result.y[size_t(i)] / s * kResultSteps) / kResultSteps);
-  }
-  float x0, x1, y0, y1;
-  bounds(result, x0, x1, y0, y1);
-  float lsb = lsb0 * factor_x, rsb = rsb0 * factor_x;
-  if (metric_mode != 1) {
-    // The origin and the advance position stay where they were.
-    lsb = x0 - origin / s;
-    rsb = advance_pos / s - x1;
-  }
-  float adv = lsb + (x1 - x0) + rsb;
-  if (metric_mode == 0) {
-    const float d = adv - advance0;
-    if (d != 0) rsb -= d, adv -= d;
-  } else {
-    lsb = lsb0, rsb = rsb0;
-    adv = (x1 - x0) + lsb + rsb;
-  }
-  for (int i = 0; i < result.n; ++i) labels[i + 1] = result.l[size_t(i)], x[i + 1] = result.x[size_t(i)],
-                                     y[i + 1] = result.y[size_t(i)];
-  for (int i = 1; i <= std::min<int64_t>(dir_size, dir.size()); ++i) dir[i] = rdir[size_t(i - 1)];
-  H(ContourHeader::kPointCount) = float(result.n);
-  H(ContourHeader::kXMin) = x0, H(ContourHeader::kXMax) = x1;
-  H(ContourHeader::kYMin) = y0, H(ContourHeader::kYMax) = y1;
-  H(ContourHeader::kWidth) = x1 - x0;
-  H(ContourHeader::kLsb) = lsb, H(ContourHeader::kRsb) = rsb, H(ContourHeader::kAdvance) = adv;
+  const PlacedResult placed =
+      placeResult(result, s, factor_x, metric_mode, origin, advance_pos, advance0, lsb0, rsb0);
+  copyResultOut(result, rdir, placed, header, dir, dir_size, labels, x, y);
   keep_original = keep;
   status = 0;
 }
@@ -606,19 +641,20 @@ void contourbe_engine(float *header, const int16_t *dir, int dir_size, int16_t *
              IkArray<const float>(offsets, 12), rounded_corners, keep, one, no_baseline, zero, status);
 }
 
-void contourik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y,
-                IkArray<int16_t> out_labels, IkArray<float> out_x, IkArray<float> out_y, const int &capacity,
-                IkArray<float> header, IkArray<const int16_t> dir, IkArray<int16_t> out_dir, const int &dir_size,
-                IkArray<const float> offsets, const int &keep_original, const int &mode,
-                IkArray<const int32_t> selection, int &status) {
-  contour_state_defaults_(contour_state, mode % 10, mode / 10);
-  status = 0;
-  const int room = int(std::min<int64_t>({capacity, out_labels.size(), out_x.size(), out_y.size()}));
-  const float fx = offsets[13], fy = offsets[14];
-  const int contours = contourCount(dir);
-  // Output from 1; f the next free position.
-  Outline out(room);
-  auto copyContour = [&](int k, bool close) -> int {
+namespace {
+
+// The caller's outline of contourik_ and the points made so far (from 0;
+// the caller's output is written from 1).
+struct IkContourRun {
+  IkArray<const int16_t> labels;
+  IkArray<const float> x, y;
+  IkArray<const int16_t> dir;
+  float fx, fy;
+  int room;
+  Outline out;
+
+  // Appends contour k of the caller's outline, scaled, closed if asked.
+  int copyContour(int k, bool close) {
     int d = 0, depth = 0, first = 0, last = 0, st = 0;
     ik_contour_range_(dir, k, d, depth, first, last, st);
     if (st != 0) return st;
@@ -633,59 +669,96 @@ void contourik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<c
       out.n = used;
     }
     return 0;
-  };
-  std::vector<int16_t> wdir(size_t(std::max(dir_size, 2)), 0);
-  OffsetStorage store(room + 1);
-  // A contour has two points at least, so the lists never run out before the
-  // points do.
-  const int contourRoom = std::max(1000, room / 2 + 1);
-  SplitStorage split(2 * room, room, contourRoom);
-  std::vector<int32_t> depths(static_cast<size_t>(contourRoom)), starts(2 * static_cast<size_t>(contourRoom)),
-      cstarts(static_cast<size_t>(contourRoom));
-  std::vector<float> extent(6);
+  }
+};
+
+// The work arrays of the passes of contourik_. A contour has two points at
+// least, so the lists never run out before the points do.
+struct IkPassStorage {
+  explicit IkPassStorage(int room, int dir_size)
+      : wdir(size_t(std::max(dir_size, 2)), 0),
+        store(room + 1),
+        contourRoom(std::max(1000, room / 2 + 1)),
+        split(2 * room, room, contourRoom),
+        depths(static_cast<size_t>(contourRoom)),
+        starts(2 * static_cast<size_t>(contourRoom)),
+        cstarts(static_cast<size_t>(contourRoom)),
+        extent(6) {}
+  std::vector<int16_t> wdir;
+  OffsetStorage store;
+  int contourRoom;
+  SplitStorage split;
+  std::vector<int32_t> depths, starts, cstarts;
+  std::vector<float> extent;
+};
+
+// One offset slot (ox, oy) over the selected contours: they are copied,
+// closed, offset by one pass and put in place of their copies.
+int offsetSelectedIk(IkContourRun &run, IkPassStorage &ps, float ox, float oy, int contours,
+                     IkArray<const int32_t> selection) {
+  Outline &out = run.out;
+  const int room = run.room;
+  const int e = out.n;
+  for (int c = 1; c <= contours; ++c) {
+    if (c > selection.size() || selection[c] == 0) continue;
+    const int st = run.copyContour(c, true);
+    if (st != 0) return st;
+  }
+  const int count = out.n - e;
+  int st = 0;
+  fkhik_(IkArray<const int16_t>(out.l.data() + e, count), IkArray<const float>(out.x.data() + e, count),
+         IkArray<const float>(out.y.data() + e, count), count, ps.wdir, int(ps.wdir.size()), st);
+  if (st != 0) return st;
+  contour_state.pass_dx = std::fabs(ox);
+  contour_state.pass_dy = std::fabs(oy);
+  contour_state.pass_sign = ox < 0 ? -1.f : 1.f;
+  OffsetArrays &a = ps.store.arrays();
+  for (int i = 1; i <= count; ++i)
+    a.labels[i] = out.l[size_t(e + i - 1)], a.x[i] = out.x[size_t(e + i - 1)], a.y[i] = out.y[size_t(e + i - 1)];
+  a.count = count;
+  a.capacity = room - e;
+  std::fill(ps.extent.begin(), ps.extent.end(), 0.f);
+  ContourPass p;
+  p.arr = &a;
+  p.split = &ps.split.work();
+  p.dir = ps.wdir;
+  p.depths = ps.depths;
+  p.starts = ps.starts;
+  p.contour_starts = ps.cstarts;
+  p.contour_capacity = ps.contourRoom;
+  p.extent = ps.extent;
+  std::vector<std::vector<float>> pw(6, std::vector<float>(size_t(room) + 1));
+  for (size_t w = 0; w < 6; ++w) p.work[w] = pw[w];
+  contourpassik_(p, st);
+  if (st != 0) return st;
+  out.n = e;
+  for (int i = 1; i <= a.count; ++i)
+    if (!out.push(a.labels[i], a.x[i], a.y[i])) return IK_NO_ROOM;
+  return 0;
+}
+
+}  // namespace
+
+void contourik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y,
+                IkArray<int16_t> out_labels, IkArray<float> out_x, IkArray<float> out_y, const int &capacity,
+                IkArray<float> header, IkArray<const int16_t> dir, IkArray<int16_t> out_dir, const int &dir_size,
+                IkArray<const float> offsets, const int &keep_original, const int &mode,
+                IkArray<const int32_t> selection, int &status) {
+  contour_state_defaults_(contour_state, mode % 10, mode / 10);
+  status = 0;
+  const int room = int(std::min<int64_t>({capacity, out_labels.size(), out_x.size(), out_y.size()}));
+  const int contours = contourCount(dir);
+  IkContourRun run{labels, x, y, dir, offsets[13], offsets[14], room, Outline(room)};
+  Outline &out = run.out;
+  IkPassStorage ps(room, dir_size);
   for (int k = 1; k <= 6; ++k) {
     const float ox = offsets[k], oy = offsets[6 + k];
     if (ox == 0 && oy == 0) continue;
-    const int e = out.n;
-    for (int c = 1; c <= contours; ++c) {
-      if (c > selection.size() || selection[c] == 0) continue;
-      const int st = copyContour(c, true);
-      if (st != 0) return void(status = st);
-    }
-    const int count = out.n - e;
-    int st = 0;
-    fkhik_(IkArray<const int16_t>(out.l.data() + e, count), IkArray<const float>(out.x.data() + e, count),
-           IkArray<const float>(out.y.data() + e, count), count, wdir, int(wdir.size()), st);
-    if (st != 0) return void(status = st);
-    contour_state.pass_dx = std::fabs(ox);
-    contour_state.pass_dy = std::fabs(oy);
-    contour_state.pass_sign = ox < 0 ? -1.f : 1.f;
-    OffsetArrays &a = store.arrays();
-    for (int i = 1; i <= count; ++i)
-      a.labels[i] = out.l[size_t(e + i - 1)], a.x[i] = out.x[size_t(e + i - 1)], a.y[i] = out.y[size_t(e + i - 1)];
-    a.count = count;
-    a.capacity = room - e;
-    std::fill(extent.begin(), extent.end(), 0.f);
-    ContourPass p;
-    p.arr = &a;
-    p.split = &split.work();
-    p.dir = wdir;
-    p.depths = depths;
-    p.starts = starts;
-    p.contour_starts = cstarts;
-    p.contour_capacity = contourRoom;
-    p.extent = extent;
-    std::vector<std::vector<float>> pw(6, std::vector<float>(size_t(room) + 1));
-    for (size_t w = 0; w < 6; ++w) p.work[w] = pw[w];
-    contourpassik_(p, st);
-    if (st != 0) return void(status = st);
-    out.n = e;
-    for (int i = 1; i <= a.count; ++i)
-      if (!out.push(a.labels[i], a.x[i], a.y[i])) return void(status = IK_NO_ROOM);
+    if (const int st = offsetSelectedIk(run, ps, ox, oy, contours, selection)) return void(status = st);
   }
   for (int c = 1; c <= contours; ++c) {
     if (!keep_original && c <= selection.size() && selection[c] != 0) continue;
-    const int st = copyContour(c, false);
+    const int st = run.copyContour(c, false);
     if (st != 0) return void(status = st);
   }
   int st = 0;

@@ -64,11 +64,9 @@ void iktolinearc_(const OffsetArrays& arr, SplitWork& work, const int& first, co
 
 // Splits every chain and applies the keep rule; pieces: the chains left.
 void splitchains_(SplitWork& work, const float& orientation, const int& depth, int& pieces, int& status);
-// Set while a pass is run again after the overlap removal failed on its
-// pieces: a growing contour's pieces are then not joined, and it keeps only
-// its largest piece that runs its way (and every piece running the other
-// way).
-extern bool split_keep_widest;
+// While a pass is run again after the overlap removal failed on its pieces
+// (contour_state.retry.keep_widest), a growing contour's pieces are not
+// joined, and it keeps only its largest piece that runs its way.
 
 // join: pieces that still cross each other are joined and split again;
 // orientation: the contour's (pieces crossing once beside the point where
