@@ -50,6 +50,15 @@ long classRules(int sets, auto ruleCount) {
   return n;
 }
 
+// A context subtable's rules: format 2 counts its class rules (as
+// format2Rules gives them), format 3 is one rule, other formats are not read.
+void countContext(const SubTableStruct* slot, LayoutSummary& s, auto format2Rules) {
+  if (slot->SubstFormat == 2)
+    s.rules[LAYOUT_RULES_CONTEXT] += format2Rules();
+  else
+    s.rules[slot->SubstFormat == 3 ? LAYOUT_RULES_CONTEXT : LAYOUT_RULES_UNREAD] += 1;
+}
+
 void countGsub(int type, const SubTableStruct* slot, LookupCounts& c, LayoutSummary& s) {
   if (!slot->Subtable) {
     ++s.rules[LAYOUT_RULES_UNREAD];
@@ -95,36 +104,38 @@ void countGsub(int type, const SubTableStruct* slot, LookupCounts& c, LayoutSumm
       break;
     }
     case GSUB_CONTEXT_TYPE:
-      if (slot->SubstFormat == 2) {
+      countContext(slot, s, [&] {
         const auto* t = static_cast<const ContextSubstFormat2Subtable*>(slot->Subtable);
-        s.rules[LAYOUT_RULES_CONTEXT] += classRules(t->SubClassSet ? t->SubClassSetCnt : 0, [&](int i) {
+        return classRules(t->SubClassSet ? t->SubClassSetCnt : 0, [&](int i) {
           return long(t->SubClassSet[i].SubClassRule ? t->SubClassSet[i].SubClassRuleCnt : 0);
         });
-      } else {
-        s.rules[slot->SubstFormat == 3 ? LAYOUT_RULES_CONTEXT : LAYOUT_RULES_UNREAD] += 1;
-      }
+      });
       break;
     case GSUB_CHAINING_CONTEXT_TYPE:
-      if (slot->SubstFormat == 2) {
+      countContext(slot, s, [&] {
         const auto* t = static_cast<const ChainContextSubstFormat2Subtable*>(slot->Subtable);
-        s.rules[LAYOUT_RULES_CONTEXT] += classRules(t->ChainSubClassSet ? t->ChainSubClassSetCnt : 0, [&](int i) {
+        return classRules(t->ChainSubClassSet ? t->ChainSubClassSetCnt : 0, [&](int i) {
           return long(t->ChainSubClassSet[i].ChainSubClassRule ? t->ChainSubClassSet[i].ChainSubClassRuleCnt : 0);
         });
-      } else {
-        s.rules[slot->SubstFormat == 3 ? LAYOUT_RULES_CONTEXT : LAYOUT_RULES_UNREAD] += 1;
-      }
+      });
       break;
     default: ++s.rules[LAYOUT_RULES_UNREAD]; break;
   }
 }
 
-void countMarkBase(const MarkBasePosFormat1Subtable* t, LayoutRuleKind kind, LookupCounts& c, LayoutSummary& s) {
-  eachCovered(t->MarkCoverage, [&](uint16_t g, int) {
+// Each mark and each base (or ligature) glyph of an attachment once.
+void countMarksAndBases(const CoverageTable* marks, const CoverageTable* bases, LayoutRuleKind kind, LookupCounts& c,
+                        LayoutSummary& s) {
+  eachCovered(marks, [&](uint16_t g, int) {
     if (c.marks.insert(g).second) ++s.rules[kind];
   });
-  eachCovered(t->BaseCoverage, [&](uint16_t g, int) {
+  eachCovered(bases, [&](uint16_t g, int) {
     if (c.bases.insert(g).second) ++s.rules[kind];
   });
+}
+
+void countMarkBase(const MarkBasePosFormat1Subtable* t, LayoutRuleKind kind, LookupCounts& c, LayoutSummary& s) {
+  countMarksAndBases(t->MarkCoverage, t->BaseCoverage, kind, c, s);
   for (int i = 0; t->MAT.MarkRecord && i < t->MAT.MarkCount; ++i) countAnchor(t->MAT.MarkRecord[i].MarkAnchor, s);
   for (int i = 0; t->BAT.BaseRecord && i < t->BAT.BaseCount; ++i)
     for (int k = 0; t->BAT.BaseRecord[i] && k < t->ClassCount; ++k) countAnchor(t->BAT.BaseRecord[i][k].BaseAnchor, s);
@@ -195,12 +206,7 @@ void countGpos(int type, const SubTableStruct* slot, LookupCounts& c, LayoutSumm
       break;
     case GPOS_MARK_TO_LIGATURE_TYPE: {
       const auto* t = static_cast<const MarkLigPosFormat1Subtable*>(slot->Subtable);
-      eachCovered(t->MarkCoverage, [&](uint16_t g, int) {
-        if (c.marks.insert(g).second) ++s.rules[LAYOUT_RULES_MARK_LIGATURE];
-      });
-      eachCovered(t->LigatureCoverage, [&](uint16_t g, int) {
-        if (c.bases.insert(g).second) ++s.rules[LAYOUT_RULES_MARK_LIGATURE];
-      });
+      countMarksAndBases(t->MarkCoverage, t->LigatureCoverage, LAYOUT_RULES_MARK_LIGATURE, c, s);
       for (int i = 0; t->MAT.MarkRecord && i < t->MAT.MarkCount; ++i) countAnchor(t->MAT.MarkRecord[i].MarkAnchor, s);
       for (int i = 0; t->LArrT.LigatureAttach && i < t->LArrT.LigCount; ++i) {
         const LigatureAttachTable& a = t->LArrT.LigatureAttach[i];
@@ -212,24 +218,20 @@ void countGpos(int type, const SubTableStruct* slot, LookupCounts& c, LayoutSumm
       break;
     }
     case GPOS_CONTEXT_TYPE:
-      if (slot->SubstFormat == 2) {
+      countContext(slot, s, [&] {
         const auto* t = static_cast<const ContextPosFormat2Subtable*>(slot->Subtable);
-        s.rules[LAYOUT_RULES_CONTEXT] += classRules(t->PosClassSet ? t->PosClassSetCnt : 0, [&](int i) {
+        return classRules(t->PosClassSet ? t->PosClassSetCnt : 0, [&](int i) {
           return long(t->PosClassSet[i].PosClassRule ? t->PosClassSet[i].PosClassRuleCnt : 0);
         });
-      } else {
-        s.rules[slot->SubstFormat == 3 ? LAYOUT_RULES_CONTEXT : LAYOUT_RULES_UNREAD] += 1;
-      }
+      });
       break;
     case GPOS_CHAINED_CONTEXT_TYPE:
-      if (slot->SubstFormat == 2) {
+      countContext(slot, s, [&] {
         const auto* t = static_cast<const ChainContextPosFormat2Subtable*>(slot->Subtable);
-        s.rules[LAYOUT_RULES_CONTEXT] += classRules(t->ChainPosClassSet ? t->ChainPosClassSetCnt : 0, [&](int i) {
+        return classRules(t->ChainPosClassSet ? t->ChainPosClassSetCnt : 0, [&](int i) {
           return long(t->ChainPosClassSet[i].ChainPosClassRule ? t->ChainPosClassSet[i].ChainPosClassRuleCnt : 0);
         });
-      } else {
-        s.rules[slot->SubstFormat == 3 ? LAYOUT_RULES_CONTEXT : LAYOUT_RULES_UNREAD] += 1;
-      }
+      });
       break;
     default: ++s.rules[LAYOUT_RULES_UNREAD]; break;
   }
