@@ -6,7 +6,9 @@
 // this one: the record reads the glyphs of its glyf sources and plays CFF
 // outlines, the table writers ask the autohinting which glyphs it hints
 // and for their hints. The parts' headers include this one, so that their
-// users see every call of a part.
+// users see every call of a part. The CFF source (grxcff.h) lies below the
+// record, the IK files (grxkxs.h) beside the writers; the layering test
+// holds the order (PARTS in tests/layering/check_layers.py).
 #pragma once
 
 #include <cstdint>

@@ -5,8 +5,10 @@ Usage: check_layers.py <source-root> <layer>...   (lowest layer first; a
 layer of several folders joins them with "|"). Every #include "a/b.h" of a
 file below a layer folder must name a file of a lower layer or of the file's
 own folder. tests/<folder> counts as <folder>'s layer; tests/support lies
-with the lowest layer and serves every layer. Prints file:line for each
-upward include and exits 1.
+with the lowest layer and serves every layer. Inside a folder of PARTS the
+files include one another one way too: a file of one part names only the
+headers of its own part and of the parts before it. Prints file:line for
+each upward include and exits 1.
 """
 import os
 import re
@@ -17,6 +19,19 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 # generated code includes it, so it counts as an include of the form's folder.
 FORM_HEADER = re.compile(r'^\s*<header(?:\s+location="[^"]*")?>([^<]+)</header>')
 SOURCES = (".h", ".hpp", ".cpp", ".cc", ".c", ".ui")
+
+# Folders whose files form parts in an order of their own, lowest first,
+# written as the layers are: parts sharing a level join with "|" and do not
+# use each other; a part is the files of the names it lists, separated by
+# spaces (header and sources alike), and is called by its first. A file of
+# a part includes the headers of its own part and of the levels before it.
+# The glyph repository: grxshared.h declares the calls that run against the
+# order; the CFF glyph source comes before the record, the record before the
+# glyf source, the CFF writer and the IK files, and they before the
+# autohinting and statistics.
+PARTS = {
+    "grx": ["grxshared", "grxcff", "grx grxcfftable grxpaste", "grxglyf|grxcffwrite|grxkxs", "grxautohint"],
+}
 
 
 def layer_table(layers):
@@ -51,6 +66,45 @@ def place(path, table):
         return (table[folder], folder) if folder else (None, None)
     folder = folder_of(path, table)
     return (table[folder], folder) if folder else (None, None)
+
+
+def part_of(path, folder):
+    """(level, part) of a file of a folder with parts, or None; the part is
+    named by its first name."""
+    stem = os.path.splitext(path[len(folder) + 1:])[0]
+    for level, parts in enumerate(PARTS[folder]):
+        for part in parts.split("|"):
+            names = part.split()
+            if stem in names:
+                return level, names[0]
+    return None
+
+
+def check_parts(root, folder):
+    """The includes inside a folder of PARTS that run against its order."""
+    faults = []
+    base = os.path.join(root, folder)
+    if not os.path.isdir(base):
+        return faults
+    for name in sorted(os.listdir(base)):
+        rel = f"{folder}/{name}"
+        if not name.endswith(SOURCES) or not os.path.isfile(os.path.join(base, name)):
+            continue
+        own = part_of(rel, folder)
+        if own is None:
+            faults.append(f"{rel}:1: is in none of the parts of {folder} (check_layers.py PARTS)")
+            continue
+        with open(os.path.join(base, name), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m or not m.group(1).startswith(folder + "/") or "/" in m.group(1)[len(folder) + 1:]:
+                    continue
+                other = part_of(m.group(1), folder)
+                if other is not None and (other[0] < own[0] or other == own):
+                    continue
+                where = f"part {other[1]}" if other else "no part"
+                faults.append(f"{rel}:{number}: includes {m.group(1)} ({where} is not before part {own[1]})")
+    return faults
 
 
 def check(root, layers):
@@ -92,6 +146,9 @@ def check(root, layers):
                         if other > layer or (other == layer and other_folder != folder):
                             faults.append(f"{rel}:{number}: includes {m.group(1)} "
                                           f"({other_folder} is not below {folder})")
+    for folder in PARTS:
+        if folder in table:
+            faults += check_parts(root, folder)
     return faults
 
 

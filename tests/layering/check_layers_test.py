@@ -21,8 +21,18 @@ CASES = [
     ("tests/app/t.cpp", '#include "tests/nodes/apptesting.h"\n#include "viewers/v.h"\n', []),
     # The glyph repository lies below the node tree and above the plain
     # libraries it uses.
-    ("grx/g.cpp", '#include "postscript/ps.h"\n#include "nodes/n.h"\n', ["grx/g.cpp:2:"]),
+    ("grx/grx.cpp", '#include "postscript/ps.h"\n#include "nodes/n.h"\n', ["grx/grx.cpp:2:"]),
     ("nodes/m.cpp", '#include "grx/g.h"\n', []),
+    # Inside it the parts include one way: the shared calls and the CFF
+    # source, the record, then the glyf source, CFF writer and IK files, then
+    # the autohinting. Up or sideways fails, as does a file of no part.
+    ("grx/grxpaste.cpp", '#include "grx/grx.h"\n#include "grx/grxcff.h"\n#include "grx/grxshared.h"\n', []),
+    ("grx/grxautohint.cpp", '#include "grx/grxautohint.h"\n#include "grx/grxglyf.h"\n#include "grx/grxcffwrite.h"\n', []),
+    ("grx/grxglyf.cpp", '#include "grx/grxglyf.h"\n#include "grx/grx.h"\n#include "grx/grxautohint.h"\n',
+     ["grx/grxglyf.cpp:3:"]),
+    ("grx/grxcff.h", '#include "grx/grxshared.h"\n#include "grx/grx.h"\n', ["grx/grxcff.h:2:"]),
+    ("grx/grxcffwrite.cpp", '#include "grx/grxkxs.h"\n', ["grx/grxcffwrite.cpp:1:"]),
+    ("grx/grxnew.cpp", '#include "grx/grx.h"\n', ["grx/grxnew.cpp:1:"]),
     # The tools' library lies above the glyph editor and the viewers.
     ("glypheditor/e.cpp", '#include "glypheditor/tools/t.h"\n', ["glypheditor/e.cpp:1:"]),
     ("viewers/w.cpp", '#include "glypheditor/tools/t.h"\n', ["viewers/w.cpp:1:"]),
