@@ -328,143 +328,191 @@ void usage() {
                "usage: bench_outline_convert [FONT [INDEX]] [--every N] [--limit SECONDS] [--no-fonttools]\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
   std::string path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
   int index = 0, every = 1, limit = 900;
   bool withFontTools = true;
+};
+
+// The command line into `options`; false on a word it does not take.
+bool parseOptions(int argc, char** argv, Options& options) {
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--no-fonttools") {
-      withFontTools = false;
+      options.withFontTools = false;
     } else if ((a == "--every" || a == "--limit") && i + 1 < argc) {
       const int v = std::atoi(argv[++i]);
-      if (v < 1) {
-        usage();
-        return 2;
-      }
-      (a == "--every" ? every : limit) = v;
+      if (v < 1) return false;
+      (a == "--every" ? options.every : options.limit) = v;
     } else if (!a.empty() && a[0] == '-') {
-      usage();
-      return 2;
+      return false;
     } else {
       positional.push_back(a);
     }
   }
-  if (positional.size() > 2) {
-    usage();
-    return 2;
-  }
-  if (!positional.empty()) path = positional[0];
-  if (positional.size() > 1) index = std::atoi(positional[1].c_str());
+  if (positional.size() > 2) return false;
+  if (!positional.empty()) options.path = positional[0];
+  if (positional.size() > 1) options.index = std::atoi(positional[1].c_str());
+  return true;
+}
 
+// What every stage works on: the options, the font opened once, its figures
+// and one outline record that each glyph is loaded into in turn.
+struct Bench {
+  Options options;
   FtGlyphSource source;
-  if (!source.open(path, index)) {
-    std::fprintf(stderr, "%s\n", source.error().c_str());
-    return 1;
+  KxbPtr b;
+  int upm = 0, glyphs = 0;
+  int sampled() const { return (glyphs + options.every - 1) / options.every; }
+};
+
+// Opens the font; false, the reason printed, when it cannot be read or its
+// glyphs are not cubic.
+bool openFont(Bench& bench) {
+  if (!bench.source.open(bench.options.path, bench.options.index)) {
+    std::fprintf(stderr, "%s\n", bench.source.error().c_str());
+    return false;
   }
-  if (source.kind() != KXB_KIND_BE) {
-    std::fprintf(stderr, "%s: the glyphs are not cubic\n", path.c_str());
-    return 1;
+  if (bench.source.kind() != KXB_KIND_BE) {
+    std::fprintf(stderr, "%s: the glyphs are not cubic\n", bench.options.path.c_str());
+    return false;
   }
-  const int upm = source.unitsPerEm();
-  const int glyphs = source.glyphCount();
-  const int sampled = (glyphs + every - 1) / every;
-  std::printf("%s font %d: %d glyphs; ", path.c_str(), index, glyphs);
-  if (every == 1)
+  bench.upm = bench.source.unitsPerEm();
+  bench.glyphs = bench.source.glyphCount();
+  return true;
+}
+
+void printHeader(const Bench& bench) {
+  const Options& o = bench.options;
+  std::printf("%s font %d: %d glyphs; ", o.path.c_str(), o.index, bench.glyphs);
+  if (o.every == 1)
     std::printf("both sides take every glyph\n");
   else
-    std::printf("both sides take one glyph in %d (0, %d, %d, ...): %d glyphs\n", every, every, 2 * every, sampled);
+    std::printf("both sides take one glyph in %d (0, %d, %d, ...): %d glyphs\n", o.every, o.every, 2 * o.every,
+                bench.sampled());
   std::printf("tolerance 25/15000 em (fontTools one float step lower); processor time\n");
   std::fflush(stdout);
+}
 
-  // The whole road from the font file, opened afresh each round.
-  KxbPtr b;
+// The whole road from the font file: cubic -> quadratic -> cubic.
+struct Road {
+  double seconds = 1e30;
   int failures = 0;
   long long cubicPoints = 0, quadPoints = 0;
-  double road = 1e30, t0 = 0;
-  for (int round = 0; round < 3; ++round) {
-    failures = 0, cubicPoints = 0, quadPoints = 0;
-    t0 = cpuNow();
-    FtGlyphSource font;
-    if (!font.open(path, index)) return 1;
-    for (int gid = 0; gid < glyphs; gid += every) {
-      if (font.load(unsigned(gid), b.get())) {
-        ++failures;
-        continue;
-      }
-      cubicPoints += b->point_count;
-      if (b->point_count == 0) continue;
-      if (kxb_convert(b.get(), upm, KXB_KIND_QQ)) ++failures;
-      quadPoints += b->point_count;
-      if (kxb_convert(b.get(), upm, KXB_KIND_BE)) ++failures;
-    }
-    road = std::min(road, seconds(t0));
-  }
-  std::printf("whole road from the file (%d glyphs, %lld cubic points, %lld quadratic points, %d failed):\n", sampled,
-              cubicPoints, quadPoints, failures);
-  std::printf("  ours %.3f s\n", road);
-  std::fflush(stdout);
-  if (withFontTools) {
-    const Theirs theirs =
-        runFontTools({"road", path, std::to_string(index), std::to_string(every)}, limit);
-    if (measured(theirs, "Cu2QuPen + BasePen", limit))
-      std::printf("  fontTools Cu2QuPen + BasePen %.3f s (%.0f glyphs): %.1f times faster (target at least 8)\n",
-                  theirs.get("seconds"), theirs.get("glyphs"), theirs.get("seconds") / road);
-    std::fflush(stdout);
-  }
+};
 
-  // The glyphs loaded beforehand (font units), and at 15,000 units per em.
-  std::vector<Glyph> loaded, cubic, quad;
-  const float s = 15000.0f / float(upm);
+// One round of the road over a font opened afresh; false when it cannot be
+// opened again.
+bool roadRound(Bench& bench, Road& road) {
+  road.failures = 0, road.cubicPoints = 0, road.quadPoints = 0;
+  const double t0 = cpuNow();
+  FtGlyphSource font;
+  if (!font.open(bench.options.path, bench.options.index)) return false;
+  kxb* b = bench.b.get();
+  for (int gid = 0; gid < bench.glyphs; gid += bench.options.every) {
+    if (font.load(unsigned(gid), b)) {
+      ++road.failures;
+      continue;
+    }
+    road.cubicPoints += b->point_count;
+    if (b->point_count == 0) continue;
+    if (kxb_convert(b, bench.upm, KXB_KIND_QQ)) ++road.failures;
+    road.quadPoints += b->point_count;
+    if (kxb_convert(b, bench.upm, KXB_KIND_BE)) ++road.failures;
+  }
+  road.seconds = std::min(road.seconds, seconds(t0));
+  return true;
+}
+
+// Times the road (best of three) and compares it with fontTools' pens.
+bool measureRoad(Bench& bench) {
+  const Options& o = bench.options;
+  Road road;
+  for (int round = 0; round < 3; ++round)
+    if (!roadRound(bench, road)) return false;
+  std::printf("whole road from the file (%d glyphs, %lld cubic points, %lld quadratic points, %d failed):\n",
+              bench.sampled(), road.cubicPoints, road.quadPoints, road.failures);
+  std::printf("  ours %.3f s\n", road.seconds);
+  std::fflush(stdout);
+  if (!o.withFontTools) return true;
+  const Theirs theirs = runFontTools({"road", o.path, std::to_string(o.index), std::to_string(o.every)}, o.limit);
+  if (measured(theirs, "Cu2QuPen + BasePen", o.limit))
+    std::printf("  fontTools Cu2QuPen + BasePen %.3f s (%.0f glyphs): %.1f times faster (target at least 8)\n",
+                theirs.get("seconds"), theirs.get("glyphs"), theirs.get("seconds") / road.seconds);
+  std::fflush(stdout);
+  return true;
+}
+
+// The sampled glyphs with points, loaded beforehand: in font units for the
+// python side, and at 15,000 units per em for ours.
+struct Sample {
+  std::vector<Glyph> loaded, cubic;
   int largest = 1;
-  for (int gid = 0; gid < glyphs; gid += every) {
-    if (source.load(unsigned(gid), b.get()) || b->point_count == 0) continue;
+};
+
+Sample loadSample(Bench& bench) {
+  Sample sample;
+  const float s = 15000.0f / float(bench.upm);
+  kxb* b = bench.b.get();
+  for (int gid = 0; gid < bench.glyphs; gid += bench.options.every) {
+    if (bench.source.load(unsigned(gid), b) || b->point_count == 0) continue;
     const int n = b->point_count;
     Glyph g{{b->labels, b->labels + n}, {b->x, b->x + n}, {b->y, b->y + n}, {}};
     for (int i = 1; i <= n; ++i)
-      if (i == n || g.labels[size_t(i)] == 12) g.ends.push_back(i - 1);
-    largest = std::max(largest, n);
-    loaded.push_back(g);
+      if (i == n || g.labels[size_t(i)] == KXB_START) g.ends.push_back(i - 1);
+    sample.largest = std::max(sample.largest, n);
+    sample.loaded.push_back(g);
     for (int i = 0; i < n; ++i) g.x[size_t(i)] *= s, g.y[size_t(i)] *= s;
-    cubic.push_back(std::move(g));
+    sample.cubic.push_back(std::move(g));
   }
+  return sample;
+}
 
-  // Cubic to quadratic alone.
-  const int capacity = 10 * largest;
+// Our quadratics of the first round, each output point's source point in
+// the cubic, and the best time of three rounds.
+struct ToQuad {
+  std::vector<Glyph> quad;
+  std::vector<std::vector<int32_t>> sources;
+  double seconds = 1e30;
+};
+
+ToQuad timeToQuad(const std::vector<Glyph>& cubic, int capacity) {
   std::vector<int16_t> ol(size_t(capacity) + 1);
   std::vector<float> ox(size_t(capacity) + 1), oy(size_t(capacity) + 1);
   std::vector<int32_t> sources(size_t(capacity) + 1);
-  double toQuad = 1e30;
-  std::vector<std::vector<int32_t>> quadSources;
+  ToQuad result;
   for (int round = 0; round < 3; ++round) {
     const bool keep = round == 0;
-    t0 = cpuNow();
+    const double t0 = cpuNow();
     for (const Glyph& g : cubic) {
       int count = 0;
       be_to_qq_outline_(g.labels, g.x, g.y, int(g.labels.size()), int(g.ends.size()), g.ends, 1.0f, 25.0f, ol, ox, oy,
                         sources, count, capacity, 2);
       if (keep) {
-        quad.push_back({{ol.begin(), ol.begin() + count},
-                        {ox.begin(), ox.begin() + count},
-                        {oy.begin(), oy.begin() + count},
-                        {}});
-        quadSources.emplace_back(sources.begin(), sources.begin() + count);
+        result.quad.push_back({{ol.begin(), ol.begin() + count},
+                               {ox.begin(), ox.begin() + count},
+                               {oy.begin(), oy.begin() + count},
+                               {}});
+        result.sources.emplace_back(sources.begin(), sources.begin() + count);
       }
     }
-    toQuad = std::min(toQuad, seconds(t0));
+    result.seconds = std::min(result.seconds, seconds(t0));
   }
-  // The worst distance of our quadratics from their cubics and back (IK units).
+  return result;
+}
+
+// The worst distance of our quadratics from their cubics and back (IK
+// units), over the cubic curves whose end points both came through.
+std::pair<double, double> worstDistances(const std::vector<Glyph>& cubic, const ToQuad& toQuad) {
   double worstOut = 0, worstBack = 0;
-  for (size_t k = 0; k < quad.size(); ++k) {
+  for (size_t k = 0; k < toQuad.quad.size(); ++k) {
     const Glyph& c = cubic[k];
-    const Glyph& q = quad[k];
-    const std::vector<int32_t>& src = quadSources[k];
+    const Glyph& q = toQuad.quad[k];
+    const std::vector<int32_t>& src = toQuad.sources[k];
     for (size_t i = 0; i < src.size(); ++i) {
       const int a = src[i];
-      if (a < 0 || size_t(a) + 3 >= c.labels.size() || c.labels[size_t(a) + 1] != 14) continue;
+      if (a < 0 || size_t(a) + 3 >= c.labels.size() || c.labels[size_t(a) + 1] != KXB_CONTROL) continue;
       size_t j = i + 1;
       while (j < src.size() && src[j] < 0) ++j;
       if (j >= src.size() || src[j] != a + 3) continue;
@@ -473,111 +521,180 @@ int main(int argc, char** argv) {
       worstBack = std::max(worstBack, back);
     }
   }
-  long long quadControls = 0, cubicCurves = 0;
+  return {worstOut, worstBack};
+}
+
+long long countCurves(const std::vector<Glyph>& cubic) {
+  long long curves = 0;
   for (const Glyph& g : cubic)
-    for (size_t i = 1; i < g.labels.size(); ++i) cubicCurves += g.labels[i] == 14 && g.labels[i - 1] != 14;
-  for (const Glyph& g : quad) quadControls += std::count(g.labels.begin(), g.labels.end(), int16_t(14));
-  std::printf("cubic -> quadratic alone (%zu glyphs, %lld curves):\n", cubic.size(), cubicCurves);
+    for (size_t i = 1; i < g.labels.size(); ++i) curves += g.labels[i] == KXB_CONTROL && g.labels[i - 1] != KXB_CONTROL;
+  return curves;
+}
+
+long long countControls(const std::vector<Glyph>& glyphs) {
+  long long controls = 0;
+  for (const Glyph& g : glyphs) controls += std::count(g.labels.begin(), g.labels.end(), int16_t(KXB_CONTROL));
+  return controls;
+}
+
+// fontTools' compiled cu2qu on the same curves, from the glyphs in font
+// units.
+void compareCu2qu(const Bench& bench, const std::vector<Glyph>& loaded, double toQuad) {
+  const Options& o = bench.options;
+  GlyphFile file(loaded);
+  const Theirs theirs = file.path().empty() ? Theirs{}
+                                            : runFontTools({"cu2qu", file.path(), std::to_string(bench.upm)}, o.limit);
+  if (measured(theirs, "cu2qu", o.limit))
+    std::printf("  fontTools %s cu2qu %.3f s on %.0f curves (%.0f quadratic controls): ours takes %.2f times its "
+                "time (target at most 1.5)\n",
+                theirs.get("compiled") ? "compiled" : "pure python", theirs.get("seconds"), theirs.get("curves"),
+                theirs.get("controls"), toQuad / theirs.get("seconds"));
+  if (measured(theirs, "cu2qu", o.limit) && theirs.has("worstout"))
+    std::printf("  fontTools cu2qu worst distance %.3f from the cubics, %.3f back (IK units)\n",
+                theirs.get("worstout") * 15000 / bench.upm, theirs.get("worstback") * 15000 / bench.upm);
+  std::fflush(stdout);
+}
+
+// Cubic to quadratic alone: times it, measures its distances and prints
+// both; its quadratics are handed back for the way back.
+std::vector<Glyph> measureToQuad(const Bench& bench, Sample& sample, int capacity) {
+  ToQuad toQuad = timeToQuad(sample.cubic, capacity);
+  const auto [worstOut, worstBack] = worstDistances(sample.cubic, toQuad);
+  std::printf("cubic -> quadratic alone (%zu glyphs, %lld curves):\n", sample.cubic.size(), countCurves(sample.cubic));
   std::printf("  ours %.3f s (%lld quadratic controls); worst distance %.3f from the cubics, %.3f back (tolerance "
               "25)\n",
-              toQuad, quadControls, worstOut, worstBack);
+              toQuad.seconds, countControls(toQuad.quad), worstOut, worstBack);
   std::fflush(stdout);
-  if (withFontTools) {
-    GlyphFile file(loaded);
-    const Theirs theirs = file.path().empty() ? Theirs{}
-                                              : runFontTools({"cu2qu", file.path(), std::to_string(upm)}, limit);
-    if (measured(theirs, "cu2qu", limit))
-      std::printf("  fontTools %s cu2qu %.3f s on %.0f curves (%.0f quadratic controls): ours takes %.2f times its "
-                  "time (target at most 1.5)\n",
-                  theirs.get("compiled") ? "compiled" : "pure python", theirs.get("seconds"), theirs.get("curves"),
-                  theirs.get("controls"), toQuad / theirs.get("seconds"));
-    if (measured(theirs, "cu2qu", limit) && theirs.has("worstout"))
-      std::printf("  fontTools cu2qu worst distance %.3f from the cubics, %.3f back (IK units)\n",
-                  theirs.get("worstout") * 15000 / upm, theirs.get("worstback") * 15000 / upm);
-    std::fflush(stdout);
-  }
-  loaded.clear();
-  loaded.shrink_to_fit();
+  if (bench.options.withFontTools) compareCu2qu(bench, sample.loaded, toQuad.seconds);
+  sample.loaded.clear();
+  sample.loaded.shrink_to_fit();
+  return std::move(toQuad.quad);
+}
 
-  // Quadratic to cubic: the outline routine (two directory rebuilds) and
-  // the segment elevation alone.
-  for (Glyph& g : quad)
-    for (int16_t& l : g.labels)
-      if (l == 13) l = 15;
-  const int room = 3 * capacity + 8;
-  std::vector<int16_t> wl(static_cast<size_t>(room)), dir(static_cast<size_t>(6 * capacity + 16));
-  std::vector<float> wx(static_cast<size_t>(room)), wy(static_cast<size_t>(room));
+// Working room of the way back, sized for the largest glyph's quadratics.
+struct CubicRoom {
+  explicit CubicRoom(int capacity)
+      : room(3 * capacity + 8),
+        wl(static_cast<size_t>(room)),
+        dir(static_cast<size_t>(6 * capacity + 16)),
+        wx(static_cast<size_t>(room)),
+        wy(static_cast<size_t>(room)) {}
+  int room;
+  std::vector<int16_t> wl, dir;
+  std::vector<float> wx, wy;
+};
+
+// The outline routine, its two directory rebuilds included: best of three.
+double timeToCubic(const std::vector<Glyph>& quad, CubicRoom& w) {
   float header[KXB_HEADER_SIZE] = {};
-  double toCubic = 1e30, elevation = 1e30;
+  double best = 1e30;
   for (int round = 0; round < 3; ++round) {
-    t0 = cpuNow();
+    const double t0 = cpuNow();
     for (const Glyph& g : quad) {
       int n = int(g.labels.size()), status = 0;
-      std::copy(g.labels.begin(), g.labels.end(), wl.begin());
-      std::copy(g.x.begin(), g.x.end(), wx.begin());
-      std::copy(g.y.begin(), g.y.end(), wy.begin());
-      qq_to_be_outline_(wl, wx, wy, n, room, 0, 1000.0f, header, dir, int(dir.size()), 'b', 15000, 15000, status);
+      std::copy(g.labels.begin(), g.labels.end(), w.wl.begin());
+      std::copy(g.x.begin(), g.x.end(), w.wx.begin());
+      std::copy(g.y.begin(), g.y.end(), w.wy.begin());
+      qq_to_be_outline_(w.wl, w.wx, w.wy, n, w.room, 0, 1000.0f, header, w.dir, int(w.dir.size()), 'b', 15000, 15000,
+                        status);
     }
-    toCubic = std::min(toCubic, seconds(t0));
+    best = std::min(best, seconds(t0));
   }
-  // Each glyph's directory, only the words it uses.
+  return best;
+}
+
+// The segment elevation alone, over directories built beforehand (each
+// glyph's, only the words it uses): best of three.
+double timeElevation(const std::vector<Glyph>& quad, CubicRoom& w) {
   std::vector<std::vector<int16_t>> dirs;
   dirs.reserve(quad.size());
   for (const Glyph& g : quad) {
     int status = 0;
-    fkhik_(g.labels, g.x, g.y, int(g.labels.size()), dir, int(dir.size()), status);
-    const size_t used = std::min(dir.size(), size_t(std::max(split_pair_read(dir[0], dir[1]), 2)));
-    dirs.emplace_back(dir.begin(), dir.begin() + std::ptrdiff_t(used));
+    fkhik_(g.labels, g.x, g.y, int(g.labels.size()), w.dir, int(w.dir.size()), status);
+    const size_t used = std::min(w.dir.size(), size_t(std::max(split_pair_read(w.dir[0], w.dir[1]), 2)));
+    dirs.emplace_back(w.dir.begin(), w.dir.begin() + std::ptrdiff_t(used));
   }
+  double best = 1e30;
   for (int round = 0; round < 3; ++round) {
-    t0 = cpuNow();
+    const double t0 = cpuNow();
     for (size_t i = 0; i < quad.size(); ++i) {
       int count = 0, status = 0;
-      quadratic_to_cubic_(dirs[i], quad[i].labels, quad[i].x, quad[i].y, wl, wx, wy, room, count, status);
+      quadratic_to_cubic_(dirs[i], quad[i].labels, quad[i].x, quad[i].y, w.wl, w.wx, w.wy, w.room, count, status);
     }
-    elevation = std::min(elevation, seconds(t0));
+    best = std::min(best, seconds(t0));
   }
-  std::printf("quadratic -> cubic (%zu glyphs, %lld quadratic controls):\n", quad.size(), quadControls);
+  return best;
+}
+
+// Quadratic to cubic: the outline routine and the segment elevation alone,
+// beside BasePen's elevation of the same quadratics.
+void measureToCubic(const Bench& bench, std::vector<Glyph>& quad, int capacity) {
+  const Options& o = bench.options;
+  for (Glyph& g : quad)
+    for (int16_t& l : g.labels)
+      if (l == KXB_ANCHOR) l = KXB_SOFT;
+  CubicRoom room(capacity);
+  const double toCubic = timeToCubic(quad, room);
+  const double elevation = timeElevation(quad, room);
+  std::printf("quadratic -> cubic (%zu glyphs, %lld quadratic controls):\n", quad.size(), countControls(quad));
   std::printf("  ours %.3f s with its two directory rebuilds, segment elevation alone %.3f s\n", toCubic, elevation);
   std::fflush(stdout);
-  if (withFontTools) {
-    GlyphFile file(quad);
-    const Theirs theirs = file.path().empty() ? Theirs{} : runFontTools({"elevation", file.path()}, limit);
-    if (measured(theirs, "BasePen elevation", limit))
-      std::printf("  fontTools BasePen elevation %.3f s (%.0f curves): %.1f times faster (target at least 2), "
-                  "segment elevation alone %.1f times (target at least 20)\n",
-                  theirs.get("seconds"), theirs.get("curves"), theirs.get("seconds") / toCubic,
-                  theirs.get("seconds") / elevation);
-    std::fflush(stdout);
-  }
-  quad.clear();
-  cubic.clear();
-  dirs.clear();
+  if (!o.withFontTools) return;
+  GlyphFile file(quad);
+  const Theirs theirs = file.path().empty() ? Theirs{} : runFontTools({"elevation", file.path()}, o.limit);
+  if (measured(theirs, "BasePen elevation", o.limit))
+    std::printf("  fontTools BasePen elevation %.3f s (%.0f curves): %.1f times faster (target at least 2), "
+                "segment elevation alone %.1f times (target at least 20)\n",
+                theirs.get("seconds"), theirs.get("curves"), theirs.get("seconds") / toCubic,
+                theirs.get("seconds") / elevation);
+  std::fflush(stdout);
+}
 
-  // The IK road, glyph by glyph from the loaded cubic outlines. The first
-  // glyph also pays the process's one-time setup: it is reported apart.
+// Both directions on the glyphs loaded beforehand; the glyphs are let go
+// before the next stage.
+void measureConversions(Bench& bench) {
+  Sample sample = loadSample(bench);
+  const int capacity = 10 * sample.largest;
+  std::vector<Glyph> quad = measureToQuad(bench, sample, capacity);
+  measureToCubic(bench, quad, capacity);
+}
+
+// How one glyph went on the IK road.
+enum class IkStep { Converted, ConvertFailed, NotConverted };
+
+// One glyph loaded in b: beik121, then IK to cubic. `took` is its processor
+// time, set only when it reached the conversion.
+IkStep ikGlyph(kxb* b, int gid, int upm, double& took) {
+  const int n = b->point_count;
+  const double g0 = cpuNow();
+  std::vector<int16_t> d(b->contour_dir, b->contour_dir + b->contour_dir_size), l(b->labels, b->labels + n),
+      il(static_cast<size_t>(n));
+  std::vector<float> x(b->x, b->x + n), y(b->y, b->y + n), ix(static_cast<size_t>(n)), iy(static_cast<size_t>(n));
+  int count = 0, status = 0;
+  beik121(d, 1.0f, l, x, y, il, ix, iy, n, count, status);
+  const double advance = b->advance_width, lsb = b->lsb;
+  if (status || kxb_set_points(b, count, il.data(), ix.data(), iy.data())) return IkStep::NotConverted;
+  kxb_set_kind(b, KXB_KIND_IK);
+  kxb_set_hmetrics(b, gid, advance, lsb);
+  kxb_set_units_per_em(b, upm);
+  const bool failed = kxb_convert(b, upm, KXB_KIND_BE) != 0;
+  took = seconds(g0);
+  return failed ? IkStep::ConvertFailed : IkStep::Converted;
+}
+
+// The IK road, glyph by glyph from the font's cubic outlines, one round. The
+// first glyph also pays the process's one-time setup: it is reported apart.
+void measureIkRoad(Bench& bench) {
   double ikRoad = 0, slowest = 0, first = -1;
   int slowestGlyph = -1, ikFailures = 0, ikGlyphs = 0;
-  for (int gid = 0; gid < glyphs; gid += every) {
-    if (source.load(unsigned(gid), b.get()) || b->point_count == 0) continue;
+  kxb* b = bench.b.get();
+  for (int gid = 0; gid < bench.glyphs; gid += bench.options.every) {
+    if (bench.source.load(unsigned(gid), b) || b->point_count == 0) continue;
     ++ikGlyphs;
-    const int n = b->point_count;
-    const double g0 = cpuNow();
-    std::vector<int16_t> d(b->contour_dir, b->contour_dir + b->contour_dir_size), l(b->labels, b->labels + n),
-        il(static_cast<size_t>(n));
-    std::vector<float> x(b->x, b->x + n), y(b->y, b->y + n), ix(static_cast<size_t>(n)), iy(static_cast<size_t>(n));
-    int count = 0, status = 0;
-    beik121(d, 1.0f, l, x, y, il, ix, iy, n, count, status);
-    const double advance = b->advance_width, lsb = b->lsb;
-    if (status || kxb_set_points(b.get(), count, il.data(), ix.data(), iy.data())) {
-      ++ikFailures;
-      continue;
-    }
-    kxb_set_kind(b.get(), KXB_KIND_IK);
-    kxb_set_hmetrics(b.get(), gid, advance, lsb);
-    kxb_set_units_per_em(b.get(), upm);
-    if (kxb_convert(b.get(), upm, KXB_KIND_BE)) ++ikFailures;
-    const double took = seconds(g0);
+    double took = 0;
+    const IkStep step = ikGlyph(b, gid, bench.upm, took);
+    if (step != IkStep::Converted) ++ikFailures;
+    if (step == IkStep::NotConverted) continue;
     ikRoad += took;
     if (first < 0)
       first = took;
@@ -588,5 +705,20 @@ int main(int argc, char** argv) {
               ikGlyphs, ikRoad, ikFailures);
   std::printf("  slowest glyph %d %.2f ms; the first glyph with the one-time setup %.2f ms\n", slowestGlyph,
               slowest * 1e3, std::max(first, 0.0) * 1e3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Bench bench;
+  if (!parseOptions(argc, argv, bench.options)) {
+    usage();
+    return 2;
+  }
+  if (!openFont(bench)) return 1;
+  printHeader(bench);
+  if (!measureRoad(bench)) return 1;
+  measureConversions(bench);
+  measureIkRoad(bench);
   return 0;
 }
