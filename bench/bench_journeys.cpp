@@ -138,56 +138,51 @@ void bareWindow(double* wall, double* cpu) {
   label.removeEventFilter(&shown);
 }
 
-int run(QuillApplication& app) {
-  auto* window = qobject_cast<QuillMainWindow*>(app.mainWindow());
-  window->resize(1000, 700);
-  QApplication::processEvents();
-  std::printf("%s, glyph %u of font 0\n", path.c_str(), gid);
-
-  // Open to the first glyph drawn: the file opened as File > Open opens it,
-  // Tools > Font Viewer on its first font, the first cell painted.
-  double opened = 0, openedCpu = 0;
+// The file opened and its first font shown in the viewer, with the wall and
+// processor time it took to the first glyph drawn.
+struct Opened {
   QVYRffFile* file = nullptr;
   OTFFontDisplay* viewer = nullptr;
-  {
-    QuietStdout quiet;
-    const auto start = Clock::now();
-    const double cpuStart = cpuMs();
-    window->openPath(QString::fromStdString(path));
-    for (QVYRffFile* f : window->fileNodes()) file = f;
-    if (file) viewer = window->createFontViewer(file, 0);
-    if (viewer) {
-      QVYRffCharWidget* first = nullptr;
-      for (QVYRffCharWidget* c : viewer->m_fontwidget->cellContainer()->findChildren<QVYRffCharWidget*>())
-        if (c->isVisible() && (!first || c->y() < first->y() || (c->y() == first->y() && c->x() < first->x())))
-          first = c;
-      PaintCounter shown;
-      if (first) first->installEventFilter(&shown);
-      QApplication::processEvents();
-      if (first && !shown.paints) first->repaint();
-      opened = msSince(start);
-      openedCpu = cpuMs() - cpuStart;
-      if (first) first->removeEventFilter(&shown);
-      if (!shown.paints) std::fprintf(stderr, "the first glyph was not painted\n");
-    }
-  }
-  if (!file || !viewer) {
-    std::printf("%s: cannot be opened\n", path.c_str());
-    return 1;
-  }
-  std::vector<double> ft;
-  for (int i = 0; i < 5; ++i) ft.push_back(freetypeReference());
-  if (openOnly) {
-    line("open to first glyph drawn", opened, median(ft), "FreeType: open face, render 1", 150);
-    std::printf("  %-36s %8.2f ms\n", "  CPU time of the open", openedCpu);
-    return 0;
-  }
-  double bareWall = 0, bareCpu = 0;
-  bareWindow(&bareWall, &bareCpu);
+  double wall = 0, cpu = 0;
+};
 
-  // The glyph editor on the glyph, as Shift and a double click in the viewer open it.
+// The visible cell nearest the top left: the first glyph the viewer draws.
+QVYRffCharWidget* firstCell(OTFFontDisplay* viewer) {
+  QVYRffCharWidget* first = nullptr;
+  for (QVYRffCharWidget* c : viewer->m_fontwidget->cellContainer()->findChildren<QVYRffCharWidget*>())
+    if (c->isVisible() && (!first || c->y() < first->y() || (c->y() == first->y() && c->x() < first->x())))
+      first = c;
+  return first;
+}
+
+// Open to the first glyph drawn: the file opened as File > Open opens it,
+// Tools > Font Viewer on its first font, the first cell painted.
+Opened openToFirstGlyph(QuillMainWindow* window) {
+  Opened opened;
+  QuietStdout quiet;
+  const auto start = Clock::now();
+  const double cpuStart = cpuMs();
+  window->openPath(QString::fromStdString(path));
+  for (QVYRffFile* f : window->fileNodes()) opened.file = f;
+  if (opened.file) opened.viewer = window->createFontViewer(opened.file, 0);
+  if (!opened.viewer) return opened;
+  QVYRffCharWidget* first = firstCell(opened.viewer);
+  PaintCounter shown;
+  if (first) first->installEventFilter(&shown);
+  QApplication::processEvents();
+  if (first && !shown.paints) first->repaint();
+  opened.wall = msSince(start);
+  opened.cpu = cpuMs() - cpuStart;
+  if (first) first->removeEventFilter(&shown);
+  if (!shown.paints) std::fprintf(stderr, "the first glyph was not painted\n");
+  return opened;
+}
+
+// The glyph editor on the glyph, as Shift and a double click in the viewer
+// open it: five times, each open to its first paint in `opens`; the last
+// editor is kept, null when one could not be opened.
+QuillCharacterMainWindow* openEditor(QuillMainWindow* window, QVYRffFile* file, std::vector<double>& opens) {
   const QByteArray glyphPath = "/TTC/OTF1/CFF /List#" + QByteArray::number(gid);
-  std::vector<double> opens;
   QuillCharacterMainWindow* editor = nullptr;
   for (int i = 0; i < 5; ++i) {
     QuietStdout quiet;
@@ -207,27 +202,20 @@ int run(QuillApplication& app) {
     editor->characterView()->viewport()->removeEventFilter(&shown);
     if (!shown.paints) std::fprintf(stderr, "the editor was not painted\n");
   }
-  if (!editor) {
-    std::printf("glyph %u cannot be edited\n", gid);
-    return 1;
-  }
-  QApplication::processEvents();
-  auto* edit = editor->tool<QVYRffCharacterFunction>(QuillTool::Edit);
-  QVYROutline* o = edit ? edit->outline() : nullptr;
-  if (!o) return 1;
-  std::printf("  the glyph: %d points, %d contours\n", o->pointCount(), o->contourCount());
-  const QPainterPath glyphPath2 = editor->characterItem()->outlinePath();
+  return editor;
+}
 
-  // A bare view of the same path, opened and painted.
+// A bare view of the same path, opened and painted, five times.
+std::vector<double> bareViewOpens(const QPainterPath& glyph) {
   std::vector<double> bareOpens;
   for (int i = 0; i < 5; ++i) {
     const auto start = Clock::now();
     auto* scene = new QGraphicsScene;
-    auto* item = scene->addPath(glyphPath2, QPen(Qt::red), QBrush(Qt::darkGray));
+    auto* item = scene->addPath(glyph, QPen(Qt::red), QBrush(Qt::darkGray));
     (void)item;
     auto* bare = new QGraphicsView(scene);
     bare->resize(780, 700);
-    bare->fitInView(glyphPath2.boundingRect(), Qt::KeepAspectRatio);
+    bare->fitInView(glyph.boundingRect(), Qt::KeepAspectRatio);
     bare->show();
     PaintCounter shown;
     bare->viewport()->installEventFilter(&shown);
@@ -238,9 +226,14 @@ int run(QuillApplication& app) {
     delete bare;
     delete scene;
   }
+  return bareOpens;
+}
 
-  // One drag step: a mouse move on the viewport to its repaint, the top
-  // point under the press.
+// Forty drag steps in the editor: a mouse move on the viewport to its
+// repaint, the top point under the press. `painted` stays on the viewport
+// and counts its paints.
+std::vector<double> dragSteps(QuillCharacterMainWindow* editor, QVYRffCharacterFunction* edit, QVYROutline* o,
+                              PaintCounter& painted) {
   int top = 0;
   for (int i = 1; i < o->pointCount(); ++i)
     if (o->yCoordinates()[i] > o->yCoordinates()[top]) top = i;
@@ -249,99 +242,171 @@ int run(QuillApplication& app) {
   QApplication::processEvents();
   const QPoint press = view->mapFromScene(edit->pointPosition(top, nullptr));
   std::vector<double> steps;
-  PaintCounter painted, barePainted;
   view->viewport()->installEventFilter(&painted);
-  {
-    QuietStdout quiet;
-    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, press);
-    for (int i = 1; i <= 40; ++i) {
-      const auto start = Clock::now();
-      QTest::mouseMove(view->viewport(), press + QPoint(i % 2 ? 1 : 0, -i));
-      QApplication::processEvents();
-      steps.push_back(msSince(start));
-    }
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, press + QPoint(0, -40));
-  }
-  std::vector<double> bareSteps;
-  {
-    QGraphicsScene scene;
-    QGraphicsPathItem* item = scene.addPath(glyphPath2, QPen(Qt::red), QBrush(Qt::darkGray));
-    QGraphicsView bare(&scene);
-    bare.resize(780, 700);
-    bare.fitInView(glyphPath2.boundingRect(), Qt::KeepAspectRatio);
-    bare.show();
+  QuietStdout quiet;
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, press);
+  for (int i = 1; i <= 40; ++i) {
+    const auto start = Clock::now();
+    QTest::mouseMove(view->viewport(), press + QPoint(i % 2 ? 1 : 0, -i));
     QApplication::processEvents();
-    bare.viewport()->installEventFilter(&barePainted);
-    QPainterPath moving = glyphPath2;
-    for (int i = 1; i <= 40; ++i) {
-      const auto start = Clock::now();
-      const QPointF p = moving.elementAt(0);
-      moving.setElementPositionAt(0, p.x(), p.y() - 1);
-      item->setPath(moving);
-      QApplication::processEvents();
-      bareSteps.push_back(msSince(start));
-    }
+    steps.push_back(msSince(start));
   }
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, press + QPoint(0, -40));
+  return steps;
+}
 
-  // One join: every contour selected, Transformation > Hidden Lines, Union,
-  // Execute; undone between the runs.
-  std::vector<double> joins, unions;
-  {
-    QuietStdout quiet;
-    for (QToolBar* t : editor->findChildren<QToolBar*>())
-      if (t->windowTitle() == "Selection")
-        for (QAction* a : t->actions())
-          if (a->text() == "Select Contours") a->trigger();
-    if (QAction* a = menuAction(editor, {"&Transformation", "Hidden Lines"})) a->trigger();
-    QVYRffHlParamWidget* hl = nullptr;
-    for (QDockWidget* d : editor->findChildren<QDockWidget*>())
-      if (d->windowTitle() == "Hidden Lines") hl = qobject_cast<QVYRffHlParamWidget*>(d->widget());
-    QAction* selectAll = menuAction(editor, {"&Edit", "Select All"});
-    if (hl && selectAll) {
-      hl->form()->m_union_radio->click();
-      for (int i = 0; i < 5; ++i) {
-        selectAll->trigger();
-        const auto start = Clock::now();
-        hl->form()->m_exec_button->click();
-        view->viewport()->repaint();
-        joins.push_back(msSince(start));
-        if (QAction* edits = menuAction(editor, {"&Edit"}))
-          for (QAction* a : edits->menu()->actions())
-            if (a->text().startsWith("Undo")) {
-              a->trigger();
-              break;
-            }
-      }
-    }
+// Forty steps of the same path in a bare view, its first point moved.
+std::vector<double> bareDragSteps(const QPainterPath& glyph, PaintCounter& barePainted) {
+  std::vector<double> bareSteps;
+  QGraphicsScene scene;
+  QGraphicsPathItem* item = scene.addPath(glyph, QPen(Qt::red), QBrush(Qt::darkGray));
+  QGraphicsView bare(&scene);
+  bare.resize(780, 700);
+  bare.fitInView(glyph.boundingRect(), Qt::KeepAspectRatio);
+  bare.show();
+  QApplication::processEvents();
+  bare.viewport()->installEventFilter(&barePainted);
+  QPainterPath moving = glyph;
+  for (int i = 1; i <= 40; ++i) {
+    const auto start = Clock::now();
+    const QPointF p = moving.elementAt(0);
+    moving.setElementPositionAt(0, p.x(), p.y() - 1);
+    item->setPath(moving);
+    QApplication::processEvents();
+    bareSteps.push_back(msSince(start));
   }
+  return bareSteps;
+}
+
+// Contour selection on, Transformation > Hidden Lines opened: its panel, or
+// null when the tool cannot be reached.
+QVYRffHlParamWidget* openHiddenLines(QuillCharacterMainWindow* editor) {
+  for (QToolBar* t : editor->findChildren<QToolBar*>())
+    if (t->windowTitle() == "Selection")
+      for (QAction* a : t->actions())
+        if (a->text() == "Select Contours") a->trigger();
+  if (QAction* a = menuAction(editor, {"&Transformation", "Hidden Lines"})) a->trigger();
+  QVYRffHlParamWidget* hl = nullptr;
+  for (QDockWidget* d : editor->findChildren<QDockWidget*>())
+    if (d->windowTitle() == "Hidden Lines") hl = qobject_cast<QVYRffHlParamWidget*>(d->widget());
+  return hl;
+}
+
+// Edit > Undo..., whatever the entry names.
+void undoLast(QuillCharacterMainWindow* editor) {
+  if (QAction* edits = menuAction(editor, {"&Edit"}))
+    for (QAction* a : edits->menu()->actions())
+      if (a->text().startsWith("Undo")) {
+        a->trigger();
+        return;
+      }
+}
+
+// One join, five times: every contour selected, Transformation > Hidden
+// Lines, Union, Execute; undone between the runs. Empty when the tool
+// cannot be reached.
+std::vector<double> joinRuns(QuillCharacterMainWindow* editor) {
+  std::vector<double> joins;
+  QuietStdout quiet;
+  QVYRffHlParamWidget* hl = openHiddenLines(editor);
+  QAction* selectAll = menuAction(editor, {"&Edit", "Select All"});
+  if (!hl || !selectAll) return joins;
+  QGraphicsView* view = editor->characterView();
+  hl->form()->m_union_radio->click();
+  for (int i = 0; i < 5; ++i) {
+    selectAll->trigger();
+    const auto start = Clock::now();
+    hl->form()->m_exec_button->click();
+    view->viewport()->repaint();
+    joins.push_back(msSince(start));
+    undoLast(editor);
+  }
+  return joins;
+}
+
+// Qt's own union of the same path, five times.
+std::vector<double> simplifiedRuns(const QPainterPath& glyph) {
+  std::vector<double> unions;
   for (int i = 0; i < 5; ++i) {
     const auto start = Clock::now();
-    const QPainterPath joined = glyphPath2.simplified();
+    const QPainterPath joined = glyph.simplified();
     unions.push_back(msSince(start));
     if (joined.isEmpty()) std::printf("  (empty union)\n");
   }
+  return unions;
+}
 
-  line("open to first glyph drawn", opened, median(ft), "FreeType: open face, render 1", 150);
-  std::printf("  %-36s %8.2f ms  (bare window with a label: %.2f ms, CPU %.2f ms)\n", "  CPU time of the open", openedCpu,
-              bareWall, bareCpu);
-  line("glyph editor open", median(opens), median(bareOpens), "bare QGraphicsView of the path", 100);
-  line("drag step (event to repaint)", median(steps), median(bareSteps), "bare view, path moved", 16);
-  if (joins.empty())
+// Every figure of a full run, ours beside its reference.
+struct Figures {
+  Opened opened;
+  double bareWall = 0, bareCpu = 0;
+  std::vector<double> ft, opens, bareOpens, steps, bareSteps, joins, unions;
+  int paints = 0, barePaints = 0;
+};
+
+void printFigures(const Figures& f) {
+  line("open to first glyph drawn", f.opened.wall, median(f.ft), "FreeType: open face, render 1", 150);
+  std::printf("  %-36s %8.2f ms  (bare window with a label: %.2f ms, CPU %.2f ms)\n", "  CPU time of the open",
+              f.opened.cpu, f.bareWall, f.bareCpu);
+  line("glyph editor open", median(f.opens), median(f.bareOpens), "bare QGraphicsView of the path", 100);
+  line("drag step (event to repaint)", median(f.steps), median(f.bareSteps), "bare view, path moved", 16);
+  if (f.joins.empty())
     std::printf("  boolean join: the hidden-lines tool could not be reached\n");
   else
-    line("boolean join (hidden lines, union)", median(joins), median(unions), "QPainterPath::simplified", 50);
-  std::printf("  (medians: editor open and join of 5, drag step of 40; %d and %d paints in the 40 steps)\n",
-              painted.paints, barePainted.paints);
+    line("boolean join (hidden lines, union)", median(f.joins), median(f.unions), "QPainterPath::simplified", 50);
+  std::printf("  (medians: editor open and join of 5, drag step of 40; %d and %d paints in the 40 steps)\n", f.paints,
+              f.barePaints);
+}
+
+int run(QuillApplication& app) {
+  auto* window = qobject_cast<QuillMainWindow*>(app.mainWindow());
+  window->resize(1000, 700);
+  QApplication::processEvents();
+  std::printf("%s, glyph %u of font 0\n", path.c_str(), gid);
+
+  Figures f;
+  f.opened = openToFirstGlyph(window);
+  if (!f.opened.file || !f.opened.viewer) {
+    std::printf("%s: cannot be opened\n", path.c_str());
+    return 1;
+  }
+  for (int i = 0; i < 5; ++i) f.ft.push_back(freetypeReference());
+  if (openOnly) {
+    line("open to first glyph drawn", f.opened.wall, median(f.ft), "FreeType: open face, render 1", 150);
+    std::printf("  %-36s %8.2f ms\n", "  CPU time of the open", f.opened.cpu);
+    return 0;
+  }
+  bareWindow(&f.bareWall, &f.bareCpu);
+
+  QuillCharacterMainWindow* editor = openEditor(window, f.opened.file, f.opens);
+  if (!editor) {
+    std::printf("glyph %u cannot be edited\n", gid);
+    return 1;
+  }
+  QApplication::processEvents();
+  auto* edit = editor->tool<QVYRffCharacterFunction>(QuillTool::Edit);
+  QVYROutline* o = edit ? edit->outline() : nullptr;
+  if (!o) return 1;
+  std::printf("  the glyph: %d points, %d contours\n", o->pointCount(), o->contourCount());
+  const QPainterPath glyph = editor->characterItem()->outlinePath();
+
+  f.bareOpens = bareViewOpens(glyph);
+  PaintCounter painted, barePainted;
+  f.steps = dragSteps(editor, edit, o, painted);
+  f.bareSteps = bareDragSteps(glyph, barePainted);
+  f.joins = joinRuns(editor);
+  f.unions = simplifiedRuns(glyph);
+  f.paints = painted.paints, f.barePaints = barePainted.paints;
+  printFigures(f);
 
   delete editor;
-  for (QVYRffFile* f : window->fileNodes()) f->resetChangedFlag();
+  for (QVYRffFile* file : window->fileNodes()) file->resetChangedFlag();
   {
     QuietStdout quiet;
     window->fileCloseAll();
   }
   return 0;
 }
-
 }  // namespace
 
 int main(int argc, char** argv) {
