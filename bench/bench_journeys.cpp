@@ -393,10 +393,12 @@ int run(QuillApplication& app) {
   f.bareOpens = bareViewOpens(glyph);
   PaintCounter painted, barePainted;
   f.steps = dragSteps(editor, edit, o, painted);
+  // The counter stays on the viewport: read it before the joins repaint it.
+  f.paints = painted.paints;
   f.bareSteps = bareDragSteps(glyph, barePainted);
+  f.barePaints = barePainted.paints;
   f.joins = joinRuns(editor);
   f.unions = simplifiedRuns(glyph);
-  f.paints = painted.paints, f.barePaints = barePainted.paints;
   printFigures(f);
 
   delete editor;
