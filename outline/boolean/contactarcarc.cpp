@@ -60,6 +60,26 @@ class ArcArc {
   void capReplace(int j, int h, const int sel[3]);
   bool splitAndCheck();
   bool orderPositions();
+  // The exact crossings of the two circles, one in each half h where they
+  // cross there, with their positions along both arcs.
+  struct Crossings {
+    bool has[3] = {false, false, false};
+    Vec cp[3] = {};
+    float cpos[3][3] = {};  // [h][j]
+  };
+  Crossings circleCrossings() const;
+  // Entry i of both arcs at end m (1 start, 2 end) of the zone in half h:
+  // the arc's own end where the zone's end lies within 0.1 of it (or past
+  // the arc's end), true then; else the zone's end.
+  bool zoneEnd(int i, int h, int m);
+  // The exact crossings inside the zone of half h after entry `first`, in
+  // their order along arc 1; crossOff when one lies off an arc's ends.
+  // Gives the last entry written.
+  int zoneCrossings(int h, int first, const Crossings& x, bool& crossOff);
+  // The events and kinds of the zone's entries first..n.
+  void zoneKinds(int first, int n, bool moved, bool crossOff);
+  // The entries of each zone: its start, the exact crossings inside it, its
+  // end, then their events and kinds.
   void crossingsAndEntries();
 
   const ArcGeom* A_[3] = {nullptr, nullptr, nullptr};
@@ -442,80 +462,87 @@ bool ArcArc::orderPositions() {
   return st_.active[1] || st_.active[2];
 }
 
-void ArcArc::crossingsAndEntries() {
-  bool has[3] = {false, false, false};
-  Vec cp[3] = {};
-  float cpos[3][3] = {};  // [h][j]
-  if (st_.cls != 4) {
-    const double d = double(dist_), RB = Rd_[B_], RM = Rd_[M_];
-    const double x0 = (RB * RB + d * d - RM * RM) / (2 * d);
-    const float y2 = float(RB * RB - x0 * x0);
-    if (y2 >= kZoneSq) {
-      for (int h = 1; h <= 2; ++h) {
-        if (st_.proper && !st_.active[h]) continue;
-        has[h] = true;
-        cp[h] = arc(B_).C + float(x0) * ud_ + std::sqrt(y2) * N_[h];
-        for (int j = 1; j <= 2; ++j) cpos[h][j] = arc(j).position(cp[h]);
-      }
+ArcArc::Crossings ArcArc::circleCrossings() const {
+  Crossings x;
+  if (st_.cls == 4) return x;
+  const double d = double(dist_), RB = Rd_[B_], RM = Rd_[M_];
+  const double x0 = (RB * RB + d * d - RM * RM) / (2 * d);
+  const float y2 = float(RB * RB - x0 * x0);
+  if (!(y2 >= kZoneSq)) return x;
+  for (int h = 1; h <= 2; ++h) {
+    if (st_.proper && !st_.active[h]) continue;
+    x.has[h] = true;
+    x.cp[h] = arc(B_).C + float(x0) * ud_ + std::sqrt(y2) * N_[h];
+    for (int j = 1; j <= 2; ++j) x.cpos[h][j] = arc(j).position(x.cp[h]);
+  }
+  return x;
+}
+
+bool ArcArc::zoneEnd(int i, int h, int m) {
+  bool moved = false;
+  for (int j = 1; j <= 2; ++j) {
+    const float p = pos_[j][h][m];
+    if (m == 1 ? p < kZone : p > Lc_[j] - kZone || p < 0) {
+      setEntry(rec_, i, j, m == 1 ? arc(j).Q1 : arc(j).Q2, m == 1 ? 0 : Lc_[j], 10 * m + st_.k[j][h][m]);
+      moved = true;
+    } else {
+      setEntry(rec_, i, j, z(j, h, m), p, st_.k[j][h][m]);
     }
   }
+  return moved;
+}
+
+int ArcArc::zoneCrossings(int h, int first, const Crossings& x, bool& crossOff) {
+  int n = first;
+  // Both crossings of a touching zone go in their order along arc 1.
+  int order[2] = {1, 2};
+  if (x.has[1] && x.has[2] && x.cpos[2][1] < x.cpos[1][1]) order[0] = 2, order[1] = 1;
+  for (int c : order) {
+    if (!x.has[c] || (st_.proper && c != h)) continue;
+    int code[3];
+    for (int j = 1; j <= 2; ++j) code[j] = x.cpos[c][j] <= 0 ? 1 : x.cpos[c][j] >= Lc_[j] ? 2 : 0;
+    if (code[1] != 0 || code[2] != 0) crossOff = true;
+    if (code[1] != 0 && code[2] != 0) continue;
+    if (n + 2 > kContactMaxEntries) break;
+    ++n;
+    for (int j = 1; j <= 2; ++j) setEntry(rec_, n, j, x.cp[c], x.cpos[c][j], code[j]);
+  }
+  return n;
+}
+
+void ArcArc::zoneKinds(int first, int n, bool moved, bool crossOff) {
+  bool cap = false;
+  for (int j = 1; j <= 2; ++j)
+    for (int i : {first, n}) {
+      const int ones = rec_.code(i, j) % 10;
+      if (ones == 3 || ones == 4) cap = true;
+    }
+  const int id = first == 1 ? 1 : first - 1;
+  rec_.event(first) = rec_.event(n) = id;
+  for (int i = first + 1; i < n; ++i) rec_.event(i) = id + (i - first);
+  if (st_.proper && n - first == 2 && !moved && !cap && !crossOff) {
+    rec_.kind(first) = kCrossZoneStart;
+    rec_.kind(first + 1) = kCrossExact;
+    rec_.kind(n) = kCrossZoneEnd;
+  } else {
+    rec_.kind(first) = kContactZoneStart;
+    rec_.kind(n) = kContactZoneEnd;
+    for (int i = first + 1; i < n; ++i) rec_.kind(i) = middleKind(rec_, first, i, n);
+  }
+}
+
+void ArcArc::crossingsAndEntries() {
+  const Crossings x = circleCrossings();
   int n = 0;
   for (int h = 1; h <= 2; ++h) {
     if (!st_.active[h]) continue;
     if (n + 2 > kContactMaxEntries) break;
     const int first = n + 1;
-    bool moved = false, crossOff = false;
-    for (int j = 1; j <= 2; ++j) {
-      const float p = pos_[j][h][1];
-      if (p < kZone) {
-        setEntry(rec_, first, j, arc(j).Q1, 0, 10 + st_.k[j][h][1]);
-        moved = true;
-      } else {
-        setEntry(rec_, first, j, z(j, h, 1), p, st_.k[j][h][1]);
-      }
-    }
-    n = first;
-    // Both crossings of a touching zone go in their order along arc 1.
-    int order[2] = {1, 2};
-    if (has[1] && has[2] && cpos[2][1] < cpos[1][1]) order[0] = 2, order[1] = 1;
-    for (int c : order) {
-      if (!has[c] || (st_.proper && c != h)) continue;
-      int code[3];
-      for (int j = 1; j <= 2; ++j) code[j] = cpos[c][j] <= 0 ? 1 : cpos[c][j] >= Lc_[j] ? 2 : 0;
-      if (code[1] != 0 || code[2] != 0) crossOff = true;
-      if (code[1] != 0 && code[2] != 0) continue;
-      if (n + 2 > kContactMaxEntries) break;
-      ++n;
-      for (int j = 1; j <= 2; ++j) setEntry(rec_, n, j, cp[c], cpos[c][j], code[j]);
-    }
-    ++n;
-    for (int j = 1; j <= 2; ++j) {
-      const float p = pos_[j][h][2];
-      if (p > Lc_[j] - kZone || p < 0) {
-        setEntry(rec_, n, j, arc(j).Q2, Lc_[j], 20 + st_.k[j][h][2]);
-        moved = true;
-      } else {
-        setEntry(rec_, n, j, z(j, h, 2), p, st_.k[j][h][2]);
-      }
-    }
-    bool cap = false;
-    for (int j = 1; j <= 2; ++j)
-      for (int i : {first, n}) {
-        const int ones = rec_.code(i, j) % 10;
-        if (ones == 3 || ones == 4) cap = true;
-      }
-    const int id = first == 1 ? 1 : first - 1;
-    rec_.event(first) = rec_.event(n) = id;
-    for (int i = first + 1; i < n; ++i) rec_.event(i) = id + (i - first);
-    if (st_.proper && n - first == 2 && !moved && !cap && !crossOff) {
-      rec_.kind(first) = kCrossZoneStart;
-      rec_.kind(first + 1) = kCrossExact;
-      rec_.kind(n) = kCrossZoneEnd;
-    } else {
-      rec_.kind(first) = kContactZoneStart;
-      rec_.kind(n) = kContactZoneEnd;
-      for (int i = first + 1; i < n; ++i) rec_.kind(i) = middleKind(rec_, first, i, n);
-    }
+    const bool movedStart = zoneEnd(first, h, 1);
+    bool crossOff = false;
+    n = zoneCrossings(h, first, x, crossOff) + 1;
+    const bool movedEnd = zoneEnd(n, h, 2);
+    zoneKinds(first, n, movedStart || movedEnd, crossOff);
   }
   rec_.n = n;
 }
