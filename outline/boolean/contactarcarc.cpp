@@ -57,6 +57,11 @@ class ArcArc {
   void capCorrection(int j, int h);
   int capSide(int j, int h);
   bool capChoice(int j, int h, int sel[3], bool& replace, bool& drop);
+  // Where the gap between the ends of zone h on arc j decides (pos1: the
+  // range position of its first end, bothInside: both ends inside the
+  // other arc's range): the zone dropped, its ends moved, or split at the
+  // gap. False when the zone stays as it is.
+  bool capGap(int j, int h, int mode, bool bothInside, int pos1, int sel[3], bool& replace, bool& drop);
   void capReplace(int j, int h, const int sel[3]);
   bool splitAndCheck();
   bool orderPositions();
@@ -332,6 +337,34 @@ int ArcArc::capSide(int j, int h) {
   return (h == 1 && dx < 0) || (h == 2 && dx > 0) ? 2 : 1;
 }
 
+// The rule for a zone with an end outside the other arc's range, its end
+// on the side looked at first at range position ps, the other at po: the
+// ends to move (sel), or the zone dropped. True when the gap between the
+// zone's ends decides instead.
+bool capEndsRule(int ps, int po, int mode, int sel[3], bool& replace, bool& drop) {
+  if (ps == 1) {
+    if (po == 2 && mode == 0)
+      drop = true;
+    else
+      sel[1] = 0, replace = true;
+    return false;
+  }
+  if (po == 1) {
+    if (ps == 3 && mode == 0)
+      drop = true;
+    else
+      sel[2] = 0, replace = true;
+    return false;
+  }
+  if ((ps == 2 && po == 3) || (mode != 0 && ((ps == 4 && po == 3) || (ps == 2 && po == 4)))) {
+    replace = true;
+    return false;
+  }
+  if (mode != 0 && (ps != 3 || po == 3) && (po != 2 || ps == 2)) return true;
+  drop = true;
+  return false;
+}
+
 // The side and mode rules for classes 1 and 2. False when the zone stays
 // as it is.
 bool ArcArc::capChoice(int j, int h, int sel[3], bool& replace, bool& drop) {
@@ -343,50 +376,30 @@ bool ArcArc::capChoice(int j, int h, int sel[3], bool& replace, bool& drop) {
   const int mode = st_.mode[j];
   const int oth = 3 - side;
   const bool bothInside = pos[1] == 1 && pos[2] == 1;
-  bool gap = false;
-  if (bothInside) {
-    if (mode == 0) return false;
-    gap = true;
-  } else {
+  if (bothInside && mode == 0) return false;
+  if (!bothInside) {
     sel[1] = side, sel[2] = oth;
-    const int ps = pos[side], po = pos[oth];
-    if (ps == 1) {
-      if (po == 2 && mode == 0)
-        drop = true;
-      else
-        sel[1] = 0, replace = true;
-    } else if (po == 1) {
-      if (ps == 3 && mode == 0)
-        drop = true;
-      else
-        sel[2] = 0, replace = true;
-    } else if (ps == 2 && po == 3) {
-      replace = true;
-    } else if (mode == 0) {
-      drop = true;
-    } else if ((ps == 4 && po == 3) || (ps == 2 && po == 4)) {
-      replace = true;
-    } else if ((ps != 3 || po == 3) && (po != 2 || ps == 2)) {
-      gap = true;
-    } else {
-      drop = true;
-    }
+    if (!capEndsRule(pos[side], pos[oth], mode, sel, replace, drop)) return true;
   }
-  if (!gap) return true;
-  const int gpos = rangePosition(other, mode == 2 ? ud_ : N_[h]);
-  if (bothInside) {
-    if (gpos == 1) return false;
-    if (mode == 1) {
+  return capGap(j, h, mode, bothInside, pos[1], sel, replace, drop);
+}
+
+bool ArcArc::capGap(int j, int h, int mode, bool bothInside, int pos1, int sel[3], bool& replace, bool& drop) {
+  const int gpos = rangePosition(arc(3 - j), mode == 2 ? ud_ : N_[h]);
+  if (!bothInside) {
+    if (pos1 == gpos)
       drop = true;
-    } else {
-      st_.split[j] = 1;
-      setZ(j, 2, 1, z(j, 1, 2), st_.k[j][1][2]);
-      sel[1] = sel[2] = 2;
+    else
       replace = true;
-    }
-  } else if (pos[1] == gpos) {
+    return true;
+  }
+  if (gpos == 1) return false;
+  if (mode == 1) {
     drop = true;
   } else {
+    st_.split[j] = 1;
+    setZ(j, 2, 1, z(j, 1, 2), st_.k[j][1][2]);
+    sel[1] = sel[2] = 2;
     replace = true;
   }
   return true;

@@ -49,13 +49,10 @@ struct LineArc {
 // difference of two squares loses all its digits on large circles.
 float diffSq(float a, float b) { return (a - b) * (a + b); }
 
-// Step 1: the stretch of the line inside the arc's widened angular range.
-// False when the line cannot come near the arc.
-bool lineWindow(LineArc& f) {
-  f.windowed = std::fabs(f.h) >= 1.0f;
-  if (!f.windowed) return true;
-  const float L = f.L, Ri = f.Ri, Ro = f.Ro;
-  float d[2], S[2];
+// Where the line crosses the arc's two cap rays: d[k] along ray k from the
+// centre (-kFar where the two run parallel), S[k] along the line (then
+// beyond the end of the line that the ray points away from).
+void capRayCrossings(const LineArc& f, float d[2], float S[2]) {
   const Vec e[2] = {f.arc.e1, f.arc.e2};
   for (int k = 0; k < 2; ++k) {
     Solve s = solveLines(f.P1, f.u, f.C, e[k]);
@@ -67,6 +64,28 @@ bool lineWindow(LineArc& f) {
       S[k] = dot(f.u, e[k]) > 0 ? -kFar : kFar;
     }
   }
+}
+
+// Whether the line, windowed, still cannot come near the arc: a cap ray
+// crossed inside the inner side circle within the line while an end of the
+// line beyond the window lies inside it, or both rays crossed beyond the
+// outer side circle and the line's foot lies outside the window.
+bool windowMissesArc(const LineArc& f, const float d[2], const float S[2]) {
+  const float L = f.L, Ri = f.Ri, Ro = f.Ro;
+  int kr = -1;
+  for (int k = 0; k < 2; ++k)
+    if (d[k] < Ri && S[k] > kZone && S[k] < L - kZone) kr = k;
+  if (kr >= 0 && ((f.lo < 0 && f.dAsq < Ri * Ri) || (f.hi > L && f.dBsq < Ri * Ri))) return true;
+  return d[0] > Ro && d[1] > Ro && (f.hi < f.p || f.p < f.lo);
+}
+
+// Step 1: the stretch of the line inside the arc's widened angular range.
+// False when the line cannot come near the arc.
+bool lineWindow(LineArc& f) {
+  f.windowed = std::fabs(f.h) >= 1.0f;
+  if (!f.windowed) return true;
+  float d[2], S[2];
+  capRayCrossings(f, d, S);
   if (d[0] < 0 && d[1] < 0) return false;
   bool replaced = false;
   for (int k = 0; k < 2; ++k) {
@@ -77,20 +96,15 @@ bool lineWindow(LineArc& f) {
       break;
     }
   }
-  if (!replaced && d[0] < Ri && d[1] < Ri) return false;
+  if (!replaced && d[0] < f.Ri && d[1] < f.Ri) return false;
   const int cap1 = f.arc.ccw ? 3 : 4, cap2 = f.arc.ccw ? 4 : 3;
   if (S[0] <= S[1]) {
     f.lo = S[0], f.loCap = cap1, f.hi = S[1], f.hiCap = cap2;
   } else {
     f.lo = S[1], f.loCap = cap2, f.hi = S[0], f.hiCap = cap1;
   }
-  if (f.hi <= 0 || f.lo >= L) return false;
-  int kr = -1;
-  for (int k = 0; k < 2; ++k)
-    if (d[k] < Ri && S[k] > kZone && S[k] < L - kZone) kr = k;
-  if (kr >= 0 && ((f.lo < 0 && f.dAsq < Ri * Ri) || (f.hi > L && f.dBsq < Ri * Ri))) return false;
-  if (d[0] > Ro && d[1] > Ro && (f.hi < f.p || f.p < f.lo)) return false;
-  return true;
+  if (f.hi <= 0 || f.lo >= f.L) return false;
+  return !windowMissesArc(f, d, S);
 }
 
 // Step 2: the line's crossings of the arc's side circles. False when no
