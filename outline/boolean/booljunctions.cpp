@@ -193,68 +193,123 @@ void boolcontactsides_() {
   }
 }
 
+namespace booljunctions {
+namespace {
+
+// Which zone of the nested pair at interval j of group g the trace takes
+// first: 1 the outer, 2 the inner (their choice digits f1, f2).
+int nestedPairOrder(int g, int j, int outer, int inner, int f1, int f2) {
+  const BoolCrossings& cr = E().cross;
+  const int o = 3 - g;
+  const int k1 = opening(outer, g), k2 = opening(inner, g);
+  const int s1 = cr.cross_code(k1, g), s2 = cr.cross_code(k2, g);
+  const int o1 = cr.cross_contour(k1, o), o2 = cr.cross_contour(k2, o);
+  int rel;
+  contourancestry_(o1, o2, rel);
+  const bool two = f1 == 2 || f2 == 2;
+  if (f1 == 2 && f2 == 2) {
+    int r;
+    zonegap_(inner, outer, g, 2, r);
+    return r == 1 ? 2 : 1;
+  }
+  if (o1 == o2) {
+    if (two) return (f1 == 1 && s1 * s2 > 0) || (f2 == 1 && s1 * s2 < 0) ? 2 : 1;
+    int side;
+    intervalside_(g, j, side);
+    return side * s1 < 0 ? 2 : 1;
+  }
+  if (rel == 0) return (two ? ((f1 == 1 && s1 > 0) || (f2 == 1 && s2 < 0)) : s1 > 0) ? 2 : 1;
+  if (rel == 2)  // o2 an ancestor of o1
+    return (two ? ((f1 == 1 && s1 > 0) || (f2 == 1 && s2 > 0)) : s2 > 0) ? 2 : 1;
+  // o1 an ancestor of o2
+  return (two ? ((f1 == 1 && s1 < 0) || (f2 == 1 && s2 < 0)) : s1 < 0) ? 2 : 1;
+}
+
+// Adds `add` to the choice of zone id (choice digit f); a zone of digit 2
+// that zonegap_ finds no gap for (from the zone taken first to the other,
+// at end `end`) is chosen no more.
+void addPairChoice(int id, int f, int first, int second, int g, int end, int add) {
+  int r = 1;
+  if (f == 2) zonegap_(first, second, g, end, r);
+  if (f == 2 && r == 0)
+    choice(id) = 0;
+  else
+    choice(id) += add;
+}
+
+// The kinds of a touching zone (choice 2): alike where both entries' sides
+// and their contours' turns agree, crossing otherwise.
+void touchingKinds(int id, int k1, int k2, int c1, int c2) {
+  BoolEngine& e = E();
+  const BoolCrossings& cr = e.cross;
+  const int s1 = cr.cross_code(k1, 1), s2 = cr.cross_code(k2, 2);
+  const double prod = double(s1) * s2 * e.nest.contour_area(c1) * e.nest.contour_area(c2);
+  static const int kSame[2] = {22, 23}, kCross[2] = {21, 24};
+  setzonekinds_(id, prod > 0 ? kSame : kCross, 0);
+  e.trace.contour_state(c1) += 2;
+  e.trace.contour_state(c2) += 2;
+}
+
+// The ends of zone id's entries k1, k2 that its junction joins: for each
+// group the end its choice digit names (else the end its kind points to)
+// and then the other, the pair whose points lie nearest with at least one
+// of them the end the kind points to (the first pair tried, where it lies
+// within a unit). False when no such pair has both points.
+bool junctionEnds(int id, int f, int k1, int k2, int& best1, int& best2) {
+  const BoolCrossings& cr = E().cross;
+  int eEnd[3], d[3];
+  for (int g = 1; g <= 2; ++g) {
+    eEnd[g] = cr.cross_kind(g == 1 ? k1 : k2, g) > 0 ? 2 : 1;
+    d[g] = eEnd[g];
+    const int digit = g == 1 ? (f / 10) % 10 : (f / 100) % 10;
+    if (f != 1 && (digit == 1 || digit == 2)) d[g] = digit;
+  }
+  auto endPoint = [&](int g, int a, float& x, float& y) {
+    const int k = eventEntry(id, a, g);
+    if (k == 0) return false;
+    x = cr.cross_x(k, g), y = cr.cross_y(k, g);
+    return true;
+  };
+  float bestSq = 0;
+  bool any = false;
+  int tried = 0;
+  for (int i = 1; i <= 2; ++i) {
+    const int a = i == 1 ? d[1] : 3 - d[1];
+    for (int j = 1; j <= 2; ++j) {
+      const int b = j == 1 ? d[2] : 3 - d[2];
+      ++tried;
+      if (tried == 4 && any && bestSq < 1.0f) break;
+      if (!(a == eEnd[1] || b == eEnd[2])) continue;
+      float x1, y1, x2, y2;
+      if (!endPoint(1, a, x1, y1) || !endPoint(2, b, x2, y2)) continue;
+      const float sq = (x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2);
+      if (!any || sq <= bestSq) bestSq = sq, best1 = a, best2 = b;
+      const bool firstAllowed = !any;
+      any = true;
+      if (tried == 1 && firstAllowed && sq <= 1.0f) return true;
+    }
+  }
+  return any;
+}
+
+}  // namespace
+}  // namespace booljunctions
+
 void boolcontactchoice_() {
   using namespace booljunctions;
-  BoolEngine& e = E();
-  const BoolTrace& tr = e.trace;
-  const BoolCrossings& cr = e.cross;
+  const BoolTrace& tr = E().trace;
   for (int g = 1; g <= 2; ++g) {
     const int weight = g == 1 ? 10 : 100;
-    const int o = 3 - g;
     if (tr.nested_count(g) <= 0) continue;
     for (int j = 1; j < tr.interval_count; ++j) {
       if (!outerOfPair(j, g)) continue;
       const int outer = std::abs(tr.interval_id(j, g)), inner = std::abs(tr.interval_id(j + 1, g));
       const int f1 = choice(outer) % 10, f2 = choice(inner) % 10;
       if (f1 <= 0 || f2 <= 0) continue;
-      const int k1 = opening(outer, g), k2 = opening(inner, g);
-      const int s1 = cr.cross_code(k1, g), s2 = cr.cross_code(k2, g);
-      const int o1 = cr.cross_contour(k1, o), o2 = cr.cross_contour(k2, o);
-      int rel;
-      contourancestry_(o1, o2, rel);
-      const bool two = f1 == 2 || f2 == 2;
-      int c = 1;
-      if (f1 == 2 && f2 == 2) {
-        int r;
-        zonegap_(inner, outer, g, 2, r);
-        if (r == 1) c = 2;
-      } else if (o1 == o2) {
-        if (two) {
-          if ((f1 == 1 && s1 * s2 > 0) || (f2 == 1 && s1 * s2 < 0)) c = 2;
-        } else {
-          int side;
-          intervalside_(g, j, side);
-          if (side * s1 < 0) c = 2;
-        }
-      } else if (rel == 0) {
-        if (two ? ((f1 == 1 && s1 > 0) || (f2 == 1 && s2 < 0)) : s1 > 0) c = 2;
-      } else if (rel == 2) {  // o2 an ancestor of o1
-        if (two ? ((f1 == 1 && s1 > 0) || (f2 == 1 && s2 > 0)) : s2 > 0) c = 2;
-      } else {  // o1 an ancestor of o2
-        if (two ? ((f1 == 1 && s1 < 0) || (f2 == 1 && s2 < 0)) : s1 < 0) c = 2;
-      }
-      int r = 1;
-      if (f1 == 2) {
-        if (c == 1)
-          zonegap_(outer, inner, g, 1, r);
-        else
-          zonegap_(inner, outer, g, 2, r);
-      }
-      if (f1 == 2 && r == 0)
-        choice(outer) = 0;
-      else
-        choice(outer) += c * weight;
-      r = 1;
-      if (f2 == 2) {
-        if (c == 1)
-          zonegap_(outer, inner, g, 2, r);
-        else
-          zonegap_(inner, outer, g, 1, r);
-      }
-      if (f2 == 2 && r == 0)
-        choice(inner) = 0;
-      else
-        choice(inner) += (3 - c) * weight;
+      const int c = nestedPairOrder(g, j, outer, inner, f1, f2);
+      const int first = c == 1 ? outer : inner, second = c == 1 ? inner : outer;
+      addPairChoice(outer, f1, first, second, g, c, c * weight);
+      addPairChoice(inner, f2, first, second, g, 3 - c, (3 - c) * weight);
       zonesort_(g, j, c);
       ++j;
     }
@@ -271,14 +326,9 @@ void booltracekinds_() {
     if (f <= 0) continue;
     const int k1 = opening(id, 1), k2 = opening(id, 2);
     if (k1 == 0 || k2 == 0) continue;
-    const int s1 = cr.cross_code(k1, 1), s2 = cr.cross_code(k2, 2);
     const int c1 = cr.cross_contour(k1, 1), c2 = cr.cross_contour(k2, 2);
     if (f == 2) {
-      const double prod = double(s1) * s2 * e.nest.contour_area(c1) * e.nest.contour_area(c2);
-      static const int kSame[2] = {22, 23}, kCross[2] = {21, 24};
-      setzonekinds_(id, prod > 0 ? kSame : kCross, 0);
-      tr.contour_state(c1) += 2;
-      tr.contour_state(c2) += 2;
+      touchingKinds(id, k1, k2, c1, c2);
       continue;
     }
     if (std::abs(cr.cross_kind(k1, 1)) == kCrossZoneStart) {
@@ -290,49 +340,14 @@ void booltracekinds_() {
       tr.contour_state(c2) += 1;
       continue;
     }
-    int eEnd[3], d[3];
-    for (int g = 1; g <= 2; ++g) {
-      eEnd[g] = cr.cross_kind(g == 1 ? k1 : k2, g) > 0 ? 2 : 1;
-      d[g] = eEnd[g];
-      const int digit = g == 1 ? (f / 10) % 10 : (f / 100) % 10;
-      if (f != 1 && (digit == 1 || digit == 2)) d[g] = digit;
-    }
-    auto endPoint = [&](int g, int a, float& x, float& y) {
-      const int k = eventEntry(id, a, g);
-      if (k == 0) return false;
-      x = cr.cross_x(k, g), y = cr.cross_y(k, g);
-      return true;
-    };
     int best1 = 0, best2 = 0;
-    float bestSq = 0;
-    bool any = false;
-    int tried = 0;
-    for (int i = 1; i <= 2; ++i) {
-      const int a = i == 1 ? d[1] : 3 - d[1];
-      for (int j = 1; j <= 2; ++j) {
-        const int b = j == 1 ? d[2] : 3 - d[2];
-        ++tried;
-        if (tried == 4 && any && bestSq < 1.0f) break;
-        if (!(a == eEnd[1] || b == eEnd[2])) continue;
-        float x1, y1, x2, y2;
-        if (!endPoint(1, a, x1, y1) || !endPoint(2, b, x2, y2)) continue;
-        const float sq = (x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2);
-        if (!any || sq <= bestSq) bestSq = sq, best1 = a, best2 = b;
-        const bool firstAllowed = !any;
-        any = true;
-        if (tried == 1 && firstAllowed && sq <= 1.0f) goto chosen;
-      }
-    }
-  chosen:
-    if (!any) continue;
-    {
-      static const int kJunction[3][3] = {{0, 0, 0}, {0, 21, 22}, {0, 23, 24}};
-      const int k1e = eventEntry(id, best1, 1), k2e = eventEntry(id, best2, 2);
-      cr.cross_kind(k1e, 1) = cr.cross_kind(k1e, 1) < 0 ? -kJunction[best1][best2] : kJunction[best1][best2];
-      cr.cross_kind(k2e, 2) = cr.cross_kind(k2e, 2) < 0 ? -kJunction[best2][best1] : kJunction[best2][best1];
-      tr.contour_state(c1) += 1;
-      tr.contour_state(c2) += 1;
-    }
+    if (!junctionEnds(id, f, k1, k2, best1, best2)) continue;
+    static const int kJunction[3][3] = {{0, 0, 0}, {0, 21, 22}, {0, 23, 24}};
+    const int k1e = eventEntry(id, best1, 1), k2e = eventEntry(id, best2, 2);
+    cr.cross_kind(k1e, 1) = cr.cross_kind(k1e, 1) < 0 ? -kJunction[best1][best2] : kJunction[best1][best2];
+    cr.cross_kind(k2e, 2) = cr.cross_kind(k2e, 2) < 0 ? -kJunction[best2][best1] : kJunction[best2][best1];
+    tr.contour_state(c1) += 1;
+    tr.contour_state(c2) += 1;
   }
 }
 

@@ -627,6 +627,14 @@ struct PinchPoint {
   float x = 0, y = 0;
 };
 
+// The stretch of a contour to put in order: places from..to, the contour
+// of the other group whose zone opened earlier, and that zone's id;
+// oneContour where the later zone belongs to that contour too.
+struct ZoneStretch {
+  int from = 0, to = 0, earlier = 0, earlierId = 0;
+  bool oneContour = false;
+};
+
 // Zones that overlap without nesting. Where two contours of the other
 // group meet at a point that lies on contour c of group g, or one contour
 // of the other group touches itself there (a union's result pinched at a
@@ -641,105 +649,148 @@ struct PinchPoint {
 // is left as it is; where one contour of the other group comes back to the
 // point (pinched there), the first such point is kept in `pinch`, for the
 // pass to split that contour there should the trace fail.
-void sequenceOverlappingZones(BoolEngine& e, int g, PinchPoint& pinch) {
-  BoolCrossings& cr = e.cross;
-  const BoolTrace& tr = e.trace;
-  const BoolSegmentStore& st = e.seg;
-  const int o = 3 - g;
-  const int firstContour = g == 1 ? 1 : st.group_last(1) + 1;
-  // The place of each entry in the other group's order: the two zones of
-  // one contour of the other group lie apart along that contour, each
-  // entry of the stretch within the places of its own zone there.
-  std::vector<int> otherPlace;
-  auto inZone = [&](int k, int id) {
-    if (otherPlace.empty()) {
-      otherPlace.assign(size_t(cr.cross_count) + 1, 0);
-      for (int pos = 1; pos <= cr.cross_count; ++pos) {
-        const int j = entryAt(pos, o);
-        if (j >= 1 && j <= cr.cross_count) otherPlace[size_t(j)] = pos;
-      }
+class ZoneSequencer {
+ public:
+  ZoneSequencer(BoolEngine& e, int g) : cr_(e.cross), tr_(e.trace), st_(e.seg), g_(g), o_(3 - g) {}
+  void run(PinchPoint& pinch);
+
+ private:
+  bool inZone(int k, int id);
+  bool wraps(int pos, int f) const;
+  ZoneStretch findStretch(int f, int l, PinchPoint& pinch);
+  void closeEarlier(const std::vector<int>& open, int pos, int k, int id, ZoneStretch& s, PinchPoint& pinch);
+  void putInOrder(const ZoneStretch& s);
+
+  BoolCrossings& cr_;
+  const BoolTrace& tr_;
+  const BoolSegmentStore& st_;
+  const int g_, o_;
+  // The place of each entry in the other group's order, filled when first
+  // asked.
+  std::vector<int> otherPlace_;
+};
+
+// Whether entry k lies within the places of zone id along the other
+// group's contour: the two zones of one contour of the other group lie
+// apart along that contour, each entry of the stretch within the places of
+// its own zone there.
+bool ZoneSequencer::inZone(int k, int id) {
+  if (otherPlace_.empty()) {
+    otherPlace_.assign(size_t(cr_.cross_count) + 1, 0);
+    for (int pos = 1; pos <= cr_.cross_count; ++pos) {
+      const int j = entryAt(pos, o_);
+      if (j >= 1 && j <= cr_.cross_count) otherPlace_[size_t(j)] = pos;
     }
-    if (id < 1 || id > kBoolMaxEvents || k < 1 || k > cr.cross_count) return false;
-    const int p = otherPlace[size_t(k)], a = cr.event_position(id, 1, o), b = cr.event_position(id, 2, o);
-    return a <= b ? a <= p && p <= b : p >= a || p <= b;
+  }
+  if (id < 1 || id > kBoolMaxEvents || k < 1 || k > cr_.cross_count) return false;
+  const int p = otherPlace_[size_t(k)], a = cr_.event_position(id, 1, o_), b = cr_.event_position(id, 2, o_);
+  return a <= b ? a <= p && p <= b : p >= a || p <= b;
+}
+
+// An opening whose zone closes at an earlier place of the contour starting
+// at place f.
+bool ZoneSequencer::wraps(int pos, int f) const {
+  const int id = cr_.cross_id(entryAt(pos, g_), g_);
+  if (id < 1 || id > kBoolMaxEvents) return false;
+  const int cp = cr_.event_position(id, 2, g_);
+  return cp >= f && cp < pos;
+}
+
+// Entry k at place pos closes zone id while a later zone is still open
+// (the zones open at places `open`): where the two zones meet at a point
+// (their entries within half a unit) and, on one contour of the other
+// group, lie apart along it, the stretch from the later zone's opening to
+// pos; or, where the earlier zone opened before the contour's first place
+// and the other group's contour comes back to the point, the pinch.
+void ZoneSequencer::closeEarlier(const std::vector<int>& open, int pos, int k, int id, ZoneStretch& s,
+                                 PinchPoint& pinch) {
+  for (size_t i = open.size() - 1; i-- > 0;) {
+    const int ko = entryAt(open[i], g_);
+    if (cr_.cross_id(ko, g_) != id) continue;
+    const int next = entryAt(open[i + 1], g_);
+    s.earlier = cr_.cross_contour(ko, o_);
+    s.earlierId = id;
+    // The same contour of the other group: only where the two zones lie
+    // apart along it (it comes back to the point).
+    s.oneContour = cr_.cross_contour(next, o_) == s.earlier;
+    if ((!s.oneContour || !inZone(next, id)) &&
+        std::hypot(cr_.cross_x(k, g_) - cr_.cross_x(next, g_), cr_.cross_y(k, g_) - cr_.cross_y(next, g_)) <= 0.5f) {
+      // The earlier zone open at the start: the stretch opened before the
+      // contour's first place.
+      if (open[i] <= pos)
+        s.from = open[i + 1], s.to = pos;
+      else if (s.oneContour && pinch.contour == 0)
+        pinch = {s.earlier, cr_.cross_x(k, g_), cr_.cross_y(k, g_)};
+    }
+    return;
+  }
+}
+
+// The first stretch of the contour at places f..l to put in order (from 0
+// when there is none).
+ZoneStretch ZoneSequencer::findStretch(int f, int l, PinchPoint& pinch) {
+  // Places of the zones open so far, first those open at the start.
+  std::vector<int> open;
+  for (int pos = f; pos <= l; ++pos)
+    if (opening(cr_.cross_kind(entryAt(pos, g_), g_)) && wraps(pos, f)) open.push_back(pos);
+  ZoneStretch s;
+  for (int pos = f; pos <= l && s.from == 0; ++pos) {
+    const int k = entryAt(pos, g_), kind = cr_.cross_kind(k, g_);
+    if (opening(kind)) open.push_back(pos);
+    if (!closing(kind) || open.empty()) continue;
+    const int id = cr_.cross_id(k, g_);
+    if (cr_.cross_id(entryAt(open.back(), g_), g_) == id) {
+      open.pop_back();
+      continue;
+    }
+    closeEarlier(open, pos, k, id, s, pinch);
+  }
+  return s;
+}
+
+// The stretch's entries, the earlier zone's first, each with its old
+// place; the event places follow the entries.
+void ZoneSequencer::putInOrder(const ZoneStretch& s) {
+  auto earlierZone = [&](int k) {
+    return cr_.cross_contour(k, o_) == s.earlier && (!s.oneContour || inZone(k, s.earlierId));
   };
-  for (int c = firstContour; c <= st.group_last(g); ++c) {
-    const int f = tr.contour_first_pos(c), l = tr.contour_last_pos(c);
+  std::vector<std::array<int, 2>> moved;  // entry, old place
+  for (int pass = 0; pass < 2; ++pass)
+    for (int pos = s.from; pos <= s.to; ++pos) {
+      const int k = entryAt(pos, g_);
+      if (earlierZone(k) == (pass == 0)) moved.push_back({k, pos});
+    }
+  for (size_t i = 0; i < moved.size(); ++i) {
+    const int k = moved[i][0], id = cr_.cross_id(k, g_), now = s.from + int(i);
+    cr_.cross_order(now, g_) = k;
+    if (id < 1 || id > kBoolMaxEvents) continue;
+    // Negative until all have moved, so that no place is taken twice.
+    for (int a = 1; a <= 2; ++a)
+      if (cr_.event_position(id, a, g_) == moved[i][1]) cr_.event_position(id, a, g_) = -now;
+  }
+  for (const auto& m : moved) {
+    const int id = cr_.cross_id(m[0], g_);
+    if (id < 1 || id > kBoolMaxEvents) continue;
+    for (int a = 1; a <= 2; ++a)
+      if (cr_.event_position(id, a, g_) < 0) cr_.event_position(id, a, g_) = -cr_.event_position(id, a, g_);
+  }
+}
+
+void ZoneSequencer::run(PinchPoint& pinch) {
+  const int firstContour = g_ == 1 ? 1 : st_.group_last(1) + 1;
+  for (int c = firstContour; c <= st_.group_last(g_); ++c) {
+    const int f = tr_.contour_first_pos(c), l = tr_.contour_last_pos(c);
     if (f <= 0) continue;
-    // An opening whose zone closes at an earlier place of the contour.
-    auto wraps = [&](int pos) {
-      const int id = cr.cross_id(entryAt(pos, g), g);
-      if (id < 1 || id > kBoolMaxEvents) return false;
-      const int cp = cr.event_position(id, 2, g);
-      return cp >= f && cp < pos;
-    };
     // Each pass mends one stretch; a contour has fewer than it has entries.
     for (int guard = f; guard <= l; ++guard) {
-      // Places of the zones open so far, first those open at the start.
-      std::vector<int> open;
-      for (int pos = f; pos <= l; ++pos)
-        if (opening(cr.cross_kind(entryAt(pos, g), g)) && wraps(pos)) open.push_back(pos);
-      int from = 0, to = 0, earlier = 0, earlierId = 0;
-      bool oneContour = false;
-      for (int pos = f; pos <= l && from == 0; ++pos) {
-        const int k = entryAt(pos, g), kind = cr.cross_kind(k, g);
-        if (opening(kind)) open.push_back(pos);
-        if (!closing(kind) || open.empty()) continue;
-        const int id = cr.cross_id(k, g);
-        if (cr.cross_id(entryAt(open.back(), g), g) == id) {
-          open.pop_back();
-          continue;
-        }
-        for (size_t i = open.size() - 1; i-- > 0;) {
-          const int ko = entryAt(open[i], g);
-          if (cr.cross_id(ko, g) != id) continue;
-          const int next = entryAt(open[i + 1], g);
-          earlier = cr.cross_contour(ko, o);
-          earlierId = id;
-          // The same contour of the other group: only where the two zones
-          // lie apart along it (it comes back to the point).
-          oneContour = cr.cross_contour(next, o) == earlier;
-          if ((!oneContour || !inZone(next, id)) &&
-              std::hypot(cr.cross_x(k, g) - cr.cross_x(next, g), cr.cross_y(k, g) - cr.cross_y(next, g)) <= 0.5f) {
-            // The earlier zone open at the start: the stretch opened before
-            // the contour's first place.
-            if (open[i] <= pos)
-              from = open[i + 1], to = pos;
-            else if (oneContour && pinch.contour == 0)
-              pinch = {earlier, cr.cross_x(k, g), cr.cross_y(k, g)};
-          }
-          break;
-        }
-      }
-      if (from == 0) break;
-      // The stretch's entries, the earlier zone's first, each with its old
-      // place; the event places follow the entries.
-      auto earlierZone = [&](int k) {
-        return cr.cross_contour(k, o) == earlier && (!oneContour || inZone(k, earlierId));
-      };
-      std::vector<std::array<int, 2>> moved;  // entry, old place
-      for (int pass = 0; pass < 2; ++pass)
-        for (int pos = from; pos <= to; ++pos) {
-          const int k = entryAt(pos, g);
-          if (earlierZone(k) == (pass == 0)) moved.push_back({k, pos});
-        }
-      for (size_t i = 0; i < moved.size(); ++i) {
-        const int k = moved[i][0], id = cr.cross_id(k, g), now = from + int(i);
-        cr.cross_order(now, g) = k;
-        if (id < 1 || id > kBoolMaxEvents) continue;
-        // Negative until all have moved, so that no place is taken twice.
-        for (int a = 1; a <= 2; ++a)
-          if (cr.event_position(id, a, g) == moved[i][1]) cr.event_position(id, a, g) = -now;
-      }
-      for (const auto& m : moved) {
-        const int id = cr.cross_id(m[0], g);
-        if (id < 1 || id > kBoolMaxEvents) continue;
-        for (int a = 1; a <= 2; ++a)
-          if (cr.event_position(id, a, g) < 0) cr.event_position(id, a, g) = -cr.event_position(id, a, g);
-      }
+      const ZoneStretch s = findStretch(f, l, pinch);
+      if (s.from == 0) break;
+      putInOrder(s);
     }
   }
 }
+
+void sequenceOverlappingZones(BoolEngine& e, int g, PinchPoint& pinch) { ZoneSequencer(e, g).run(pinch); }
 
 }  // namespace
 }  // namespace booltrace

@@ -276,12 +276,11 @@ bool cleanLoopCrossedByRest(const OffsetArrays& arr, const CleanRing& ring, int 
   return false;
 }
 
-void findloop_(const OffsetArrays& arr, const int& m, const int& window, const int& first, const int& last,
-               int& b, int& c, int& d, int& e, const float& orientation, const int& depth, float& xx, float& xy,
-               int& status) {
+void findloop_(const OffsetArrays& arr, ContourRetry& retry, const int& m, const int& window, const int& first,
+               const int& last, int& b, int& c, int& d, int& e, const float& orientation, const int& depth,
+               float& xx, float& xy, int& status) {
   status = 1;
   const CleanRing ring{first, last};
-  ContourRetry& retry = contour_state.retry;
   const float s = -orientation * contour_state.growth(depth);
   const int lo = ring.prev(ring.prev(m)), hi = ring.next(ring.next(m));
   const int c0 = arr.labels[m] == kInnerCorner ? m : ring.next(m);
@@ -502,7 +501,7 @@ void cutloops_(OffsetArrays& arr, SplitWork& work, const float& orientation, con
         if (arr.labels[i] <= kMark) continue;
         int b = 0, c = 0, d = 0, e = 0, st = 1;
         float xx = 0, xy = 0;
-        findloop_(arr, i, window, first, last, b, c, d, e, orientation, depth, xx, xy, st);
+        findloop_(arr, work.retry, i, window, first, last, b, c, d, e, orientation, depth, xx, xy, st);
         if (st != 0) continue;
         int marked = i;
         cutloop_(arr, first, last, b, c, d, e, xx, xy, marked, st);
@@ -711,7 +710,7 @@ void cleancontour_(OffsetArrays& arr, SplitWork& work, const float& orientation,
   pieces = last >= first ? 1 : 0;
   if (contour_state.overlap_mode == 0) return;
   const bool grows = contour_state.growth(depth) > 0;
-  ContourRetry& retry = contour_state.retry;
+  ContourRetry& retry = work.retry;
   const bool splits = contour_state.overlap_mode == 1 || contour_state.overlap_mode > 2;
   const std::vector<OffsetPoint> source = grows && splits ? cleanRun(arr, first, last) : std::vector<OffsetPoint>{};
   retry.held.clear();

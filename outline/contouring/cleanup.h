@@ -22,9 +22,10 @@ void cutloops_(OffsetArrays& arr, SplitWork& work, const float& orientation, con
 
 // Looks for two segments near the marked point m that cross with the turn
 // of a real overlap: status 0 found (segments b..c and d..e, crossing X).
-void findloop_(const OffsetArrays& arr, const int& m, const int& window, const int& first, const int& last,
-               int& b, int& c, int& d, int& e, const float& orientation, const int& depth, float& xx, float& xy,
-               int& status);
+// retry: the clean-up's record of held loops (see cleancontour_).
+void findloop_(const OffsetArrays& arr, ContourRetry& retry, const int& m, const int& window, const int& first,
+               const int& last, int& b, int& c, int& d, int& e, const float& orientation, const int& depth,
+               float& xx, float& xy, int& status);
 
 // Direction of segment j1..j2 at the point P on it: (dx, dy) in the chord
 // direction, out the direction at P.

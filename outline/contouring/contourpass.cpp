@@ -110,11 +110,11 @@ struct PassInput {
 void contourpassbe_(ContourPass &p, int &status) {
   const PassInput input(p, status);
   passOnce(p, status);
-  if (status != kOverlapMergeFailed || contour_state.retry.keep_widest) return;
+  if (status != kOverlapMergeFailed || p.split->retry.keep_widest) return;
   input.restore(p, status);
-  contour_state.retry.keep_widest = true;
+  p.split->retry.keep_widest = true;
   passOnce(p, status);
-  contour_state.retry.keep_widest = false;
+  p.split->retry.keep_widest = false;
 }
 
 namespace {

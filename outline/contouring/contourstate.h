@@ -7,30 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <set>
-#include <utility>
 #include <vector>
 
 #include "outline/intersect.h"
 #include "outline/kxb.h"
-
-// What one run of a pass leaves for the next, and the options a pass is run
-// again with.
-struct ContourRetry {
-  // Set while a pass is run again after the overlap removal failed on its
-  // pieces: a growing contour's pieces are then not joined, and it keeps
-  // only its largest piece that runs its way (and every piece running the
-  // other way).
-  bool keep_widest = false;
-  // Whether a growing contour's loops that the rest runs through are held
-  // back by its clean-up (see cleancontour_), and how many were cut while
-  // they are not.
-  bool hold_growth = false;
-  int cut_crossed = 0;
-  // The points of the loops that the clean-up of the contour in hand holds
-  // back (see findloop_); cleared for each contour.
-  std::set<std::pair<double, double>> held;
-};
 
 struct ContourState {
   float pass_dx = 0;     // x offset distance of the current pass, never negative
@@ -52,9 +32,6 @@ struct ContourState {
   // How near two stretches of an offset contour, or the two sides of a
   // needle or spur, count as touching: a fortieth of the offset.
   float touch_reach() const { return 0.025f * std::min(pass_dx, pass_dy); }
-
-  // The retry options of the pass and what its clean-up noted.
-  ContourRetry retry;
 
   // Whether a contour of the nesting depth grows in the current pass (an
   // outline outward, a counter inward): positive when it grows, negative

@@ -18,8 +18,6 @@
 #include "outline/kxb.h"
 #include "outline/splines.h"
 
-SplitCrossing split_last_crossing;
-
 SplitStorage::SplitStorage(int chain_capacity, int pass_capacity, int contour_capacity) {
   const size_t n = size_t(std::max(chain_capacity, 1));
   labels_.assign(n, 0);
@@ -109,7 +107,7 @@ void splitchains_(SplitWork& w, const float& orientation, const int& depth, int&
   // A growing contour's pieces that still cross are joined (see above).
   const bool grows = contour_state.growth(depth) > 0;
   w.cut_pinches = !grows;
-  splitallchains_(w, status, grows && !contour_state.retry.keep_widest, orientation);
+  splitallchains_(w, status, grows && !w.retry.keep_widest, orientation);
   w.cut_pinches = false;
   if (status != 0) return;
   keeppieces_(w, orientation, depth, status);
@@ -167,7 +165,7 @@ void splitoverlaps_(OffsetArrays& arr, SplitWork& w, const int& first, int& last
   status = 0;
   pieces = 0;
   if (last < first) return;
-  split_last_crossing = SplitCrossing{};
+  w.last_crossing = SplitCrossing{};
   tolinearc_(arr, w, first, last, status);
   if (status != 0) return;
   splitchains_(w, orientation, depth, pieces, status);

@@ -5,9 +5,34 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "outline/contouring/offsetarrays.h"
+
+// What one run of a pass leaves for the next, and the options a pass is run
+// again with.
+struct ContourRetry {
+  // Set while a pass is run again after the overlap removal failed on its
+  // pieces: a growing contour's pieces are then not joined, and it keeps
+  // only its largest piece that runs its way (and every piece running the
+  // other way).
+  bool keep_widest = false;
+  // Whether a growing contour's loops that the rest runs through are held
+  // back by its clean-up (see cleancontour_), and how many were cut while
+  // they are not.
+  bool hold_growth = false;
+  int cut_crossed = 0;
+  // The points of the loops that the clean-up of the contour in hand holds
+  // back (see findloop_); cleared for each contour.
+  std::set<std::pair<double, double>> held;
+};
+
+// The crossing accepted last by the splitting (reset per contour).
+struct SplitCrossing {
+  float x = 0, y = 0;
+};
 
 // Chain work arrays of a pass (label = base + 16 * kind; kind 1 start, 2
 // line, 3 and 4 arcs turning either way; base 0 an arc joint) with the label
@@ -32,6 +57,10 @@ struct SplitWork {
   // touch a point it passed is cut there where the loop between the two
   // visits is turned inside out (see splitchain_).
   bool cut_pinches = false;
+  // The crossing the splitting of the contour in hand accepted last.
+  SplitCrossing last_crossing;
+  // The retry options of the pass and what its clean-up noted.
+  ContourRetry retry;
 };
 
 // Owner of the chain arrays and the label scratch.
@@ -65,8 +94,8 @@ void iktolinearc_(const OffsetArrays& arr, SplitWork& work, const int& first, co
 // Splits every chain and applies the keep rule; pieces: the chains left.
 void splitchains_(SplitWork& work, const float& orientation, const int& depth, int& pieces, int& status);
 // While a pass is run again after the overlap removal failed on its pieces
-// (contour_state.retry.keep_widest), a growing contour's pieces are not
-// joined, and it keeps only its largest piece that runs its way.
+// (work.retry.keep_widest), a growing contour's pieces are not joined, and
+// it keeps only its largest piece that runs its way.
 
 // join: pieces that still cross each other are joined and split again;
 // orientation: the contour's (pieces crossing once beside the point where
@@ -101,8 +130,3 @@ void mergeallclosepoints_(OffsetArrays& arr, const int& first, int& last);
 // in (qx, qy), and its distance.
 double segmentFoot(double px, double py, double ax, double ay, double bx, double by, double& qx, double& qy);
 
-// The crossing accepted last by the splitting (reset per contour).
-struct SplitCrossing {
-  float x = 0, y = 0;
-};
-extern SplitCrossing split_last_crossing;

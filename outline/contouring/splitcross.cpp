@@ -218,7 +218,7 @@ void splitchain_(SplitWork& w, const int& h, int& l, int& made, int& status) {
       const int eb = bs + 1;
       for (int ea = eb == l ? h + 2 : h + 1; ea <= bs - 1 && !cut; ++ea) {
         if (!boxesMeet(boxes[size_t(ea - 1 - h)], boxes[size_t(bs - h)])) continue;
-        float xx = split_last_crossing.x, xy = split_last_crossing.y;
+        float xx = w.last_crossing.x, xy = w.last_crossing.y;
         int st = 1;
         elementcrossing_(w, ea - 1, ea, bs, eb, xx, xy, st);
         if (st != 0) continue;
@@ -226,8 +226,8 @@ void splitchain_(SplitWork& w, const int& h, int& l, int& made, int& status) {
         if (eb == l && ea == h + 2 && std::fabs(w.x[h] - w.x[h + 1]) < 1.5f &&
             std::fabs(w.y[h] - w.y[h + 1]) < 1.5f)
           continue;
-        if (std::fabs(xx - split_last_crossing.x) < 1 && std::fabs(xy - split_last_crossing.y) < 1) continue;
-        split_last_crossing.x = xx, split_last_crossing.y = xy;
+        if (std::fabs(xx - w.last_crossing.x) < 1 && std::fabs(xy - w.last_crossing.y) < 1) continue;
+        w.last_crossing.x = xx, w.last_crossing.y = xy;
         cutchain_(w, h, l, ea - 1, ea, bs, eb, xx, xy, status);
         if (status != 0) return;
         ++made;

@@ -171,7 +171,7 @@ class PieceJoiner {
     if (!joinchains_(w_, h1, l1, h2, l2, a, c, xx, xy)) return void(status = 1);
     int h = 0, l = 0;
     nextchain_(w_, h1 - 1, h, l);
-    split_last_crossing.x = xx, split_last_crossing.y = xy;
+    w_.last_crossing.x = xx, w_.last_crossing.y = xy;
     int made = 0;
     splitchain_(w_, h, l, made, status);
     if (status != 0) return;

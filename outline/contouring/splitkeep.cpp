@@ -97,10 +97,10 @@ void keepGrowingPieces(const SplitWork& w, std::vector<KeepChain>& chains, float
       continue;
     }
     int outside = 0;
-    if (!contour_state.retry.keep_widest)
+    if (!w.retry.keep_widest)
       for (size_t p = 0; p < chains.size(); ++p)
         if (p != k && sign[p] != 0 && chainWithin(w, ch.h, ch.l, chains[p].h, chains[p].l)) outside += sign[p];
-    ch.keep = contour_state.retry.keep_widest || outside == 1;
+    ch.keep = w.retry.keep_widest || outside == 1;
   }
 }
 

@@ -419,7 +419,7 @@ TEST(Split, FigureEightIsCutOnce) {
   StateScope st(10, 1);
   SplitStorage s(200, 100, 10);
   loadChain(s.work(), {{28, 0, 0}, {45, 200, 100}, {45, 200, 0}, {45, 0, 100}, {45, 0, 0}});
-  split_last_crossing = SplitCrossing{};
+  s.work().last_crossing = SplitCrossing{};
   int h = 1, l = 5, made = 0, status = -1;
   splitchain_(s.work(), h, l, made, status);
   EXPECT_EQ(status, 0);
@@ -427,11 +427,11 @@ TEST(Split, FigureEightIsCutOnce) {
   int starts = 0;
   for (int i = 1; i <= s.work().count; ++i) starts += s.work().labels[i] == 28;
   EXPECT_EQ(starts, 2);
-  EXPECT_FLOAT_EQ(split_last_crossing.x, 100);
-  EXPECT_FLOAT_EQ(split_last_crossing.y, 50);
+  EXPECT_FLOAT_EQ(s.work().last_crossing.x, 100);
+  EXPECT_FLOAT_EQ(s.work().last_crossing.y, 50);
   // A second crossing within one unit of the last is not cut again.
   loadChain(s.work(), {{28, 0, 0}, {45, 200, 100}, {45, 200, 0}, {45, 0, 100}, {45, 0, 0}});
-  split_last_crossing.x = 100.5f, split_last_crossing.y = 50.5f;
+  s.work().last_crossing.x = 100.5f, s.work().last_crossing.y = 50.5f;
   l = 5;
   splitchain_(s.work(), h, l, made, status);
   EXPECT_EQ(made, 0);
@@ -442,7 +442,7 @@ TEST(Split, ShortElementAndRepeatedCrossingRules) {
   // Elements separated by one element shorter than 1.5 units touch but are
   // not cut.
   loadChain(s.work(), {{28, 0, 0}, {45, 100, 0}, {45, 100, 1}, {45, 0.5f, -0.5f}, {45, 0, 100}, {45, 0, 0}});
-  split_last_crossing = SplitCrossing{};
+  s.work().last_crossing = SplitCrossing{};
   int h = 1, l = 6, made = 0, status = -1;
   splitchain_(s.work(), h, l, made, status);
   EXPECT_EQ(made, 0);
