@@ -944,17 +944,27 @@ TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
 // face where it has fewer; every glyph with QUILL_FULL_SWEEPS=1). Every operation, the offsets both ways included,
 // holds to 99.5 % of the glyphs of the six faces together, and no glyph
 // whose contours are simple is refused.
-// QUILL_SWEEP_FACE (part of a file name) and QUILL_SWEEP_OPS (operations
+// QUILL_SWEEP_FACE (part of a file name, or a path of a face of its own) and QUILL_SWEEP_OPS (operations
 // separated by commas, as "20,-60") narrow the sweep to what is looked at;
 // QUILL_SWEEP_LIMIT sets the sample of each face (3000 takes 2,979 glyphs
 // of the CJK face); QUILL_SWEEP_SHARD (see `sweep`) a part of it.
 TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
   const char* limitText = std::getenv("QUILL_SWEEP_LIMIT");
   const size_t limit = limitText && std::atoi(limitText) > 0 ? size_t(std::atoi(limitText)) : 300;
-  const std::vector<std::pair<std::string, int>> faces = {
+  const std::vector<std::pair<std::string, int>> six = {
       {"DejaVuSans.ttf", 0},          {"LiberationSerif-Italic.ttf", 0}, {"NotoSansArabic-Regular.ttf", 0},
       {"NotoSansSymbols-Regular.ttf", 0}, {"NotoSansMalayalam-Regular.ttf", 0}, {"NotoSansCJK-Regular.ttc", 0}};
   const char* onlyFace = std::getenv("QUILL_SWEEP_FACE");
+  // A path of its own ("/usr/share/fonts/.../face.ttc:2" for the third
+  // face of a collection): that face alone, found or not among the six.
+  std::vector<std::pair<std::string, int>> faces = six;
+  if (onlyFace && *onlyFace == '/') {
+    const std::string path = onlyFace;
+    const size_t colon = path.rfind(':');
+    faces = {colon == std::string::npos ? std::make_pair(path, 0)
+                                        : std::make_pair(path.substr(0, colon), std::atoi(path.c_str() + colon + 1))};
+    onlyFace = nullptr;
+  }
   std::vector<std::string> ops = {"u", "h", "20", "-20", "60", "-60"};
   if (const char* only = std::getenv("QUILL_SWEEP_OPS"); only && *only) {
     ops.clear();
