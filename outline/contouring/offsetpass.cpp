@@ -130,20 +130,37 @@ float passArmsCross(const PassRing& r, int at, float reach) {
   return -ix * oy + iy * ox;
 }
 
+// How far the arm of corner `at` that leaves it by `step` runs along the
+// direction (ux, uy) before it turns away, as far out as `reach`: the
+// farthest of its points within reach, measured along the direction.
+float passArmAlong(const PassRing& r, int at, int step, float ux, float uy, float reach) {
+  const float px = r.x[size_t(at)], py = r.y[size_t(at)];
+  float along = 0;
+  for (int k = 1; k <= std::min(64, r.size() - 1); ++k) {
+    const int j = r.wrap(at + step * k);
+    const float vx = r.x[size_t(j)] - px, vy = r.y[size_t(j)] - py;
+    along = std::max(along, vx * ux + vy * uy);
+    if (std::hypot(vx, vy) >= reach) break;
+  }
+  return along;
+}
+
 // Whether a sharp corner of a growing contour, its tangents in (a, b) and
-// out (c, d), has a mitre reaching farther than its arms allow: a curve
-// that leaves the corner turns away from its end tangent within a few
-// units (the hook at the end of a stroke of a Ming face, a curve a few
-// units long that turns back at its end), so that the arms, seen from
-// the corner as far out as the offset reaches, turn by less than a right
-// angle where the tangents turn back by more than 135 degrees. The mitre
-// along the tangents would reach ten offsets out, past the ground the
-// offset of the arms covers; it is bevelled.
+// out (c, d), has a mitre reaching farther than its arms allow: an arm
+// runs along its end tangent for less than a twentieth of the offset
+// before it turns away (the hook at the end of a stroke of a Ming face: a
+// curve that leaves the hook's tip back along the edge that arrives there
+// and turns round within a fifth of a unit), and the arms, seen from the
+// corner as far out as the offset reaches, turn by less than a right angle
+// where the tangents turn back by more than 135 degrees. The mitre along
+// the tangents would reach ten offsets out, past the ground the offset of
+// the arms covers; it is bevelled.
 bool passMitrePastItsArms(const PassRing& r, int at, float reach, float a, float b, float c, float d) {
   if (!(a * c + b * d < kSharpTurn)) return false;
   float ix = 0, iy = 0, ox = 0, oy = 0;
-  if (!passArms(r, at, reach, ix, iy, ox, oy)) return false;
-  return -ix * ox - iy * oy >= 0;
+  if (!passArms(r, at, reach, ix, iy, ox, oy) || -ix * ox - iy * oy < 0) return false;
+  const float short_ = 0.05f * reach;
+  return passArmAlong(r, at, -1, -a, -b, reach) < short_ || passArmAlong(r, at, 1, c, d, reach) < short_;
 }
 
 // Restores the pass's corner mode however the contour ends.
