@@ -2,7 +2,8 @@
 // read through FreeType, curves sampled at 8 points, typed as corners) as one
 // Signet each, beside shapely's unary_union of the same polygons; then the
 // hidden-lines tool's union of two overlapping rectangles, and of a fixed
-// sample of glyphs each with its copy shifted by 0.31 of its width, per
+// sample of glyphs each with its copy shifted by 0.31 of its width (of the
+// CJK face, and of a mixed sample of Latin, Arabic, symbol and CJK faces), per
 // glyph (the median of the least of three runs, in processor time) beside
 // shapely's unary_union of the same glyph and copy.
 #include <algorithm>
@@ -79,8 +80,7 @@ for gid in map(int, sys.argv[2].split(',')):
         start = time.thread_time(); unary_union(qs); t = time.thread_time() - start
         best = t if best is None else min(best, t)
     times.append(best)
-times.sort()
-print('%.4f' % (1000 * times[len(times) // 2] if times else 0))
+print(' '.join('%.6f' % (1000 * t) for t in times))
 )";
 
 // Runs a Python script with the arguments; the figure it prints, or -1.
@@ -98,6 +98,23 @@ double pythonFigure(const std::string& text, const char* name, const std::string
   }
   std::remove(script.c_str());
   return figure;
+}
+
+// Runs a Python script with the arguments; the figures it prints.
+std::vector<double> pythonFigures(const std::string& text, const char* name, const std::string& args) {
+  const std::string script = std::filesystem::temp_directory_path() / name;
+  if (FILE* py = std::fopen(script.c_str(), "w")) {
+    std::fputs(text.c_str(), py);
+    std::fclose(py);
+  }
+  const std::string command = "/usr/bin/python3 '" + script + "' " + args;
+  std::vector<double> figures;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    for (double v = 0; std::fscanf(pipe, "%lf", &v) == 1;) figures.push_back(v);
+    pclose(pipe);
+  }
+  std::remove(script.c_str());
+  return figures;
 }
 
 double medianOf(std::vector<double> v) {
@@ -147,21 +164,26 @@ void rectangles() {
 }
 
 // A fixed sample of glyphs, each united with its copy shifted by 0.31 of
-// its width through the hidden-lines tool; the median beside shapely's.
-// Each glyph's time is the least of kRepeats runs on both sides, in the
-// thread's processor time, so that the load of a shared machine disturbs
-// the comparison less.
+// its width through the hidden-lines tool, and shapely's union of the same
+// glyph and copy: the times a glyph, in ms, added to `ours` and `theirs`
+// (both empty where shapely gives no figures). Each glyph's time is the
+// least of kRepeats runs on both sides, in the thread's processor time, so
+// that the load of a shared machine disturbs the comparison less.
 constexpr int kRepeats = 3;
-void shiftedCopies(const std::string& path, int sample) {
+struct UnionTimes {
+  std::vector<double> ours, theirs;
+  int failed = 0;
+};
+UnionTimes shiftedCopies(const std::string& path, int sample) {
+  UnionTimes out;
   FtGlyphSource source;
-  if (!source.open(path, 0)) return;
+  if (!source.open(path, 0)) return out;
   const int total = source.glyphCount();
   std::vector<double> each;
   std::string gids;
-  int failed = 0;
   KxbPtr own;
-  for (int k = 0; k < sample; ++k) {
-    const int gid = int(int64_t(k) * total / sample);
+  for (int k = 0; k < sample && k < total; ++k) {
+    const int gid = int(int64_t(k) * total / std::min(sample, total));
     if (source.load(unsigned(gid), own.get()) != 0 || own->point_count == 0) continue;
     const int n = own->point_count;
     float x0 = own->x[0], x1 = own->x[0];
@@ -180,20 +202,51 @@ void shiftedCopies(const std::string& path, int sample) {
       best = r == 0 ? ms : std::min(best, ms);
     }
     each.push_back(best);
-    failed += status != 0;
+    out.failed += status != 0;
     gids += (gids.empty() ? "" : ",") + std::to_string(gid);
   }
-  const double ours = medianOf(each);
-  std::printf("  hidden-lines tool, %zu glyphs each with its copy shifted by 0.31 of its width: median %.4f ms a glyph, "
-              "%d failed\n",
-              each.size(), ours, failed);
-  const double reference = pythonFigure(kShapelyShifted, "quill_bench_union_shifted.py", "'" + path + "' " + gids);
-  if (reference > 0)
+  out.ours = each;
+  out.theirs = pythonFigures(kShapelyShifted, "quill_bench_union_shifted.py", "'" + path + "' " + gids);
+  return out;
+}
+
+// One line of medians: ours, shapely's and their ratio.
+void printUnionTimes(const std::string& what, const UnionTimes& t) {
+  const double ours = medianOf(t.ours);
+  std::printf("  hidden-lines tool, %s, %zu glyphs each with its copy shifted by 0.31 of its width: median %.4f ms a "
+              "glyph, %d failed\n",
+              what.c_str(), t.ours.size(), ours, t.failed);
+  const double reference = medianOf(t.theirs);
+  if (t.theirs.size() == t.ours.size() && reference > 0)
     std::printf("  shapely unary_union of the same glyphs and copies: median %.4f ms a glyph (ours %.2fx; target: "
                 "no more than 1x)\n",
                 reference, ours / reference);
   else
     std::printf("  shapely reference unavailable\n");
+}
+
+// The same over a mixed sample: Latin upright and italic, Arabic, symbols
+// and CJK, `sample` glyphs of each face.
+void mixedShiftedCopies(const std::string& cjk, int sample) {
+  UnionTimes all;
+  for (const std::string& path :
+       {std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+        std::string("/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf"),
+        std::string("/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"),
+        std::string("/usr/share/fonts/truetype/noto/NotoSansSymbols-Regular.ttf"), cjk}) {
+    if (!std::filesystem::exists(path)) {
+      std::printf("  %s is not installed; left out of the mixed sample\n", path.c_str());
+      continue;
+    }
+    const UnionTimes t = shiftedCopies(path, sample);
+    all.ours.insert(all.ours.end(), t.ours.begin(), t.ours.end());
+    all.failed += t.failed;
+    // A face without shapely's figures leaves the reference incomplete.
+    if (t.theirs.size() == t.ours.size()) all.theirs.insert(all.theirs.end(), t.theirs.begin(), t.theirs.end());
+    else all.theirs.clear();
+    printUnionTimes(std::filesystem::path(path).filename().string(), t);
+  }
+  printUnionTimes("mixed fonts", all);
 }
 
 }  // namespace
@@ -244,7 +297,8 @@ int main(int argc, char** argv) {
   FT_Done_Face(face);
   FT_Done_FreeType(library);
   rectangles();
-  shiftedCopies(path, limit > 0 ? int(std::min<long>(limit, 2000)) : 2000);
+  printUnionTimes("CJK", shiftedCopies(path, limit > 0 ? int(std::min<long>(limit, 2000)) : 2000));
+  mixedShiftedCopies(path, limit > 0 ? int(std::min<long>(limit, 400)) : 400);
   if (limit > 0) {
     std::printf("  shapely reference of the whole font skipped for a partial run\n");
     return 0;

@@ -397,18 +397,47 @@ bool insidePolyline(const Polyline& l, double px, double py) {
   return in;
 }
 
-// Two closed polylines cross (some of their chords cross properly).
+// Two closed polylines cross (some of their chords cross properly). The
+// chords are swept from left to right: each is tried only against the
+// chords of the other polyline whose boxes it meets.
 bool polylinesCross(const Polyline& a, const Polyline& b) {
   auto side = [](const std::pair<double, double>& p, const std::pair<double, double>& q,
                  const std::pair<double, double>& r) {
     const double v = (q.first - p.first) * (r.second - p.second) - (q.second - p.second) * (r.first - p.first);
     return (v > 0) - (v < 0);
   };
-  for (size_t i = 0; i + 1 < a.size(); ++i)
-    for (size_t j = 0; j + 1 < b.size(); ++j)
-      if (side(a[i], a[i + 1], b[j]) * side(a[i], a[i + 1], b[j + 1]) < 0 &&
-          side(b[j], b[j + 1], a[i]) * side(b[j], b[j + 1], a[i + 1]) < 0)
+  struct Chord {
+    double x0, x1, y0, y1;
+    const std::pair<double, double>* p;  // the chord from p[0] to p[1]
+    bool first;                          // of a
+  };
+  std::vector<Chord> chords;
+  chords.reserve(a.size() + b.size());
+  for (const Polyline* l : {&a, &b})
+    for (size_t i = 0; i + 1 < l->size(); ++i) {
+      const auto &p = (*l)[i], &q = (*l)[i + 1];
+      chords.push_back({std::min(p.first, q.first), std::max(p.first, q.first), std::min(p.second, q.second),
+                        std::max(p.second, q.second), &p, l == &a});
+    }
+  std::sort(chords.begin(), chords.end(), [](const Chord& u, const Chord& v) { return u.x0 < v.x0; });
+  std::vector<const Chord*> open[2];
+  for (const Chord& c : chords) {
+    std::vector<const Chord*>& others = open[c.first ? 1 : 0];
+    for (size_t k = 0; k < others.size();) {
+      const Chord& o = *others[k];
+      if (o.x1 < c.x0) {
+        others[k] = others.back();
+        others.pop_back();
+        continue;
+      }
+      ++k;
+      if (o.y1 < c.y0 || c.y1 < o.y0) continue;
+      const auto *u = c.p, *v = o.p;
+      if (side(u[0], u[1], v[0]) * side(u[0], u[1], v[1]) < 0 && side(v[0], v[1], u[0]) * side(v[0], v[1], u[1]) < 0)
         return true;
+    }
+    open[c.first ? 0 : 1].push_back(&c);
+  }
   return false;
 }
 

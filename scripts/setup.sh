@@ -23,6 +23,7 @@ packages=(
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-liberation2 fonts-lmodern
   fonts-ebgaramond fonts-linuxlibertine fonts-sil-gentiumplus fonts-freefont-otf
   fonts-stix fonts-terminus-otb fonts-urw-base35 fonts-inter-variable
+  fonts-arphic-uming
 )
 
 missing=()

@@ -101,11 +101,11 @@ void passSmoothTangent(float x, float y, float& ux, float& uy) {
   if (el > 0 && (ex * ux + ey * uy) / el > 0.99f) ux = ex / el, uy = ey / el;
 }
 
-// Cross product of the directions in which a corner's two arms run, each
-// taken from the corner to the first point of its arm at least `reach` away
-// (or the farthest of 64): 0 when an arm has no such point.
-float passArmsCross(const PassRing& r, int at, float reach) {
-  if (r.size() < 3 || at < 0 || at >= r.size()) return 0;
+// The directions from a corner to its two arms, each taken from the
+// corner to the first point of its arm at least `reach` away (or the
+// farthest of 64): false when an arm has no such point.
+bool passArms(const PassRing& r, int at, float reach, float& ix, float& iy, float& ox, float& oy) {
+  if (r.size() < 3 || at < 0 || at >= r.size()) return false;
   const float px = r.x[size_t(at)], py = r.y[size_t(at)];
   auto arm = [&](int step, float& ux, float& uy) {
     float best = 0;
@@ -118,10 +118,49 @@ float passArmsCross(const PassRing& r, int at, float reach) {
     }
     return best > 0;
   };
+  return arm(-1, ix, iy) && arm(1, ox, oy);
+}
+
+// Cross product of the directions in which a corner's two arms run (see
+// passArms): 0 when an arm has no point apart from the corner.
+float passArmsCross(const PassRing& r, int at, float reach) {
   float ix = 0, iy = 0, ox = 0, oy = 0;
-  if (!arm(-1, ix, iy) || !arm(1, ox, oy)) return 0;
+  if (!passArms(r, at, reach, ix, iy, ox, oy)) return 0;
   // The incoming arm runs towards the corner.
   return -ix * oy + iy * ox;
+}
+
+// How far the arm of corner `at` that leaves it by `step` runs along the
+// direction (ux, uy) before it turns away, as far out as `reach`: the
+// farthest of its points within reach, measured along the direction.
+float passArmAlong(const PassRing& r, int at, int step, float ux, float uy, float reach) {
+  const float px = r.x[size_t(at)], py = r.y[size_t(at)];
+  float along = 0;
+  for (int k = 1; k <= std::min(64, r.size() - 1); ++k) {
+    const int j = r.wrap(at + step * k);
+    const float vx = r.x[size_t(j)] - px, vy = r.y[size_t(j)] - py;
+    along = std::max(along, vx * ux + vy * uy);
+    if (std::hypot(vx, vy) >= reach) break;
+  }
+  return along;
+}
+
+// Whether a sharp corner of a growing contour, its tangents in (a, b) and
+// out (c, d), has a mitre reaching farther than its arms allow: an arm
+// runs along its end tangent for less than a twentieth of the offset
+// before it turns away (the hook at the end of a stroke of a Ming face: a
+// curve that leaves the hook's tip back along the edge that arrives there
+// and turns round within a fifth of a unit), and the arms, seen from the
+// corner as far out as the offset reaches, turn by less than a right angle
+// where the tangents turn back by more than 135 degrees. The mitre along
+// the tangents would reach ten offsets out, past the ground the offset of
+// the arms covers; it is bevelled.
+bool passMitrePastItsArms(const PassRing& r, int at, float reach, float a, float b, float c, float d) {
+  if (!(a * c + b * d < kSharpTurn)) return false;
+  float ix = 0, iy = 0, ox = 0, oy = 0;
+  if (!passArms(r, at, reach, ix, iy, ox, oy) || -ix * ox - iy * oy < 0) return false;
+  const float short_ = 0.05f * reach;
+  return passArmAlong(r, at, -1, -a, -b, reach) < short_ || passArmAlong(r, at, 1, c, d, reach) < short_;
 }
 
 // Restores the pass's corner mode however the contour ends.
@@ -240,7 +279,9 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
       // mitred thousands of units out; it is bevelled. (The cracks
       // between strokes that a shrinking contour opens keep their mitres.)
       const int32_t mode = contour_state.corner_mode;
-      if (contour_state.pass_grows && passIsNeedle(source, at, a, b, c, d)) contour_state.corner_mode = 2;
+      if (contour_state.pass_grows &&
+          (passIsNeedle(source, at, a, b, c, d) || passMitrePastItsArms(source, at, std::max(dx, dy), a, b, c, d)))
+        contour_state.corner_mode = 2;
       mitrejoin_(arr, i, a, b, c, d, first, last, s, st);
       contour_state.corner_mode = mode;
     }

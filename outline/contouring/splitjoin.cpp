@@ -103,6 +103,12 @@ class PieceJoiner {
         int a = 0, c = 0;
         float xx = 0, xy = 0;
         if (!crossingToJoin(list_[i], list_[j], a, c, xx, xy)) {
+          int kp[2], kq[2];
+          if (passThroughTwice(list_[i], list_[j], kp, kq)) {
+            joined = true;
+            if (!exchangeRuns(i, j, kp, kq)) status = 1;
+            return;
+          }
           setApart(list_[i].id, list_[j].id);
           continue;
         }
@@ -161,6 +167,105 @@ class PieceJoiner {
     bool atCut = false;
     return chainPairCrossing(w_, p.h, p.l, q.h, q.l, a, c, xx, xy, atCut) &&
            (!atCut || (orientation_ != 0 && runsTheContoursWay(p.h, p.l) && runsTheContoursWay(q.h, q.l)));
+  }
+
+  // The points of piece p round from its first element's end to its last
+  // point (which repeats its first).
+  std::vector<int> cycle(const Piece& p) const {
+    std::vector<int> out;
+    for (int i = p.h + 1; i <= p.l; ++i) out.push_back(i);
+    return out;
+  }
+
+  // The nearest point of the cycle before (step -1) or after (step 1)
+  // position k that lies clear of point i, as a direction from it.
+  bool rayFrom(const std::vector<int>& cyc, size_t k, int step, double& angle) const {
+    const int n = int(cyc.size()), i = cyc[k];
+    for (int m = 1; m < n; ++m) {
+      const int j = cyc[size_t(((int(k) + step * m) % n + n) % n)];
+      const double dx = double(w_.x[j]) - w_.x[i], dy = double(w_.y[j]) - w_.y[i];
+      if (std::hypot(dx, dy) > 1) {
+        angle = std::atan2(dy, dx);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Two pieces that both run the contour's way and pass through each
+  // other at two points they share (points where the contour was cut
+  // apart, where each piece has the other's sides on either hand) and
+  // cross nowhere else: the crossings lie at the cuts, which the search
+  // for a crossing leaves aside, and the pieces would stay overlapping.
+  // Their positions in each piece's cycle.
+  bool passThroughTwice(const Piece& p, const Piece& q, int kp[2], int kq[2]) const {
+    if (orientation_ == 0 || !runsTheContoursWay(p.h, p.l) || !runsTheContoursWay(q.h, q.l)) return false;
+    const std::vector<int> cp = cycle(p), cq = cycle(q);
+    if (cp.size() < 3 || cq.size() < 3) return false;
+    const double tau = 2 * M_PI, eps = 1e-3;
+    auto wrap = [&](double v) { return std::fmod(std::fmod(v, tau) + tau, tau); };
+    int found = 0;
+    for (size_t a = 0; a < cp.size(); ++a) {
+      const int i = cp[a];
+      size_t b = cq.size();
+      for (size_t k = 0; k < cq.size() && b == cq.size(); ++k)
+        if (std::fabs(w_.x[cq[k]] - w_.x[i]) < 1 && std::fabs(w_.y[cq[k]] - w_.y[i]) < 1) b = k;
+      if (b == cq.size()) continue;
+      // One meeting place is counted once.
+      bool seen = false;
+      for (int f = 0; f < found; ++f)
+        seen = seen || (std::fabs(w_.x[cp[size_t(kp[f])]] - w_.x[i]) < 1 && std::fabs(w_.y[cp[size_t(kp[f])]] - w_.y[i]) < 1);
+      if (seen) continue;
+      double r1 = 0, r2 = 0, s1 = 0, s2 = 0;
+      if (!rayFrom(cp, a, -1, r1) || !rayFrom(cp, a, 1, r2) || !rayFrom(cq, b, -1, s1) || !rayFrom(cq, b, 1, s2))
+        return false;
+      // The sector turning counter-clockwise from p's way back to its way on.
+      const double span = wrap(r2 - r1), t1 = wrap(s1 - r1), t2 = wrap(s2 - r1);
+      // A side of q along a side of p tells nothing: left alone.
+      for (const double t : {t1, t2})
+        if (t < eps || std::fabs(t - span) < eps || t > tau - eps) return false;
+      if ((t1 < span) == (t2 < span)) continue;
+      if (found == 2) return false;
+      kp[found] = int(a), kq[found] = int(b), ++found;
+    }
+    return found == 2;
+  }
+
+  // Pieces p and q passing through each other at their shared points A
+  // and B exchange their runs from B to A: p's run from A to B with q's
+  // from B to A, and q's from A to B with p's from B to A. Each side keeps
+  // its direction, so the ground they cover is the same, and the two no
+  // longer cross (where they overlapped, one holds the outline of both
+  // and the other lies inside it).
+  bool exchangeRuns(size_t ji, size_t jj, const int kp[2], const int kq[2]) {
+    const Piece p = list_[ji], q = list_[jj];
+    const std::vector<int> cp = cycle(p), cq = cycle(q);
+    auto run = [&](const std::vector<int>& cyc, int from, int to, std::vector<ChainPt>& out) {
+      const int n = int(cyc.size());
+      for (int k = (from + 1) % n;; k = (k + 1) % n) {
+        out.push_back(chainGet(w_, cyc[size_t(k)]));
+        if (k == to) break;
+      }
+    };
+    auto piece = [&](const std::vector<int>& c1, int a1, int b1, const std::vector<int>& c2, int b2, int a2,
+                     std::vector<ChainPt>& out) {
+      const ChainPt start = chainGet(w_, c1[size_t(a1)]);
+      out.push_back({ChainKind::kStartLabel, start.x, start.y, 0, 0, 0});
+      run(c1, a1, b1, out);
+      run(c2, b2, a2, out);
+      // The last point repeats the first.
+      out.back().x = start.x, out.back().y = start.y;
+    };
+    std::vector<ChainPt> both;
+    piece(cp, kp[0], kp[1], cq, kq[1], kq[0], both);
+    piece(cq, kq[0], kq[1], cp, kp[1], kp[0], both);
+    for (int i = p.l + 1; i < q.h; ++i) both.push_back(chainGet(w_, i));
+    base_ = p.h;
+    beforeX_.assign(w_.x.data() + p.h - 1, w_.x.data() + w_.count);
+    beforeY_.assign(w_.y.data() + p.h - 1, w_.y.data() + w_.count);
+    if (!chainReplace(w_, p.h, q.l, both)) return false;
+    renumber(ji, jj);
+    return true;
   }
 
   void joinAndSplit(size_t ji, size_t jj, int a, int c, float xx, float xy, int& status) {

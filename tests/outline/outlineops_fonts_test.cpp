@@ -119,6 +119,8 @@ def expected(source, c):
     # The non-zero fill of the shifted copy is the fill shifted.
     if op == 'u': return source.filled.union(shapely.affinity.translate(source.filled, xoff=c['dx']))
     if op == 'h': return source.filled
+    # A test of mitres bevelled past a limit asks for shapely's the same.
+    if data.get('limit'): return source.filled.buffer(float(op) * unit, join_style=JOIN_STYLE.mitre, mitre_limit=data['limit'])
     return mitre_buffer(source.filled, float(op) * unit)
 # (area difference, symmetric difference less the band, whether the rings
 # agree, the text of a miss), or None for a case too small to tell.
@@ -262,7 +264,8 @@ int offset(kxb* b, float d) {
 std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int index, size_t limit,
                                                   const std::vector<std::string>& names = {},
                                                   const std::vector<std::string>& ops = {"u", "h", "20", "-20", "60",
-                                                                                         "-60"}) {
+                                                                                         "-60"},
+                                                  double mitreLimit = 0) {
   std::vector<std::pair<std::string, Counts>> out;
   // A path of its own: a fixture font a test built.
   const std::string font = file.rfind('/', 0) == 0 ? file : quilltest::requireFont(file);
@@ -343,7 +346,8 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
   }
   const std::string json = "{\"font\":\"" + font + "\",\"index\":" + std::to_string(index) +
                            ",\"upm\":" + std::to_string(upm) +
-                           ",\"cubic\":" + (source.kind() == KXB_KIND_BE ? "true" : "false") + ",\"cases\":\"" +
+                           ",\"cubic\":" + (source.kind() == KXB_KIND_BE ? "true" : "false") +
+                           ",\"limit\":" + fmt(mitreLimit) + ",\"cases\":\"" +
                            cases.path + "\"}";
   int rc = -1;
   const std::string text = glyphrings::runShapely(kCheck, json, &rc);
@@ -369,6 +373,8 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
 //   eight        a figure eight: one contour crossing itself in its middle
 //   barredbowl   a bowl crossed by a diagonal stroke, drawn as two contours
 //   circled      a letter inside an enclosing circle
+//   hook         a stroke's end with a hook a few units long, its tip a
+//                curve's end tangent turning back by 170 degrees
 const std::string kFixtures = R"(
 import sys, math
 from fontTools.fontBuilder import FontBuilder
@@ -417,12 +423,20 @@ def barredbowl(pen):
     ellipse(pen, 400, 260, 260, 270)
     ellipse(pen, 400, 260, 170, 180, clockwise=True)
     poly(pen, [(80, -120), (170, -150), (740, 700), (650, 730)])
+def hook(pen):
+    # the end of a horizontal stroke with a hook a few units long at its
+    # top: the curve leaving the hook's tip starts back along the edge that
+    # arrives there and turns round within a unit
+    pen.moveTo((100, 411)); pen.lineTo((839, 411)); pen.lineTo((856, 413)); pen.lineTo((869, 420)); pen.lineTo((890, 440))
+    pen.curveTo((891, 445), (894, 445), (899, 440)); pen.curveTo((897, 441), (940, 415), (958, 403))
+    pen.curveTo((965, 399), (969, 395), (969, 391)); pen.curveTo((970, 386), (961, 381), (952, 380))
+    pen.lineTo((100, 380)); pen.closePath()
 def circled(pen):
     ellipse(pen, 500, 350, 480, 480)
     ellipse(pen, 500, 350, 420, 420, clockwise=True)
     poly(pen, [(300, 100), (380, 100), (500, 450), (620, 100), (700, 100), (540, 600), (460, 600)])
     poly(pen, [(380, 240), (620, 240), (600, 300), (400, 300)])
-shapes = [mitrecurves, comb, swash, cutouts, eight, barredbowl, circled]
+shapes = [mitrecurves, comb, swash, cutouts, eight, barredbowl, circled, hook]
 names = ['.notdef'] + [f.__name__ for f in shapes]
 strings = {'.notdef': T2CharStringPen(600, None).getCharString()}
 for f in shapes:
@@ -457,11 +471,13 @@ std::string fixtureFont() {
 }
 
 // Every glyph of the list agrees with shapely under every operation.
+// `mitreLimit`, when given, bevels shapely's mitres longer than that many
+// offsets.
 void expectAgreement(const std::string& file, const std::vector<std::string>& names,
-                     const std::vector<std::string>& ops) {
+                     const std::vector<std::string>& ops, double mitreLimit = 0) {
   if (file.empty()) return;
   int glyphs = 0;
-  for (const auto& [op, c] : sweep(file, 0, 0, names, ops)) {
+  for (const auto& [op, c] : sweep(file, 0, 0, names, ops, mitreLimit)) {
     glyphs += c.glyphs;
     EXPECT_EQ(c.off + c.laid + c.refused + c.withheld, 0) << file << " " << op;
   }
@@ -922,6 +938,36 @@ TEST(OutlineOpsFonts, MitresBesideBendingCurvesFollowTheirEndTangents) {
   expectAgreement("DejaVuSans.ttf", {"uni2778"}, {"20"});
 }
 
+// A hook a few units long at the end of a stroke, grown: the curve that
+// leaves its tip starts back along the edge that arrives there, 11 degrees
+// from it, and turns round within four units. Mitred along the tangents,
+// the tip grew a needle ten offsets long (on a glyph of a Ming face, 22,839
+// square units past the exact offset at 60 per 1000 em); the arms, seen
+// from the tip as far out as the offset reaches, turn by less than a right
+// angle, and the mitre is bevelled.
+TEST(OutlineOpsFonts, MitrePastItsArmsIsBevelled) {
+  // shapely's buffer mitres the hook along the curve's end tangent too; its
+  // mitres bevelled where they reach past 2.6 offsets (a turn of 135
+  // degrees, past which the bevelling mitre joins cut them) give the
+  // ground the arms cover.
+  expectAgreement(fixtureFont(), {"hook"}, {"20", "60"}, 2.6);
+}
+
+// A Ming glyph whose one contour passes within a third of a unit of itself
+// (its counters open to the outside through slits), grown by 60 per 1000
+// em: the offset crosses itself twice within five units, and cut apart
+// there, the two large pieces that run the contour's way pass through each
+// other at both cuts and cross nowhere else. They were not joined, and the
+// larger alone was kept: the right half of the glyph was lost (23 % of
+// the area). They exchange their runs between the two points instead.
+// (The face is not among the test fonts every font sweep walks: its four
+// faces of 27,000 glyphs each would lengthen them for nothing.)
+TEST(OutlineOpsFonts, PiecesPassingThroughEachOtherAtTheirCutsKeepTheirGround) {
+  const std::string ming = "/usr/share/fonts/truetype/arphic/uming.ttc";
+  ASSERT_TRUE(std::filesystem::exists(ming)) << ming << " is not installed (run scripts/setup.sh)";
+  expectAgreement(ming, {"u6B0C"}, {"60"});
+}
+
 // A glyph thinner than twice an inward offset leaves an empty outline, not
 // a failure.
 TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
@@ -944,27 +990,44 @@ TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
 // face where it has fewer; every glyph with QUILL_FULL_SWEEPS=1). Every operation, the offsets both ways included,
 // holds to 99.5 % of the glyphs of the six faces together, and no glyph
 // whose contours are simple is refused.
-// QUILL_SWEEP_FACE (part of a file name) and QUILL_SWEEP_OPS (operations
+// QUILL_SWEEP_FACE (part of a file name, or a path of a face of its own) and QUILL_SWEEP_OPS (operations
 // separated by commas, as "20,-60") narrow the sweep to what is looked at;
 // QUILL_SWEEP_LIMIT sets the sample of each face (3000 takes 2,979 glyphs
 // of the CJK face); QUILL_SWEEP_SHARD (see `sweep`) a part of it.
 TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
   const char* limitText = std::getenv("QUILL_SWEEP_LIMIT");
   const size_t limit = limitText && std::atoi(limitText) > 0 ? size_t(std::atoi(limitText)) : 300;
-  const std::vector<std::pair<std::string, int>> faces = {
+  const std::vector<std::pair<std::string, int>> six = {
       {"DejaVuSans.ttf", 0},          {"LiberationSerif-Italic.ttf", 0}, {"NotoSansArabic-Regular.ttf", 0},
       {"NotoSansSymbols-Regular.ttf", 0}, {"NotoSansMalayalam-Regular.ttf", 0}, {"NotoSansCJK-Regular.ttc", 0}};
   const char* onlyFace = std::getenv("QUILL_SWEEP_FACE");
+  // A path of its own ("/usr/share/fonts/.../face.ttc:2" for the third
+  // face of a collection): that face alone, found or not among the six.
+  std::vector<std::pair<std::string, int>> faces = six;
+  if (onlyFace && *onlyFace == '/') {
+    const std::string path = onlyFace;
+    const size_t colon = path.rfind(':');
+    faces = {colon == std::string::npos ? std::make_pair(path, 0)
+                                        : std::make_pair(path.substr(0, colon), std::atoi(path.c_str() + colon + 1))};
+    onlyFace = nullptr;
+  }
   std::vector<std::string> ops = {"u", "h", "20", "-20", "60", "-60"};
   if (const char* only = std::getenv("QUILL_SWEEP_OPS"); only && *only) {
     ops.clear();
     std::stringstream list(only);
     for (std::string op; std::getline(list, op, ',');) ops.push_back(op);
   }
+  // QUILL_SWEEP_NAMES (glyph names separated by commas, "#12" for glyph
+  // 12): those glyphs in place of the sample.
+  std::vector<std::string> names;
+  if (const char* only = std::getenv("QUILL_SWEEP_NAMES"); only && *only) {
+    std::stringstream list(only);
+    for (std::string name; std::getline(list, name, ',');) names.push_back(name);
+  }
   std::vector<std::pair<std::string, Counts>> all;
   for (const auto& [file, index] : faces)
     if (!onlyFace || file.find(onlyFace) != std::string::npos)
-      for (const auto& c : sweep(file, index, limit, {}, ops)) all.push_back(c);
+      for (const auto& c : sweep(file, index, limit, names, ops)) all.push_back(c);
   for (const std::string& op : ops) {
     Counts sum;
     for (const auto& [name, c] : all)
