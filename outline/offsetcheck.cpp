@@ -1,7 +1,8 @@
-// The offset check: both outlines flattened to rings, their fills sampled
-// row by row on a grid over the source's box (grown by the offset), and the
-// distance to the source's outline taken only at the points the result
-// leaves uncovered.
+// The offset check: both outlines flattened to rings, their edges listed
+// by rows and by cells, their fills sampled row by row on a grid over the
+// source's box (grown by the offset), and the distance to the source's
+// outline taken only at the points the result leaves uncovered, against
+// the edges near them.
 #include "outline/offsetcheck.h"
 
 #include <algorithm>
@@ -50,41 +51,173 @@ size_t edgesOf(const std::vector<Ring>& rings) {
   return n;
 }
 
-// The non-zero fill of the rings along the row at height y, at each of the
-// xs (sorted): whether the point is filled.
-std::vector<bool> rowFill(const std::vector<Ring>& rings, double y, const std::vector<double>& xs) {
-  std::vector<std::pair<double, int>> cuts;
+bool finite(const std::vector<Ring>& rings) {
+  for (const Ring& r : rings)
+    for (const Pt& p : r)
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  return true;
+}
+
+struct Edge {
+  Pt a, b;
+  double x0, x1, y0, y1;  // the edge's box
+};
+
+std::vector<Edge> edgeList(const std::vector<Ring>& rings) {
+  std::vector<Edge> out;
+  out.reserve(edgesOf(rings));
   for (const Ring& r : rings)
     for (size_t i = 0; i < r.size(); ++i) {
       const Pt& a = r[i];
       const Pt& b = r[(i + 1) % r.size()];
-      if ((a.y <= y) == (b.y <= y)) continue;
-      cuts.emplace_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), b.y > a.y ? 1 : -1);
+      out.push_back({a, b, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)});
     }
-  std::sort(cuts.begin(), cuts.end());
-  std::vector<bool> out(xs.size(), false);
-  int w = 0;
-  size_t k = 0;
-  for (size_t j = 0; j < xs.size(); ++j) {
-    while (k < cuts.size() && cuts[k].first < xs[j]) w += cuts[k++].second;
-    out[j] = w != 0;
-  }
   return out;
 }
 
-double distanceTo(const std::vector<Ring>& rings, const Pt& p) {
-  double best = 1e300;
-  for (const Ring& r : rings)
-    for (size_t i = 0; i < r.size(); ++i) {
-      const Pt& a = r[i];
-      const Pt& b = r[(i + 1) % r.size()];
-      const double ex = b.x - a.x, ey = b.y - a.y, len = ex * ex + ey * ey;
-      double t = len > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / len : 0;
-      t = std::clamp(t, 0.0, 1.0);
-      best = std::min(best, std::hypot(p.x - a.x - t * ex, p.y - a.y - t * ey));
+// Equal slots over [from, to]: the slot of a value, never decreasing with
+// it, those outside the range in the first or the last slot.
+struct Slots {
+  double from = 0, scale = 0;
+  int count = 1;
+  Slots() = default;
+  Slots(double lo, double hi, int n) : from(lo), scale(hi > lo ? n / (hi - lo) : 0), count(n) {}
+  int of(double v) const {
+    const double c = (v - from) * scale;
+    if (!(c > 0)) return 0;
+    if (c >= count - 1) return count - 1;
+    return int(c);
+  }
+};
+
+// The edges of an outline by rows and by cells, so that a row's fill or a
+// point's distance visits the edges near it only. An edge across more than
+// a few slots is listed apart and visited for every row or point, so that
+// the lists stay within a small multiple of the edges.
+class Outline {
+ public:
+  explicit Outline(const std::vector<Ring>& rings) : edges_(edgeList(rings)) {
+    if (edges_.empty()) return;
+    double x0 = edges_[0].x0, x1 = edges_[0].x1, y0 = edges_[0].y0, y1 = edges_[0].y1;
+    for (const Edge& e : edges_) x0 = std::min(x0, e.x0), x1 = std::max(x1, e.x1), y0 = std::min(y0, e.y0), y1 = std::max(y1, e.y1);
+    slack_ = 1e-7 * (1 + std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)}));
+    const int side = std::clamp(int(std::sqrt(double(edges_.size()))), 1, 128);
+    rows_ = Slots(y0, y1, side * 4);
+    columns_ = Slots(x0, x1, side);
+    cellRows_ = Slots(y0, y1, side);
+    byRow_ = bucket(size_t(rows_.count), [&](const Edge& e, auto&& add) {
+      const int k0 = rows_.of(e.y0), k1 = rows_.of(e.y1);
+      if (k1 - k0 >= kLong) return false;
+      for (int k = k0; k <= k1; ++k) add(k);
+      return true;
+    });
+    byCell_ = bucket(size_t(side) * size_t(side), [&](const Edge& e, auto&& add) {
+      const int c0 = columns_.of(e.x0), c1 = columns_.of(e.x1), r0 = cellRows_.of(e.y0), r1 = cellRows_.of(e.y1);
+      if ((c1 - c0 + 1) * (r1 - r0 + 1) > kLong) return false;
+      for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) add(r * side + c);
+      return true;
+    });
+  }
+
+  // The non-zero fill along the row at height y, at each of the xs
+  // (sorted): whether the point is filled.
+  std::vector<bool> rowFill(double y, const std::vector<double>& xs) const {
+    std::vector<std::pair<double, int>> cuts;
+    forRow(y, [&](const Edge& e) {
+      cuts.emplace_back(e.a.x + (y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y), e.b.y > e.a.y ? 1 : -1);
+    });
+    std::sort(cuts.begin(), cuts.end());
+    std::vector<bool> out(xs.size(), false);
+    int w = 0;
+    size_t k = 0;
+    for (size_t j = 0; j < xs.size(); ++j) {
+      while (k < cuts.size() && cuts[k].first < xs[j]) w += cuts[k++].second;
+      out[j] = w != 0;
     }
-  return best;
-}
+    return out;
+  }
+
+  bool filled(const Pt& p) const {
+    int w = 0;
+    forRow(p.y, [&](const Edge& e) {
+      if (e.a.x + (p.y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y) < p.x) w += e.b.y > e.a.y ? 1 : -1;
+    });
+    return w != 0;
+  }
+
+  // Whether some edge lies nearer to p than r (or as near, with `orAt`).
+  bool within(const Pt& p, double r, bool orAt) const {
+    if (edges_.empty()) return false;
+    // Edges whose boxes lie farther than this are farther than r, however
+    // the distance rounds.
+    const double reach = r + slack_ + 1e-7 * (std::fabs(p.x) + std::fabs(p.y) + r);
+    auto near = [&](uint32_t i) {
+      const Edge& e = edges_[i];
+      if (e.x0 - p.x > reach || p.x - e.x1 > reach || e.y0 - p.y > reach || p.y - e.y1 > reach) return false;
+      const double dist = distance(e, p);
+      return dist < r || (orAt && dist == r);
+    };
+    if (std::any_of(byCell_.apart.begin(), byCell_.apart.end(), near)) return true;
+    const int c0 = columns_.of(p.x - reach), c1 = columns_.of(p.x + reach);
+    const int side = columns_.count;
+    for (int row = cellRows_.of(p.y - reach); row <= cellRows_.of(p.y + reach); ++row)
+      for (int c = c0; c <= c1; ++c) {
+        const size_t cell = size_t(row * side + c);
+        for (uint32_t k = byCell_.first[cell]; k < byCell_.first[cell + 1]; ++k)
+          if (near(byCell_.items[k])) return true;
+      }
+    return false;
+  }
+
+ private:
+  static constexpr int kLong = 32;
+
+  // Edges listed by slot, and those across too many slots apart.
+  struct Buckets {
+    std::vector<uint32_t> first, items, apart;
+  };
+  // slots(edge, add) calls add(slot) for each slot of the edge and returns
+  // true, or false for an edge to be listed apart.
+  template <typename Slotting>
+  Buckets bucket(size_t count, Slotting slots) const {
+    Buckets b;
+    b.first.assign(count + 1, 0);
+    for (size_t i = 0; i < edges_.size(); ++i)
+      if (!slots(edges_[i], [&](int k) { ++b.first[size_t(k) + 1]; })) b.apart.push_back(uint32_t(i));
+    for (size_t k = 1; k < b.first.size(); ++k) b.first[k] += b.first[k - 1];
+    b.items.resize(b.first.back());
+    std::vector<uint32_t> at(b.first.begin(), b.first.end() - 1);
+    for (size_t i = 0; i < edges_.size(); ++i) slots(edges_[i], [&](int k) { b.items[at[size_t(k)]++] = uint32_t(i); });
+    return b;
+  }
+
+  // Each edge that crosses the row at height y, once.
+  template <typename Visit>
+  void forRow(double y, Visit visit) const {
+    if (edges_.empty()) return;
+    auto each = [&](uint32_t i) {
+      const Edge& e = edges_[i];
+      if ((e.a.y <= y) != (e.b.y <= y)) visit(e);
+    };
+    std::for_each(byRow_.apart.begin(), byRow_.apart.end(), each);
+    const size_t row = size_t(rows_.of(y));
+    for (uint32_t k = byRow_.first[row]; k < byRow_.first[row + 1]; ++k) each(byRow_.items[k]);
+  }
+
+  static double distance(const Edge& e, const Pt& p) {
+    const Pt& a = e.a;
+    const double ex = e.b.x - a.x, ey = e.b.y - a.y, len = ex * ex + ey * ey;
+    double t = len > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / len : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - a.x - t * ex, p.y - a.y - t * ey);
+  }
+
+  std::vector<Edge> edges_;
+  double slack_ = 0;
+  Slots rows_, columns_, cellRows_;
+  Buckets byRow_, byCell_;
+};
 
 double areaOf(const Ring& r) {
   double twice = 0;
@@ -161,6 +294,11 @@ bool offset_keeps_pieces(const std::vector<int16_t>& source_labels, const std::v
   if (source.empty()) return true;
   const size_t sourceEdges = edgesOf(source), resultEdges = edgesOf(result);
   if (sourceEdges + resultEdges > 40000) return true;
+  // An outline with a point at no place is no outline: nothing to check a
+  // source by, a result that keeps nothing sound.
+  if (!finite(source)) return true;
+  if (!finite(result)) return false;
+  const Outline sourceEdgesIndex(source), resultEdgesIndex(result);
   double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
   for (const Ring& r : source)
     for (const Pt& p : r) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
@@ -181,7 +319,7 @@ bool offset_keeps_pieces(const std::vector<int16_t>& source_labels, const std::v
         if (len == 0) continue;
         const double reach = d - tolerance;
         const Pt p{(a.x + b.x) / 2 - out * reach * ey / len, (a.y + b.y) / 2 + out * reach * ex / len};
-        if (!rowFill(result, p.y, {p.x})[0]) return false;
+        if (!resultEdgesIndex.filled(p)) return false;
       }
   }
   const double grow = std::max(d, 0.0);
@@ -196,16 +334,17 @@ bool offset_keeps_pieces(const std::vector<int16_t>& source_labels, const std::v
   bool kitesMade = false;
   for (int i = 0; i < g; ++i) {
     const double y = y0 + (y1 - y0) * (i + 0.5) / g;
-    const std::vector<bool> src = rowFill(source, y, xs), res = rowFill(result, y, xs);
+    const std::vector<bool> src = sourceEdgesIndex.rowFill(y, xs), res = resultEdgesIndex.rowFill(y, xs);
     for (int j = 0; j < g; ++j) {
       if (res[size_t(j)]) continue;
       const Pt p{xs[size_t(j)], y};
       if (d > 0) {
         // Growing: the source and the round offset round it are covered.
-        if (src[size_t(j)] ? distanceTo(result, p) > tolerance : distanceTo(source, p) < d - tolerance) return false;
+        if (src[size_t(j)] ? !resultEdgesIndex.within(p, tolerance, true) : sourceEdgesIndex.within(p, d - tolerance, false))
+          return false;
         continue;
       }
-      if (!src[size_t(j)] || distanceTo(source, p) <= depth + tolerance) continue;
+      if (!src[size_t(j)] || sourceEdgesIndex.within(p, depth + tolerance, true)) continue;
       if (!kitesMade) kites = notchMitres(source, depth + tolerance), kitesMade = true;
       if (std::none_of(kites.begin(), kites.end(), [&](const Kite& k) { return inside(k, p); })) return false;
     }

@@ -14,8 +14,9 @@
 
 // Cubic points (12 starts a contour, 14 a control point, two between
 // anchors), in one set of units. d: the offset, positive to grow. False
-// when a piece is missing; true also when the outlines are too large to
-// check in a bounded time.
+// when a piece is missing, or a point of the result is not a finite
+// number; true also when the outlines are too large to check in a bounded
+// time.
 bool offset_keeps_pieces(const std::vector<int16_t>& source_labels, const std::vector<float>& source_x,
                          const std::vector<float>& source_y, const std::vector<int16_t>& result_labels,
                          const std::vector<float>& result_x, const std::vector<float>& result_y, double d,
