@@ -244,17 +244,6 @@ bool cutOutNestingOf(const Points& marked, CutOutNesting& nest) {
   return true;
 }
 
-// A contour held by two that overlap each other (a counter of a glyph in
-// the outer contours of both the glyph and its shifted copy) is no
-// cut-out of one shape: which shape's it is, the nesting does not tell.
-bool ambiguousCutOut(const CutOutNesting& nest, size_t c) {
-  const size_t h = nest.holder[c];
-  for (size_t d = 0; d < nest.size(); ++d)
-    if (d != h && nest.holds[d][c] && nest.area[d] * nest.area[c] < 0 && !nest.holds[d][h] && !nest.holds[h][d])
-      return true;
-  return false;
-}
-
 // Shapes: contours held by none, or held in a counter (by a contour that
 // runs the other way and is not a shape), or laid over a shape (held by
 // one that runs their way). Holders are larger: the chain ends.
@@ -274,29 +263,124 @@ class ShapeTest {
   std::vector<int8_t> shape_;
 };
 
+// The spans of a closed polyline on the level line at y (even-odd), in
+// order along it.
+std::vector<std::pair<double, double>> spansAt(const Polyline& l, double y) {
+  std::vector<double> xs;
+  for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
+    const auto [xi, yi] = l[i];
+    const auto [xj, yj] = l[j];
+    if ((yi > y) != (yj > y)) xs.push_back((xj - xi) * (y - yi) / (yj - yi) + xi);
+  }
+  std::sort(xs.begin(), xs.end());
+  std::vector<std::pair<double, double>> out;
+  for (size_t k = 0; k + 1 < xs.size(); k += 2) out.emplace_back(xs[k], xs[k + 1]);
+  return out;
+}
+
+// The non-zero winding number of all the outline's contours at a point,
+// each counted the way it runs.
+int windingAt(const CutOutNesting& nest, double px, double py) {
+  int w = 0;
+  for (size_t k = 0; k < nest.size(); ++k) {
+    const auto& b = nest.box[k];
+    if (nest.lines[k].size() < 3 || px < b[0] || px > b[1] || py < b[2] || py > b[3]) continue;
+    if (insidePolyline(nest.lines[k], px, py)) w += nest.area[k] > 0 ? 1 : -1;
+  }
+  return w;
+}
+
+bool boxesMeet(const std::array<double, 4>& a, const std::array<double, 4>& b) {
+  return a[0] <= b[1] && b[0] <= a[1] && a[2] <= b[3] && b[2] <= a[3];
+}
+
+// The shapes a cut-out c may be cut from, its smallest holder first: c runs
+// against each, and each other one overlaps the smallest without either
+// holding the other (a counter of a glyph lies in the outer contours of both
+// the glyph and its shifted copy). Empty where c is no cut-out, or where
+// one of those holders is no shape (c is then left to the engine).
+std::vector<size_t> shapesCutBy(const CutOutNesting& nest, ShapeTest& isShape, size_t c) {
+  const size_t h = nest.holder[c];
+  if (h == nest.none || nest.area[c] * nest.area[h] >= 0 || !isShape(h)) return {};
+  std::vector<size_t> out{h};
+  for (size_t d = 0; d < nest.size(); ++d)
+    if (d != h && nest.holds[d][c] && nest.area[d] * nest.area[c] < 0 && !nest.holds[d][h] && !nest.holds[h][d]) {
+      if (!isShape(d)) return {};
+      out.push_back(d);
+    }
+  std::stable_sort(out.begin() + 1, out.end(),
+                   [&](size_t a, size_t b) { return std::fabs(nest.area[a]) < std::fabs(nest.area[b]); });
+  return out;
+}
+
 // Cut-outs (held by a shape and running the other way) in groups of those
 // of one shape that cross one another: each cut-out's group link (its own
 // index at a group's root, `none` for contours that are no cut-out). False
 // in `any` when no two cut-outs cross.
+// Filled non-zero, where two cut-outs of one shape overlap the shape is
+// covered once and the cut-outs twice: the rewrite fills it. A cut-out that
+// more than one shape holds (the counters of a glyph and of its shifted
+// copy overlap where neither copy is filled) is cut from the shape where
+// that agrees best with the winding number of all the contours: the one
+// whose cut-outs it overlaps where the least of that ground is empty (the
+// smallest such shape on a tie). Where that is half the ground or more for
+// every shape, it is left to the engine as it is.
 std::vector<size_t> cutOutGroups(const CutOutNesting& nest, bool& any) {
   const size_t n = nest.size(), none = nest.none;
-  const std::vector<size_t>& holder = nest.holder;
   const auto& box = nest.box;
   ShapeTest isShape(nest);
-  std::vector<size_t> group(n, none);
+  std::vector<size_t> group(n, none), owner(n, none);
+  std::vector<std::vector<size_t>> shapes(n);
+  for (size_t c = 0; c < n; ++c) {
+    shapes[c] = shapesCutBy(nest, isShape, c);
+    if (shapes[c].size() == 1) owner[c] = shapes[c][0];
+  }
+  auto crosses = [&](size_t c, size_t e) {
+    return boxesMeet(box[c], box[e]) && polylinesCross(nest.lines[c], nest.lines[e]);
+  };
+  // The share of the ground where c overlaps the cut-outs of shape s that
+  // the winding number of all the contours leaves empty (sampled along a
+  // few level lines across each overlap).
+  auto emptyShare = [&](size_t c, size_t s) {
+    int samples = 0, empty = 0;
+    for (size_t e = 0; e < n; ++e) {
+      if (e == c || owner[e] != s || !crosses(c, e)) continue;
+      const double y0 = std::max(box[c][2], box[e][2]), y1 = std::min(box[c][3], box[e][3]);
+      constexpr int kLines = 16, kAlong = 8;
+      for (int k = 0; k < kLines; ++k) {
+        const double y = y0 + (y1 - y0) * (k + 0.5) / kLines;
+        const auto sc = spansAt(nest.lines[c], y), se = spansAt(nest.lines[e], y);
+        for (const auto& [c0, c1] : sc)
+          for (const auto& [e0, e1] : se) {
+            const double lo = std::max(c0, e0), hi = std::min(c1, e1);
+            for (int j = 0; j < kAlong && hi > lo; ++j) {
+              ++samples;
+              empty += windingAt(nest, lo + (hi - lo) * (j + 0.5) / kAlong, y) == 0;
+            }
+          }
+      }
+    }
+    return samples ? double(empty) / samples : 0.0;
+  };
+  for (size_t c = 0; c < n; ++c) {
+    if (shapes[c].size() < 2) continue;
+    double best = 0.5;
+    for (size_t s : shapes[c])
+      if (const double share = emptyShare(c, s); share < best) {
+        owner[c] = s;
+        best = share;
+      }
+  }
   auto root = [&](size_t c) {
     while (group[c] != c) c = group[c];
     return c;
   };
   any = false;
   for (size_t c = 0; c < n; ++c)
-    if (holder[c] != none && nest.area[c] * nest.area[holder[c]] < 0 && isShape(holder[c]) &&
-        !ambiguousCutOut(nest, c))
-      group[c] = c;
+    if (owner[c] != none) group[c] = c;
   for (size_t c = 0; c < n; ++c)
     for (size_t e = c + 1; e < n && group[c] != none; ++e)
-      if (group[e] != none && holder[e] == holder[c] && box[c][0] <= box[e][1] && box[e][0] <= box[c][1] &&
-          box[c][2] <= box[e][3] && box[e][2] <= box[c][3] && polylinesCross(nest.lines[c], nest.lines[e])) {
+      if (group[e] != none && owner[e] == owner[c] && crosses(c, e)) {
         group[root(e)] = root(c);
         any = true;
       }
