@@ -1,12 +1,14 @@
-// Hidden lines on cubic points: the engine's run, and the rewrite of a
-// shape's overlapping cut-outs into contours that do not cross, which the
-// engine needs to give the non-zero fill of the contours as drawn.
+// Hidden lines on cubic and on IK points: the engines' runs, and the
+// rewrite of a shape's overlapping cut-outs into contours that do not
+// cross, which the engines need to give the non-zero fill of the contours
+// as drawn.
 #include "outline/toolcutouts.h"
 
 #include <array>
 #include <cmath>
 
 #include "outline/boolean/hiddenlines.h"
+#include "outline/ikgeometry.h"
 
 namespace tooldrivers {
 
@@ -41,15 +43,24 @@ int hiddenLinesRun(Points& marked, int markedContours, long mode, Points& out) {
   return 0;
 }
 
+// The two forms the rewrite works on: cubic points through the cubic
+// engine, IK points (each on its contour) through the IK engine.
+enum class Form { kCubic, kIk };
+
+// The hidden-lines engine of the form on its points in the engine's units.
+int hiddenLinesRunOf(Form form, Points& marked, int markedContours, long mode, Points& out) {
+  return form == Form::kIk ? hiddenLinesIkRun(marked, mode, out) : hiddenLinesRun(marked, markedContours, mode, out);
+}
+
 // The contours of cubic points as polylines, each cubic segment in 16
-// chords.
-std::vector<std::vector<std::pair<double, double>>> polylinesOf(const Points& p) {
+// chords; of IK points, the lines through their points.
+std::vector<std::vector<std::pair<double, double>>> polylinesOf(const Points& p, Form form = Form::kCubic) {
   std::vector<std::vector<std::pair<double, double>>> out;
   for (int i = 0; i < p.count(); ++i) {
     const size_t k = size_t(i);
     if (p.l[k] == KXB_START || out.empty()) out.emplace_back();
     auto& line = out.back();
-    if (p.l[k] == KXB_CONTROL && i + 2 < p.count() && !line.empty()) {
+    if (form == Form::kCubic && p.l[k] == KXB_CONTROL && i + 2 < p.count() && !line.empty()) {
       const auto [x0, y0] = line.back();
       for (int j = 1; j <= 16; ++j) {
         const double t = j / 16.0, u = 1 - t;
@@ -174,9 +185,9 @@ void reverseContour(Points& p, int f, int l) {
 // The contours of a result turned by their nesting: those held by an even
 // number of the others run the way of `sign` (its signed area's sign),
 // the others the other way.
-void orientResult(Points& p, double sign) {
+void orientResult(Points& p, double sign, Form form) {
   const std::vector<PointRange> rs = contourRanges(p);
-  const auto lines = polylinesOf(p);
+  const auto lines = polylinesOf(p, form);
   for (size_t k = 0; k < rs.size() && k < lines.size(); ++k) {
     if (lines[k].empty()) continue;
     int depth = 0;
@@ -206,11 +217,11 @@ struct CutOutNesting {
 // to the engine as it is (fewer than three contours or more than 200, or
 // more than 12,000 chords: the nesting tests take time with the square of
 // the outline's chords).
-bool cutOutNestingOf(const Points& marked, CutOutNesting& nest) {
+bool cutOutNestingOf(const Points& marked, CutOutNesting& nest, Form form) {
   nest.rs = contourRanges(marked);
   const size_t n = nest.rs.size();
   if (n < 3 || n > 200) return false;
-  nest.lines = polylinesOf(marked);
+  nest.lines = polylinesOf(marked, form);
   const std::vector<Polyline>& lines = nest.lines;
   if (lines.size() != n) return false;
   size_t chords = 0;
@@ -391,7 +402,7 @@ std::vector<size_t> cutOutGroups(const CutOutNesting& nest, bool& any) {
 // where two of them overlap, as shapes, appended to `added`; false when the
 // engine fails.
 bool uniteCutOuts(const Points& marked, const CutOutNesting& nest, const std::vector<size_t>& members,
-                  std::vector<Points>& added) {
+                  std::vector<Points>& added, Form form) {
   auto contour = [&](size_t c, Points& into) {
     for (int i = nest.rs[c].first; i <= nest.rs[c].last; ++i)
       into.add(marked.l[size_t(i)], marked.x[size_t(i)], marked.y[size_t(i)]);
@@ -399,8 +410,8 @@ bool uniteCutOuts(const Points& marked, const CutOutNesting& nest, const std::ve
   const double hole = nest.area[members[0]] < 0 ? -1 : 1;
   Points all, united;
   for (size_t c : members) contour(c, all);
-  if (hiddenLinesRun(all, int(members.size()), 3, united) != 0) return false;
-  orientResult(united, hole);
+  if (hiddenLinesRunOf(form, all, int(members.size()), 3, united) != 0) return false;
+  orientResult(united, hole, form);
   added.push_back(united);
   for (size_t i = 0; i < members.size(); ++i)
     for (size_t j = i + 1; j < members.size(); ++j) {
@@ -408,8 +419,8 @@ bool uniteCutOuts(const Points& marked, const CutOutNesting& nest, const std::ve
       Points pair, common;
       contour(members[i], pair);
       contour(members[j], pair);
-      if (hiddenLinesRun(pair, 2, 0, common) != 0) return false;
-      orientResult(common, -hole);
+      if (hiddenLinesRunOf(form, pair, 2, 0, common) != 0) return false;
+      orientResult(common, -hole, form);
       added.push_back(common);
     }
   return true;
@@ -424,9 +435,9 @@ bool uniteCutOuts(const Points& marked, const CutOutNesting& nest, const std::ve
 // shapes of their own: the same fill, of contours that do not cross. The
 // unions and overlaps come from the engine on the cut-outs alone. False
 // when the engine fails on them (the outline is then left as it was).
-bool cutOutsApart(Points& marked) {
+bool cutOutsApart(Points& marked, Form form) {
   CutOutNesting nest;
-  if (!cutOutNestingOf(marked, nest)) return true;
+  if (!cutOutNestingOf(marked, nest, form)) return true;
   const size_t n = nest.size(), none = nest.none;
   bool any = false;
   const std::vector<size_t> group = cutOutGroups(nest, any);
@@ -443,7 +454,7 @@ bool cutOutsApart(Points& marked) {
     for (size_t c = 0; c < n; ++c)
       if (group[c] != none && root(c) == g) members.push_back(c);
     if (members.size() < 2) continue;
-    if (!uniteCutOuts(marked, nest, members, added)) return false;
+    if (!uniteCutOuts(marked, nest, members, added, form)) return false;
     for (size_t c : members) replaced[c] = true;
   }
   Points rebuilt;
@@ -462,8 +473,34 @@ bool cutOutsApart(Points& marked) {
 // The hidden-lines engine on cubic points whose cut-outs are made apart
 // first (see cutOutsApart).
 int hiddenLinesCubic(Points& marked, int markedContours, long mode, Points& out) {
-  if (!cutOutsApart(marked)) return 1;
+  if (!cutOutsApart(marked, Form::kCubic)) return 1;
   return hiddenLinesRun(marked, markedContours, mode, out);
+}
+
+int hiddenLinesIkRun(const Points& marked, long mode, Points& out) {
+  const OutlineEngines& e = outline_engines();
+  int status = 0;
+  float header[17] = {0};
+  for (int room = firstRoom(marked.count());;) {
+    std::fill(header, header + 17, 0.f);
+    header[7] = float(marked.count());
+    minmax_(marked.x.data(), marked.count(), header[12], header[13]);
+    out = marked;
+    out.reserveRoom(room);
+    status = 0;
+    e.hiddenlinesik(1, 1, mode, out.l.data(), out.x.data(), out.y.data(), room, header, status);
+    if (status == 0 || !growRoom(room)) break;
+  }
+  if (status) return status;
+  const double n = ik_round(header[7]);
+  if (!(n >= 0 && n <= out.count())) return 1;
+  out.truncate(int(n));
+  return 0;
+}
+
+int hiddenLinesIk(Points& marked, long mode, Points& out) {
+  if (!cutOutsApart(marked, Form::kIk)) return 1;
+  return hiddenLinesIkRun(marked, mode, out);
 }
 
 }  // namespace tooldrivers

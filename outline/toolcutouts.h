@@ -1,6 +1,7 @@
-// The hidden-lines engine on cubic points with the cut-outs of a shape
-// that overlap one another made apart first, and the test the contouring
-// uses to tell whether an outline's contours need uniting before it.
+// The hidden-lines engines on cubic and on IK points with the cut-outs of a
+// shape that overlap one another made apart first, and the test the
+// contouring uses to tell whether an outline's contours need uniting
+// before it.
 #pragma once
 
 #include "outline/toolpoints.h"
@@ -17,5 +18,13 @@ bool contoursCross(const Points& p);
 // result in `out` (its smooth points as anchors); the engine's status, or 1
 // when the directory or the count does not fit or the rewrite fails.
 int hiddenLinesCubic(Points& marked, int markedContours, long mode, Points& out);
+
+// The IK hidden-lines engine (operation `mode`) on IK points in the
+// engine's units, as they are: the result in `out`; the engine's status, or
+// 1 when the count does not fit.
+int hiddenLinesIkRun(const Points& marked, long mode, Points& out);
+// The same with the overlapping cut-outs made apart first (as for cubic
+// points, on the lines through the IK points).
+int hiddenLinesIk(Points& marked, long mode, Points& out);
 
 }  // namespace tooldrivers

@@ -47,29 +47,16 @@ void minmax_(const float* values, const int& count, float& minimum, float& maxim
 
 namespace {
 
-// The hidden-line engine on the marked points of an IK outline; its
-// status, or 1 when its count does not fit.
-int hiddenLinesIk(kxb* b, Points& marked, const Points& kept, double s, long mode) {
-  const OutlineEngines& e = outline_engines();
-  int status = 0;
-  float header[17] = {0};
-  const Points input = marked;
-  for (int room = firstRoom(input.count());;) {
-    std::fill(header, header + 17, 0.f);
-    header[7] = float(input.count());
-    minmax_(input.x.data(), input.count(), header[12], header[13]);
-    marked = input;
-    marked.reserveRoom(room);
-    status = 0;
-    e.hiddenlinesik(1, 1, mode, marked.l.data(), marked.x.data(), marked.y.data(), room, header, status);
-    if (status == 0 || !growRoom(room)) break;
-  }
-  if (status) return status;
-  const double n = ik_round(header[7]);
-  if (!(n >= 0 && n <= marked.count())) return 1;
-  marked.truncate(int(n));
-  scalePoints(marked, 1 / s, false);
-  return writeBack(b, marked, int(n), kept, false) ? 0 : 1;
+// The hidden-line engine on the marked points of an IK outline, in the
+// engine's units; its status, or 1 when its count does not fit. As on
+// cubic points, a contour that crosses itself is cut into its loops and
+// overlapping cut-outs are made apart first.
+int hiddenLinesOfIk(kxb* b, Points& marked, const Points& kept, double s, long mode) {
+  split_self_crossings_ik(marked.l, marked.x, marked.y);
+  Points out;
+  if (const int status = hiddenLinesIk(marked, mode, out)) return status;
+  scalePoints(out, 1 / s, false);
+  return writeBack(b, out, out.count(), kept, false) ? 0 : 1;
 }
 
 // A quadratic outline's implied points written out (into `quad`) and its
@@ -126,7 +113,7 @@ int kxb_hidden_lines_tool(kxb* b, long mode) {
   const double s = ikScale(b->units_per_em);
   scalePoints(marked, s, false);
   const int kind = kxb_get_kind(b);
-  if (kind == KXB_KIND_IK) return hiddenLinesIk(b, marked, kept, s, mode);
+  if (kind == KXB_KIND_IK) return hiddenLinesOfIk(b, marked, kept, s, mode);
 
   const bool quadratic = kind == KXB_KIND_QQ;
   Points quad, cubic;
