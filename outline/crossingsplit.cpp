@@ -218,8 +218,13 @@ void loopsOf(std::vector<Seg> ring, std::vector<std::vector<Seg>>& out, double l
 }  // namespace
 }  // namespace crossingsplit
 
-bool split_self_crossings(std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y) {
-  using namespace crossingsplit;
+namespace crossingsplit {
+namespace {
+
+// Both forms: cubic points (anchors and pairs of controls), or IK points
+// (each on the contour, the contour taken as the ring of lines through
+// them).
+bool splitContours(std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y, bool ik) {
   const size_t n = std::min({labels.size(), x.size(), y.size()});
   std::vector<int16_t> ol;
   std::vector<float> ox, oy;
@@ -235,7 +240,7 @@ bool split_self_crossings(std::vector<int16_t>& labels, std::vector<float>& x, s
     for (size_t j = f + 1; plain && j < e;) {
       Seg s;
       s.p[0] = cur;
-      if (labels[j] == KXB_CONTROL) {
+      if (labels[j] == KXB_CONTROL && !ik) {
         if (j + 2 >= e || labels[j + 1] != KXB_CONTROL || labels[j + 2] == KXB_CONTROL) {
           plain = false;
           break;
@@ -288,4 +293,15 @@ bool split_self_crossings(std::vector<int16_t>& labels, std::vector<float>& x, s
   if (!changed) return false;
   labels = std::move(ol), x = std::move(ox), y = std::move(oy);
   return true;
+}
+
+}  // namespace
+}  // namespace crossingsplit
+
+bool split_self_crossings(std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y) {
+  return crossingsplit::splitContours(labels, x, y, false);
+}
+
+bool split_self_crossings_ik(std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y) {
+  return crossingsplit::splitContours(labels, x, y, true);
 }

@@ -14,3 +14,8 @@
 // that crosses itself is replaced, in its place, by its loops; the other
 // contours stay as they are. Returns whether anything changed.
 bool split_self_crossings(std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y);
+// The same on IK points (12 starts a contour, the others lie on it; each
+// contour ends on its start repeated), the contour taken as the ring of
+// lines through its points: a loop starts and ends at its crossing, a
+// corner (13).
+bool split_self_crossings_ik(std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y);

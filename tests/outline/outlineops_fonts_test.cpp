@@ -555,6 +555,15 @@ TEST(OutlineOpsFonts, OverlappingCutOutsFillWhereTheyOverlap) {
   expectAgreement(fixtureFont(), {"cutouts"}, {"h", "20", "-20", "60", "-60"});
 }
 
+// The same square united with its copy shifted by 0.31 of its width: the
+// round hole lies in both squares, and each square's cut-outs still overlap
+// one another, so that the rewrite of one square's cut-outs has to tell
+// which square each hole is cut from (the round hole was left to the engine
+// as it was, and where both holes overlap came back empty, 2.4 % short).
+TEST(OutlineOpsFonts, OverlappingCutOutsOfAShapeLaidOverItsCopy) {
+  expectAgreement(fixtureFont(), {"cutouts"}, {"u"});
+}
+
 // A figure eight drawn as one contour crossing itself: its lobes run
 // opposite ways and both are filled. United with its shifted copy it was
 // refused (status 1), and offset, the lobe turned inside out was shrunk

@@ -327,6 +327,66 @@ TEST(ToolDrivers, RemoveOverlapsOffsetsTheUnionOfContoursLaidOverOneAnother) {
   EXPECT_NEAR(std::fabs(area) / 2, 310.0 * 310 + 70.0 * 100 - 2 * 10.0 * 90, 1);
 }
 
+// Winding number of the closed polylines through the points at (px, py).
+int windingOf(const std::vector<P>& pts, double px, double py) {
+  int w = 0;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    if (pts[i + 1].l == 12) continue;
+    const P &a = pts[i], &c = pts[i + 1];
+    const double side = (c.x - a.x) * (py - a.y) - (c.y - a.y) * (px - a.x);
+    if (a.y <= py && c.y > py && side > 0) ++w;
+    if (a.y > py && c.y <= py && side < 0) --w;
+  }
+  return w;
+}
+
+// Some contour of the points has two edges that cross each other.
+bool someContourCrossesItself(const std::vector<P>& pts) {
+  auto side = [](const P& a, const P& c, const P& q) {
+    const double v = double(c.x - a.x) * (q.y - a.y) - double(c.y - a.y) * (q.x - a.x);
+    return (v > 0) - (v < 0);
+  };
+  for (size_t i = 0; i + 1 < pts.size(); ++i)
+    for (size_t j = i + 1; pts[i + 1].l != 12 && j + 1 < pts.size() && pts[j + 1].l != 12; ++j)
+      if (side(pts[i], pts[i + 1], pts[j]) * side(pts[i], pts[i + 1], pts[j + 1]) < 0 &&
+          side(pts[j], pts[j + 1], pts[i]) * side(pts[j], pts[j + 1], pts[i + 1]) < 0)
+        return true;
+  return false;
+}
+
+// Hidden lines on IK outlines of corners give the non-zero fill of the
+// contours as drawn: a figure eight (its lobes run opposite ways, both
+// filled), and a square with two cut-outs that overlap (filled where both
+// are). Compared on a grid off every edge: the source filled non-zero, the
+// result, whose contours must not cross themselves, even-odd. Before, the
+// IK engine took the eight and the cut-outs as they stood: the eight came
+// back crossing itself, and the overlap of the cut-outs empty.
+TEST(ToolDrivers, IkHiddenLinesFillNonZero) {
+  auto polygon = [](std::vector<P>& into, std::vector<std::pair<float, float>> c) {
+    for (size_t i = 0; i <= c.size(); ++i) into.push_back({int16_t(i == 0 ? 12 : 13), c[i % c.size()].first,
+                                                           c[i % c.size()].second});
+  };
+  std::vector<P> eight, cutouts;
+  polygon(eight, {{0, 0}, {800, 800}, {800, 0}, {0, 800}});
+  polygon(cutouts, {{0, 0}, {800, 0}, {800, 800}, {0, 800}});
+  polygon(cutouts, {{100, 350}, {100, 450}, {600, 450}, {600, 350}});
+  polygon(cutouts, {{400, 200}, {400, 600}, {700, 600}, {700, 200}});
+  for (const std::vector<P>& source : {eight, cutouts}) {
+    KxbPtr b;
+    setPoints(b.get(), source, KXB_KIND_IK, 1000);
+    const int contours = int(std::count_if(source.begin(), source.end(), [](const P& p) { return p.l == 12; }));
+    const std::vector<int32_t> sel(size_t(contours), 1);
+    kxb_set_selection(b.get(), sel.data(), KXB_SELECT_CONTOURS);
+    ASSERT_EQ(kxb_hidden_lines_tool(b.get(), 3), 0) << contours;
+    const std::vector<P> out = pointsOf(b.get());
+    int wrong = 0;
+    for (double x = 12.5; x < 800; x += 25)
+      for (double y = 6.25; y < 800; y += 25) wrong += (windingOf(source, x, y) != 0) != (windingOf(out, x, y) % 2 != 0);
+    EXPECT_EQ(wrong, 0) << contours;
+    EXPECT_FALSE(someContourCrossesItself(out)) << contours;
+  }
+}
+
 TEST(ToolDrivers, MinMax) {
   const float v[] = {3, -2, 7};
   float lo = 1, hi = 1;

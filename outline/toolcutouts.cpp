@@ -1,0 +1,537 @@
+// Hidden lines on cubic and on IK points: the engines' runs, and the
+// rewrite of a shape's overlapping cut-outs into contours that do not
+// cross, which the engines need to give the non-zero fill of the contours
+// as drawn.
+#include "outline/toolcutouts.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "outline/boolean/hiddenlines.h"
+#include "outline/ikgeometry.h"
+
+namespace tooldrivers {
+
+namespace {
+
+// The hidden-lines engine (operation `mode`) on cubic points in the engine's
+// units: the result in `out` (its smooth points as anchors); the engine's
+// status, or 1 when the directory or the count does not fit.
+int hiddenLinesRun(Points& marked, int markedContours, long mode, Points& out) {
+  const OutlineEngines& e = outline_engines();
+  std::vector<int16_t> dir;
+  if (!directoryOf(marked, dir, dirWordsFor(marked.count()))) return 1;
+  for (auto& l : marked.l)
+    if (l == KXB_SOFT) l = KXB_ANCHOR;
+  std::vector<int16_t> outDir;
+  int count = 0, status = 0;
+  for (int room = firstRoom(marked.count());;) {
+    out.truncate(0);
+    out.reserveRoom(room);
+    outDir.assign(size_t(dirWordsFor(room)), 0);
+    WorkArrays work(room);
+    count = marked.count();
+    status = 0;
+    e.hiddenlinesbe(dir.data(), marked.l.data(), marked.x.data(), marked.y.data(), count, markedContours,
+                    out.l.data(), out.x.data(), out.y.data(), room, outDir.data(), int(outDir.size()), work.w, 10, mode,
+                    status);
+    if (status == 0 || !growRoom(room)) break;
+  }
+  if (status) return status;
+  if (count < 0 || count > out.count()) return 1;
+  out.truncate(count);
+  return 0;
+}
+
+// The two forms the rewrite works on: cubic points through the cubic
+// engine, IK points (each on its contour) through the IK engine.
+enum class Form { kCubic, kIk };
+
+// The hidden-lines engine of the form on its points in the engine's units.
+int hiddenLinesRunOf(Form form, Points& marked, int markedContours, long mode, Points& out) {
+  return form == Form::kIk ? hiddenLinesIkRun(marked, mode, out) : hiddenLinesRun(marked, markedContours, mode, out);
+}
+
+// The contours of cubic points as polylines, each cubic segment in 16
+// chords; of IK points, the lines through their points.
+std::vector<std::vector<std::pair<double, double>>> polylinesOf(const Points& p, Form form = Form::kCubic) {
+  std::vector<std::vector<std::pair<double, double>>> out;
+  for (int i = 0; i < p.count(); ++i) {
+    const size_t k = size_t(i);
+    if (p.l[k] == KXB_START || out.empty()) out.emplace_back();
+    auto& line = out.back();
+    if (form == Form::kCubic && p.l[k] == KXB_CONTROL && i + 2 < p.count() && !line.empty()) {
+      const auto [x0, y0] = line.back();
+      for (int j = 1; j <= 16; ++j) {
+        const double t = j / 16.0, u = 1 - t;
+        line.emplace_back(u * u * u * x0 + 3 * u * u * t * p.x[k] + 3 * u * t * t * p.x[k + 1] + t * t * t * p.x[k + 2],
+                          u * u * u * y0 + 3 * u * u * t * p.y[k] + 3 * u * t * t * p.y[k + 1] + t * t * t * p.y[k + 2]);
+      }
+      i += 2;
+      continue;
+    }
+    line.emplace_back(p.x[k], p.y[k]);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Two contours of cubic points cross each other, or run along each other
+// for a stretch (an accent drawn against a stem). Touching at a point is
+// neither.
+bool contoursCross(const Points& p) {
+  using Pt = std::pair<double, double>;
+  const auto lines = polylinesOf(p);
+  struct Box {
+    double x0, x1, y0, y1;
+  };
+  std::vector<Box> boxes;
+  for (const auto& l : lines) {
+    Box b{1e300, -1e300, 1e300, -1e300};
+    for (const Pt& q : l) b = {std::min(b.x0, q.first), std::max(b.x1, q.first), std::min(b.y0, q.second),
+                               std::max(b.y1, q.second)};
+    boxes.push_back(b);
+  }
+  auto side = [](const Pt& a, const Pt& b, const Pt& c) {
+    const double v = (b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first);
+    return (v > 0) - (v < 0);
+  };
+  // Segments on one line whose extents along it overlap by more than a
+  // hair (a thousandth of a unit).
+  auto shareStretch = [&](const Pt& a, const Pt& b, const Pt& c, const Pt& d) {
+    if (side(a, b, c) != 0 || side(a, b, d) != 0) return false;
+    const double ex = b.first - a.first, ey = b.second - a.second, len = std::hypot(ex, ey);
+    if (len == 0) return false;
+    const double tc = ((c.first - a.first) * ex + (c.second - a.second) * ey) / len,
+                 td = ((d.first - a.first) * ex + (d.second - a.second) * ey) / len;
+    return std::min(len, std::max(tc, td)) - std::max(0.0, std::min(tc, td)) > 0.001;
+  };
+  for (size_t i = 0; i < lines.size(); ++i)
+    for (size_t j = i + 1; j < lines.size(); ++j) {
+      const Box &a = boxes[i], &b = boxes[j];
+      if (a.x0 > b.x1 || b.x0 > a.x1 || a.y0 > b.y1 || b.y0 > a.y1) continue;
+      for (size_t m = 0; m + 1 < lines[i].size(); ++m) {
+        const Pt &p0 = lines[i][m], &p1 = lines[i][m + 1];
+        if (std::max(p0.first, p1.first) < b.x0 || std::min(p0.first, p1.first) > b.x1 ||
+            std::max(p0.second, p1.second) < b.y0 || std::min(p0.second, p1.second) > b.y1)
+          continue;
+        for (size_t n = 0; n + 1 < lines[j].size(); ++n) {
+          const Pt &q0 = lines[j][n], &q1 = lines[j][n + 1];
+          if (side(p0, p1, q0) * side(p0, p1, q1) < 0 && side(q0, q1, p0) * side(q0, q1, p1) < 0) return true;
+          if (shareStretch(p0, p1, q0, q1)) return true;
+        }
+      }
+    }
+  return false;
+}
+
+namespace {
+
+// The contours of cubic points: where each starts and ends (its start
+// repeated), from 0.
+std::vector<PointRange> contourRanges(const Points& p) {
+  std::vector<PointRange> out;
+  for (int i = 0; i < p.count(); ++i) {
+    if (p.l[size_t(i)] == KXB_START || out.empty()) out.push_back({i, i});
+    out.back().last = i;
+  }
+  return out;
+}
+
+using Polyline = std::vector<std::pair<double, double>>;
+
+double polylineArea(const Polyline& l) {
+  double twice = 0;
+  for (size_t i = 0; i + 1 < l.size(); ++i) twice += l[i].first * l[i + 1].second - l[i + 1].first * l[i].second;
+  if (!l.empty()) twice += l.back().first * l.front().second - l.front().first * l.back().second;
+  return twice / 2;
+}
+
+// The point lies inside the closed polyline (even-odd).
+bool insidePolyline(const Polyline& l, double px, double py) {
+  bool in = false;
+  for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
+    const auto [xi, yi] = l[i];
+    const auto [xj, yj] = l[j];
+    if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) in = !in;
+  }
+  return in;
+}
+
+// Two closed polylines cross (some of their chords cross properly). The
+// chords are swept from left to right: each is tried only against the
+// chords of the other polyline whose boxes it meets.
+bool polylinesCross(const Polyline& a, const Polyline& b) {
+  auto side = [](const std::pair<double, double>& p, const std::pair<double, double>& q,
+                 const std::pair<double, double>& r) {
+    const double v = (q.first - p.first) * (r.second - p.second) - (q.second - p.second) * (r.first - p.first);
+    return (v > 0) - (v < 0);
+  };
+  struct Chord {
+    double x0, x1, y0, y1;
+    const std::pair<double, double>* p;  // the chord from p[0] to p[1]
+    bool first;                          // of a
+  };
+  std::vector<Chord> chords;
+  chords.reserve(a.size() + b.size());
+  for (const Polyline* l : {&a, &b})
+    for (size_t i = 0; i + 1 < l->size(); ++i) {
+      const auto &p = (*l)[i], &q = (*l)[i + 1];
+      chords.push_back({std::min(p.first, q.first), std::max(p.first, q.first), std::min(p.second, q.second),
+                        std::max(p.second, q.second), &p, l == &a});
+    }
+  std::sort(chords.begin(), chords.end(), [](const Chord& u, const Chord& v) { return u.x0 < v.x0; });
+  std::vector<const Chord*> open[2];
+  for (const Chord& c : chords) {
+    std::vector<const Chord*>& others = open[c.first ? 1 : 0];
+    for (size_t k = 0; k < others.size();) {
+      const Chord& o = *others[k];
+      if (o.x1 < c.x0) {
+        others[k] = others.back();
+        others.pop_back();
+        continue;
+      }
+      ++k;
+      if (o.y1 < c.y0 || c.y1 < o.y0) continue;
+      const auto *u = c.p, *v = o.p;
+      if (side(u[0], u[1], v[0]) * side(u[0], u[1], v[1]) < 0 && side(v[0], v[1], u[0]) * side(v[0], v[1], u[1]) < 0)
+        return true;
+    }
+    open[c.first ? 0 : 1].push_back(&c);
+  }
+  return false;
+}
+
+// Contour points f..l reversed, the start label kept first.
+void reverseContour(Points& p, int f, int l) {
+  std::reverse(p.l.begin() + f, p.l.begin() + l + 1);
+  std::reverse(p.x.begin() + f, p.x.begin() + l + 1);
+  std::reverse(p.y.begin() + f, p.y.begin() + l + 1);
+  std::swap(p.l[size_t(f)], p.l[size_t(l)]);
+}
+
+// The contours of a result turned by their nesting: those held by an even
+// number of the others run the way of `sign` (its signed area's sign),
+// the others the other way.
+void orientResult(Points& p, double sign, Form form) {
+  const std::vector<PointRange> rs = contourRanges(p);
+  const auto lines = polylinesOf(p, form);
+  for (size_t k = 0; k < rs.size() && k < lines.size(); ++k) {
+    if (lines[k].empty()) continue;
+    int depth = 0;
+    for (size_t m = 0; m < lines.size(); ++m)
+      if (m != k && lines[m].size() >= 3 && insidePolyline(lines[m], lines[k][0].first, lines[k][0].second)) ++depth;
+    const double want = depth % 2 == 0 ? sign : -sign;
+    if (polylineArea(lines[k]) * want < 0) reverseContour(p, rs[k].first, rs[k].last);
+  }
+}
+
+// The contours of an outline and how they nest, for cutOutsApart.
+struct CutOutNesting {
+  std::vector<PointRange> rs;
+  std::vector<Polyline> lines;
+  std::vector<double> area;
+  std::vector<std::array<double, 4>> box;  // x min, x max, y min, y max
+  // holds[d][c]: d holds c (it is larger, c's first point lies in it and
+  // the two do not cross).
+  std::vector<std::vector<bool>> holds;
+  // The smallest contour holding each one, `none` where there is none.
+  std::vector<size_t> holder;
+  size_t none = 0;
+  size_t size() const { return rs.size(); }
+};
+
+// The nesting of the outline's contours; false where the outline is left
+// to the engine as it is (fewer than three contours or more than 200, or
+// more than 12,000 chords: the nesting tests take time with the square of
+// the outline's chords).
+bool cutOutNestingOf(const Points& marked, CutOutNesting& nest, Form form) {
+  nest.rs = contourRanges(marked);
+  const size_t n = nest.rs.size();
+  if (n < 3 || n > 200) return false;
+  nest.lines = polylinesOf(marked, form);
+  const std::vector<Polyline>& lines = nest.lines;
+  if (lines.size() != n) return false;
+  size_t chords = 0;
+  for (const auto& l : lines) chords += l.size();
+  if (chords > 12000) return false;
+  std::vector<double>& area = nest.area;
+  area.assign(n, 0);
+  for (size_t k = 0; k < n; ++k) area[k] = polylineArea(lines[k]);
+  std::vector<std::array<double, 4>>& box = nest.box;
+  box.assign(n, {});
+  for (size_t k = 0; k < n; ++k) {
+    box[k] = {1e300, -1e300, 1e300, -1e300};
+    for (const auto& [px, py] : lines[k])
+      box[k] = {std::min(box[k][0], px), std::max(box[k][1], px), std::min(box[k][2], py), std::max(box[k][3], py)};
+  }
+  nest.holds.assign(n, std::vector<bool>(n, false));
+  for (size_t c = 0; c < n; ++c)
+    for (size_t d = 0; d < n; ++d)
+      nest.holds[d][c] = d != c && lines[c].size() >= 3 && lines[d].size() >= 3 &&
+                         std::fabs(area[d]) > std::fabs(area[c]) && box[d][0] <= box[c][0] &&
+                         box[c][1] <= box[d][1] && box[d][2] <= box[c][2] && box[c][3] <= box[d][3] &&
+                         insidePolyline(lines[d], lines[c][0].first, lines[c][0].second) &&
+                         !polylinesCross(lines[c], lines[d]);
+  nest.none = n;
+  nest.holder.assign(n, nest.none);
+  for (size_t c = 0; c < n; ++c)
+    for (size_t d = 0; d < n; ++d)
+      if (nest.holds[d][c] &&
+          (nest.holder[c] == nest.none || std::fabs(area[d]) < std::fabs(area[nest.holder[c]])))
+        nest.holder[c] = d;
+  return true;
+}
+
+// Shapes: contours held by none, or held in a counter (by a contour that
+// runs the other way and is not a shape), or laid over a shape (held by
+// one that runs their way). Holders are larger: the chain ends.
+class ShapeTest {
+ public:
+  explicit ShapeTest(const CutOutNesting& nest) : nest_(nest), shape_(nest.size(), -1) {}
+  bool operator()(size_t c) {
+    if (shape_[c] < 0) {
+      const size_t h = nest_.holder[c];
+      shape_[c] = h == nest_.none ? 1 : (nest_.area[c] * nest_.area[h] < 0) != (*this)(h) ? 1 : 0;
+    }
+    return shape_[c] == 1;
+  }
+
+ private:
+  const CutOutNesting& nest_;
+  std::vector<int8_t> shape_;
+};
+
+// The spans of a closed polyline on the level line at y (even-odd), in
+// order along it.
+std::vector<std::pair<double, double>> spansAt(const Polyline& l, double y) {
+  std::vector<double> xs;
+  for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
+    const auto [xi, yi] = l[i];
+    const auto [xj, yj] = l[j];
+    if ((yi > y) != (yj > y)) xs.push_back((xj - xi) * (y - yi) / (yj - yi) + xi);
+  }
+  std::sort(xs.begin(), xs.end());
+  std::vector<std::pair<double, double>> out;
+  for (size_t k = 0; k + 1 < xs.size(); k += 2) out.emplace_back(xs[k], xs[k + 1]);
+  return out;
+}
+
+// The non-zero winding number of all the outline's contours at a point,
+// each counted the way it runs.
+int windingAt(const CutOutNesting& nest, double px, double py) {
+  int w = 0;
+  for (size_t k = 0; k < nest.size(); ++k) {
+    const auto& b = nest.box[k];
+    if (nest.lines[k].size() < 3 || px < b[0] || px > b[1] || py < b[2] || py > b[3]) continue;
+    if (insidePolyline(nest.lines[k], px, py)) w += nest.area[k] > 0 ? 1 : -1;
+  }
+  return w;
+}
+
+bool boxesMeet(const std::array<double, 4>& a, const std::array<double, 4>& b) {
+  return a[0] <= b[1] && b[0] <= a[1] && a[2] <= b[3] && b[2] <= a[3];
+}
+
+// The shapes a cut-out c may be cut from, its smallest holder first: c runs
+// against each, and each other one overlaps the smallest without either
+// holding the other (a counter of a glyph lies in the outer contours of both
+// the glyph and its shifted copy). Empty where c is no cut-out, or where
+// one of those holders is no shape (c is then left to the engine).
+std::vector<size_t> shapesCutBy(const CutOutNesting& nest, ShapeTest& isShape, size_t c) {
+  const size_t h = nest.holder[c];
+  if (h == nest.none || nest.area[c] * nest.area[h] >= 0 || !isShape(h)) return {};
+  std::vector<size_t> out{h};
+  for (size_t d = 0; d < nest.size(); ++d)
+    if (d != h && nest.holds[d][c] && nest.area[d] * nest.area[c] < 0 && !nest.holds[d][h] && !nest.holds[h][d]) {
+      if (!isShape(d)) return {};
+      out.push_back(d);
+    }
+  std::stable_sort(out.begin() + 1, out.end(),
+                   [&](size_t a, size_t b) { return std::fabs(nest.area[a]) < std::fabs(nest.area[b]); });
+  return out;
+}
+
+// Cut-outs (held by a shape and running the other way) in groups of those
+// of one shape that cross one another: each cut-out's group link (its own
+// index at a group's root, `none` for contours that are no cut-out). False
+// in `any` when no two cut-outs cross.
+// Filled non-zero, where two cut-outs of one shape overlap the shape is
+// covered once and the cut-outs twice: the rewrite fills it. A cut-out that
+// more than one shape holds (the counters of a glyph and of its shifted
+// copy overlap where neither copy is filled) is cut from the shape where
+// that agrees best with the winding number of all the contours: the one
+// whose cut-outs it overlaps where the least of that ground is empty (the
+// smallest such shape on a tie). Where that is half the ground or more for
+// every shape, it is left to the engine as it is.
+std::vector<size_t> cutOutGroups(const CutOutNesting& nest, bool& any) {
+  const size_t n = nest.size(), none = nest.none;
+  const auto& box = nest.box;
+  ShapeTest isShape(nest);
+  std::vector<size_t> group(n, none), owner(n, none);
+  std::vector<std::vector<size_t>> shapes(n);
+  for (size_t c = 0; c < n; ++c) {
+    shapes[c] = shapesCutBy(nest, isShape, c);
+    if (shapes[c].size() == 1) owner[c] = shapes[c][0];
+  }
+  auto crosses = [&](size_t c, size_t e) {
+    return boxesMeet(box[c], box[e]) && polylinesCross(nest.lines[c], nest.lines[e]);
+  };
+  // The share of the ground where c overlaps the cut-outs of shape s that
+  // the winding number of all the contours leaves empty (sampled along a
+  // few level lines across each overlap).
+  auto emptyShare = [&](size_t c, size_t s) {
+    int samples = 0, empty = 0;
+    for (size_t e = 0; e < n; ++e) {
+      if (e == c || owner[e] != s || !crosses(c, e)) continue;
+      const double y0 = std::max(box[c][2], box[e][2]), y1 = std::min(box[c][3], box[e][3]);
+      constexpr int kLines = 16, kAlong = 8;
+      for (int k = 0; k < kLines; ++k) {
+        const double y = y0 + (y1 - y0) * (k + 0.5) / kLines;
+        const auto sc = spansAt(nest.lines[c], y), se = spansAt(nest.lines[e], y);
+        for (const auto& [c0, c1] : sc)
+          for (const auto& [e0, e1] : se) {
+            const double lo = std::max(c0, e0), hi = std::min(c1, e1);
+            for (int j = 0; j < kAlong && hi > lo; ++j) {
+              ++samples;
+              empty += windingAt(nest, lo + (hi - lo) * (j + 0.5) / kAlong, y) == 0;
+            }
+          }
+      }
+    }
+    return samples ? double(empty) / samples : 0.0;
+  };
+  for (size_t c = 0; c < n; ++c) {
+    if (shapes[c].size() < 2) continue;
+    double best = 0.5;
+    for (size_t s : shapes[c])
+      if (const double share = emptyShare(c, s); share < best) {
+        owner[c] = s;
+        best = share;
+      }
+  }
+  auto root = [&](size_t c) {
+    while (group[c] != c) c = group[c];
+    return c;
+  };
+  any = false;
+  for (size_t c = 0; c < n; ++c)
+    if (owner[c] != none) group[c] = c;
+  for (size_t c = 0; c < n; ++c)
+    for (size_t e = c + 1; e < n && group[c] != none; ++e)
+      if (group[e] != none && owner[e] == owner[c] && crosses(c, e)) {
+        group[root(e)] = root(c);
+        any = true;
+      }
+  return group;
+}
+
+// One group of crossing cut-outs as their union, a hole, and the parts
+// where two of them overlap, as shapes, appended to `added`; false when the
+// engine fails.
+bool uniteCutOuts(const Points& marked, const CutOutNesting& nest, const std::vector<size_t>& members,
+                  std::vector<Points>& added, Form form) {
+  auto contour = [&](size_t c, Points& into) {
+    for (int i = nest.rs[c].first; i <= nest.rs[c].last; ++i)
+      into.add(marked.l[size_t(i)], marked.x[size_t(i)], marked.y[size_t(i)]);
+  };
+  const double hole = nest.area[members[0]] < 0 ? -1 : 1;
+  Points all, united;
+  for (size_t c : members) contour(c, all);
+  if (hiddenLinesRunOf(form, all, int(members.size()), 3, united) != 0) return false;
+  orientResult(united, hole, form);
+  added.push_back(united);
+  for (size_t i = 0; i < members.size(); ++i)
+    for (size_t j = i + 1; j < members.size(); ++j) {
+      if (!polylinesCross(nest.lines[members[i]], nest.lines[members[j]])) continue;
+      Points pair, common;
+      contour(members[i], pair);
+      contour(members[j], pair);
+      if (hiddenLinesRunOf(form, pair, 2, 0, common) != 0) return false;
+      orientResult(common, -hole, form);
+      added.push_back(common);
+    }
+  return true;
+}
+
+// The cut-outs of a shape that overlap one another, made apart. Filled
+// non-zero, a point in two cut-outs of one shape is covered once by the
+// shape and twice the other way, and is filled; the engine takes a shape's
+// holes to lie apart. Each group of cut-outs that cross one another (all
+// held by one shape's contour, running against it) becomes the union of
+// them, a hole, with the parts where two of them overlap laid in it as
+// shapes of their own: the same fill, of contours that do not cross. The
+// unions and overlaps come from the engine on the cut-outs alone. False
+// when the engine fails on them (the outline is then left as it was).
+bool cutOutsApart(Points& marked, Form form) {
+  CutOutNesting nest;
+  if (!cutOutNestingOf(marked, nest, form)) return true;
+  const size_t n = nest.size(), none = nest.none;
+  bool any = false;
+  const std::vector<size_t> group = cutOutGroups(nest, any);
+  if (!any) return true;
+  auto root = [&](size_t c) {
+    while (group[c] != c) c = group[c];
+    return c;
+  };
+  std::vector<bool> replaced(n, false);
+  std::vector<Points> added;
+  for (size_t g = 0; g < n; ++g) {
+    if (group[g] != g) continue;
+    std::vector<size_t> members;
+    for (size_t c = 0; c < n; ++c)
+      if (group[c] != none && root(c) == g) members.push_back(c);
+    if (members.size() < 2) continue;
+    if (!uniteCutOuts(marked, nest, members, added, form)) return false;
+    for (size_t c : members) replaced[c] = true;
+  }
+  Points rebuilt;
+  for (size_t c = 0; c < n; ++c)
+    if (!replaced[c])
+      for (int i = nest.rs[c].first; i <= nest.rs[c].last; ++i)
+        rebuilt.add(marked.l[size_t(i)], marked.x[size_t(i)], marked.y[size_t(i)]);
+  for (const Points& a : added)
+    for (int i = 0; i < a.count(); ++i) rebuilt.add(a.l[size_t(i)], a.x[size_t(i)], a.y[size_t(i)]);
+  marked = rebuilt;
+  return true;
+}
+
+}  // namespace
+
+// The hidden-lines engine on cubic points whose cut-outs are made apart
+// first (see cutOutsApart).
+int hiddenLinesCubic(Points& marked, int markedContours, long mode, Points& out) {
+  if (!cutOutsApart(marked, Form::kCubic)) return 1;
+  return hiddenLinesRun(marked, markedContours, mode, out);
+}
+
+int hiddenLinesIkRun(const Points& marked, long mode, Points& out) {
+  const OutlineEngines& e = outline_engines();
+  int status = 0;
+  float header[17] = {0};
+  for (int room = firstRoom(marked.count());;) {
+    std::fill(header, header + 17, 0.f);
+    header[7] = float(marked.count());
+    minmax_(marked.x.data(), marked.count(), header[12], header[13]);
+    out = marked;
+    out.reserveRoom(room);
+    status = 0;
+    e.hiddenlinesik(1, 1, mode, out.l.data(), out.x.data(), out.y.data(), room, header, status);
+    if (status == 0 || !growRoom(room)) break;
+  }
+  if (status) return status;
+  const double n = ik_round(header[7]);
+  if (!(n >= 0 && n <= out.count())) return 1;
+  out.truncate(int(n));
+  return 0;
+}
+
+int hiddenLinesIk(Points& marked, long mode, Points& out) {
+  if (!cutOutsApart(marked, Form::kIk)) return 1;
+  return hiddenLinesIkRun(marked, mode, out);
+}
+
+}  // namespace tooldrivers

@@ -1,0 +1,161 @@
+// The outline tool drivers' shared helpers: room for the engines' runs,
+// contour directories, the engines' units, and a quadratic outline's way to
+// cubic form and back.
+#include "outline/toolpoints.h"
+
+#include "outline/contourdir.h"
+#include "outline/contours.h"
+#include "outline/ikgeometry.h"
+#include "outline/pointedit.h"
+#include "outline/quadfit.h"
+#include "outline/splines.h"
+
+namespace tooldrivers {
+
+int firstRoom(int points) { return std::clamp(4 * points + 256, 256, kWork); }
+bool growRoom(int& room) {
+  if (room >= kWork) return false;
+  room = std::min(kWork, 4 * room);
+  return true;
+}
+
+int dirWordsFor(int points) { return std::max(kDirWords, 2 + 6 * (std::max(points, 0) / 2 + 1)); }
+
+std::vector<PointRange> rangesOf(const int16_t* dir, int dir_size) {
+  std::vector<PointRange> out;
+  for (int k = 1;; ++k) {
+    int direction = 0, depth = 0, f = 0, l = 0, st = 0;
+    ik_contour_range_(IkArray<const int16_t>(dir, dir_size), k, direction, depth, f, l, st);
+    if (st) break;
+    out.push_back({f - 1, l - 1});
+  }
+  return out;
+}
+
+bool directoryOf(const Points& p, std::vector<int16_t>& dir, int words) {
+  dir.assign(size_t(words), 0);
+  int status = 0;
+  fkhik_(IkArray<const int16_t>(p.l.data(), p.count()), IkArray<const float>(p.x.data(), p.count()),
+         IkArray<const float>(p.y.data(), p.count()), p.count(), dir, words, status);
+  return status == 0;
+}
+
+double ikScale(int upm) { return 15000.0 / (upm > 0 ? upm : 15000); }
+
+void scalePoints(Points& p, double s, bool soft_to_anchor) {
+  for (int i = 0; i < p.count(); ++i) {
+    p.x[size_t(i)] = float(p.x[size_t(i)] * s);
+    p.y[size_t(i)] = float(p.y[size_t(i)] * s);
+    if (soft_to_anchor && p.l[size_t(i)] == KXB_SOFT) p.l[size_t(i)] = KXB_ANCHOR;
+  }
+}
+
+// Marked contours into `marked`, the rest into `kept`, in order.
+void split(kxb* b, const std::vector<bool>& mark, Points& marked, Points& kept) {
+  const std::vector<PointRange> rs = rangesOf(b->contour_dir, b->contour_dir_size);
+  for (size_t k = 0; k < rs.size(); ++k)
+    for (int i = rs[k].first; i <= rs[k].last && i < b->point_count; ++i)
+      (k < mark.size() && mark[k] ? marked : kept).add(b->labels[i], b->x[i], b->y[i]);
+}
+
+// The engine's result followed by the kept points, when it fits.
+bool writeBack(kxb* b, const Points& result, int resultCount, const Points& kept, bool markSmooth) {
+  const int64_t total = int64_t(resultCount) + kept.count();
+  if (resultCount < 0 || resultCount > result.count() || total > b->point_capacity) return false;
+  std::copy(result.l.begin(), result.l.begin() + resultCount, b->labels);
+  std::copy(result.x.begin(), result.x.begin() + resultCount, b->x);
+  std::copy(result.y.begin(), result.y.begin() + resultCount, b->y);
+  std::copy(kept.l.begin(), kept.l.end(), b->labels + resultCount);
+  std::copy(kept.x.begin(), kept.x.end(), b->x + resultCount);
+  std::copy(kept.y.begin(), kept.y.end(), b->y + resultCount);
+  b->point_count = int32_t(total);
+  kxb_build_contour_dir(b);
+  if (markSmooth) kxb_mark_smooth_anchors(b);
+  return true;
+}
+
+// The exact cubic form of quadratic points; false when the kernel is not
+// linked in or the result does not fit `room`.
+bool cubicForm(const Points& q, Points& c, int room) {
+  const PointEditKernel& k = point_edit_kernel();
+  if (!k.conic2bezier_outline) return false;
+  c.truncate(0);
+  c.reserveRoom(room);
+  int n = 0;
+  if (k.conic2bezier_outline(q.count(), q.l.data(), q.x.data(), q.y.data(), c.l.data(), c.x.data(), c.y.data(), n,
+                             room))
+    return false;
+  c.truncate(n);
+  return true;
+}
+
+// A quadratic outline with its implied on-curve points made explicit, and
+// its exact cubic form: the conversion reads every control point as one
+// segment's, so that two controls in a row need the point between them.
+bool explicitCubicForm(const Points& q, Points& explicitQ, Points& c, int room) {
+  explicitQ = q;
+  int n = q.count();
+  explicitQ.reserveRoom(2 * n + 2);
+  if (qq_insert_implied_(n, IkArray<int16_t>(explicitQ.l), IkArray<float>(explicitQ.x), IkArray<float>(explicitQ.y),
+                         int(explicitQ.l.size())))
+    return false;
+  explicitQ.truncate(n);
+  return cubicForm(explicitQ, c, std::max(room, 2 * n + 2));
+}
+
+// The implied on-curve points of a rebuilt quadratic outline dropped again.
+void dropImplied(Points& p) {
+  const PointEditKernel& k = point_edit_kernel();
+  if (!k.qq_drop_implied) return;
+  int n = p.count();
+  k.qq_drop_implied(n, p.l.data(), p.x.data(), p.y.data());
+  p.truncate(n);
+}
+
+// The on-curve points of a rebuilt quadratic outline that lie within
+// `within` of the midpoint of their two controls dropped as implied:
+// dropping one moves the curve there by that much (the kernel's drop takes
+// a whole unit, which moved small offset curves by half a unit and more).
+void dropImpliedWithin(Points& p, float within) {
+  int n = p.count();
+  qq_drop_implied_(n, IkArray<int16_t>(p.l), IkArray<float>(p.x), IkArray<float>(p.y), within);
+  p.truncate(n);
+}
+
+// The quadratic form of a tool's cubic result (quadratics within
+// `tolerance` of a changed curve, one a curve when it is 0).
+bool quadraticRebuild(const Points& result, int resultCount, const Points& q, const Points& c, Points& out,
+                      int room, float tolerance) {
+  const PointEditKernel& k = point_edit_kernel();
+  if (!k.qq_rebuild) return false;
+  // Room for a few quadratic pieces a cubic one, more when that is short.
+  for (int tried = std::min(room, 3 * resultCount + 256);; tried = std::min(room, 4 * tried)) {
+    out.truncate(0);
+    out.reserveRoom(tried);
+    int n = 0;
+    if (!k.qq_rebuild(resultCount, result.l.data(), result.x.data(), result.y.data(), q.count(), q.l.data(),
+                      q.x.data(), q.y.data(), c.count(), c.l.data(), c.x.data(), c.y.data(), out.l.data(),
+                      out.x.data(), out.y.data(), n, tried, tolerance)) {
+      out.truncate(n);
+      return true;
+    }
+    if (tried >= room) return false;
+  }
+}
+
+// Outer contours clockwise (-1), holes counter-clockwise, alternating.
+void orientByDepth(Points& p) {
+  std::vector<int16_t> dir;
+  if (!directoryOf(p, dir, kDiscoDirWords)) return;
+  IkArray<int16_t> l(p.l), d(dir);
+  IkArray<float> x(p.x), y(p.y);
+  for (int k = 1;; ++k) {
+    int direction = 0, depth = 0, f = 0, last = 0, st = 0;
+    ik_contour_range_(d, k, direction, depth, f, last, st);
+    if (st) break;
+    const int want = depth % 2 == 0 ? -1 : 1;
+    if (direction != 0 && direction != want) reverse_range_(f, last, l, x, y);
+  }
+}
+
+}  // namespace tooldrivers
