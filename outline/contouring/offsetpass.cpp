@@ -194,13 +194,25 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
     }
     const int at = i - (last - last0) - first;  // the corner in `source`
     // A sharp corner of a cubic outline is joined with its curves' own end
-    // tangents; not where the outline nearly turns back on itself, where
-    // the mitre reaches tens of offsets out either way.
-    if (cubic && a * c + b * d < kSharpTurn && std::fabs(a * d - b * c) >= kNearReversalCross) {
+    // tangents; not where the outline nearly turns back on itself by
+    // either, where the mitre reaches tens of offsets out either way. A
+    // shrinking contour takes them there too where the two agree on the
+    // side the corner turns to and the curves' arms are at least two
+    // degrees apart: the estimates, a few degrees off where a curve bends
+    // near a crack, shortened the crack's spike to less than half (a crack
+    // of 2.5 degrees, taken for one of 6, cut 770 units into the ground
+    // where its mitre reaches 1,880 and cuts through the stroke beyond).
+    // Growing, such a corner is a crack the growth closes or a spike it
+    // bevels where it is a needle, and keeps the estimates.
+    if (cubic && a * c + b * d < kSharpTurn) {
       float ra = a, rb = b, rc = c, rd = d;
-      if (passCurveTangents(arr, i, prev, ra, rb, rc, rd) && ra * rc + rb * rd < kSharpTurn &&
-          std::fabs(ra * rd - rb * rc) >= kNearReversalCross)
-        a = ra, b = rb, c = rc, d = rd;
+      const float rough = a * d - b * c;
+      if (passCurveTangents(arr, i, prev, ra, rb, rc, rd) && ra * rc + rb * rd < kSharpTurn) {
+        const float exact = ra * rd - rb * rc;
+        if ((std::fabs(rough) >= kNearReversalCross && std::fabs(exact) >= kNearReversalCross) ||
+            (!contour_state.pass_grows && exact * rough > 0 && std::fabs(exact) >= kStraightBackSine))
+          a = ra, b = rb, c = rc, d = rd;
+      }
     }
     float cross = a * d - b * c;
     // Where the outline nearly turns back on itself, the tangents' cross
