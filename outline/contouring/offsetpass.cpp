@@ -124,6 +124,35 @@ float passArmsCross(const PassRing& r, int at, float reach) {
   return -ix * oy + iy * ox;
 }
 
+// A tangent point of a cubic outline where the curve's own end direction
+// and the straight segment beside it part by more than two degrees is a
+// corner: offset along the segment's normal alone, as the estimates take
+// it, its offset point fell units behind the curve's last ones where the
+// curve bends tightly (a line leaving a CJK comma's head at 5.7 degrees
+// to its bowl), and the offset curve turned back on itself into the line.
+void passKinkedTangentsAreCorners(OffsetArrays& arr, const int& first, const int& last) {
+  for (int i = first; i < last; ++i) {
+    const int k = i == first ? last : i;
+    if (arr.labels[k] != kTangent) continue;
+    int prev = i == first ? last - 1 : i - 1;
+    if (prev == first) prev = last;
+    const int next = i + 1;
+    const bool curveIn = passIsControl(arr.labels[prev], true), curveOut = passIsControl(arr.labels[next], true);
+    if (curveIn == curveOut) continue;
+    float lx = 0, ly = 0, len = 0;
+    if (curveIn)
+      unit_vector_(arr.x[i], arr.y[i], arr.x[next], arr.y[next], len, lx, ly);
+    else
+      unit_vector_(arr.x[prev], arr.y[prev], arr.x[i], arr.y[i], len, lx, ly);
+    if (!(len > 0)) continue;
+    const CornerTangent* t = cornertangents_find_(arr.x[i], arr.y[i], lx, ly, lx, ly);
+    if (!t) continue;
+    const float cx = curveIn ? t->inx : t->outx, cy = curveIn ? t->iny : t->outy;
+    if ((cx == 0 && cy == 0) || cx * lx + cy * ly <= 0) continue;
+    if (std::fabs(cx * ly - cy * lx) > kStraightBackSine) arr.labels[k] = kCorner;
+  }
+}
+
 // Restores the pass's corner mode however the contour ends.
 struct CornerModeScope {
   int32_t saved = contour_state.corner_mode;
@@ -135,6 +164,7 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
   status = 0;
   if (last < first) return;
   CornerModeScope mode;
+  if (cubic) passKinkedTangentsAreCorners(arr, first, last);
   if (contour_state.corner_mode == 0 && (contour_state.pass_dx < 80 || contour_state.pass_dy < 80))
     contour_state.corner_mode = 1;
   if (cubic) {

@@ -371,6 +371,8 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
 //   circled      a letter inside an enclosing circle
 //   crackspike   an arch whose left leg has a crack 2.5 degrees wide,
 //                between a straight edge and a curve bending near its end
+//   kinkedtail   a round head whose bowl runs into a short line 10 degrees
+//                off the bowl's end tangent, and a tail
 const std::string kFixtures = R"(
 import sys, math
 from fontTools.fontBuilder import FontBuilder
@@ -431,7 +433,14 @@ def crackspike(pen):
     pen.lineTo((900, 0)); pen.lineTo((900, 600)); pen.lineTo((0, 600)); pen.lineTo((0, 260))
     pen.curveTo((10, 215), (60 - 20 * math.cos(math.radians(2.5)), 200 + 20 * math.sin(math.radians(2.5))), (60, 200))
     pen.lineTo((0, 200)); pen.closePath()
-shapes = [mitrecurves, comb, swash, cutouts, eight, barredbowl, circled, crackspike]
+def kinkedtail(pen):
+    # a round head whose bowl ends in a short line leaving it 10 degrees
+    # off its end tangent, and a tail
+    pen.moveTo((200, -200)); pen.curveTo((300, -160), (360, -80), (360, 30))
+    pen.curveTo((360, 100), (325, 140), (270, 140)); pen.curveTo((230, 140), (195, 115), (195, 70))
+    pen.curveTo((195, 25), (230, 0), (270, 0)); pen.lineTo((282, 2.1))
+    pen.curveTo((281, -60), (240, -110), (175, -140)); pen.closePath()
+shapes = [mitrecurves, comb, swash, cutouts, eight, barredbowl, circled, crackspike, kinkedtail]
 names = ['.notdef'] + [f.__name__ for f in shapes]
 strings = {'.notdef': T2CharStringPen(600, None).getCharString()}
 for f in shapes:
@@ -554,6 +563,18 @@ TEST(OutlineOpsFonts, CrackMitreCutsTheStrokeBeyondItsTip) {
   expectAgreement("DejaVuSans.ttf", {"uni0ECA", "uni03E3"}, {"-20"});
   expectAgreement("DejaVuSans.ttf", {"u1F0D6", "u1F0DC"}, {"-60"});
   expectAgreement("LiberationSerif-Italic.ttf", {"club"}, {"-60"});
+}
+
+// A bowl that runs into a short straight segment leaving it a few degrees
+// off its end tangent, the join drawn as a smooth one, shrunk to a small
+// remnant of the head: the join's offset point, moved along the segment's
+// normal alone, fell units behind the bowl's last offset points, the
+// offset curve turned back on itself into the segment, and the remnant
+// kept a wedge below the segment's offset (20 % of the area; a CJK comma
+// of this shape 64 %). A join whose sides part by more than two degrees
+// is joined as a corner.
+TEST(OutlineOpsFonts, KinkWhereABowlRunsIntoALineIsACorner) {
+  expectAgreement(fixtureFont(), {"kinkedtail"}, {"-20", "-60", "20", "60"});
 }
 
 // A square with two cut-outs that overlap (a bar and a round hole), alone
