@@ -16,8 +16,20 @@ namespace {
 
 struct Pt {
   double x, y;
+  // At an anchor where a curve arrives or leaves, the curve's own unit
+  // direction there (from its control points; (0, 0) where a line
+  // arrives or leaves, or between chords of a curve).
+  double inx = 0, iny = 0, outx = 0, outy = 0;
 };
 using Ring = std::vector<Pt>;
+
+// The unit direction from (ax, ay) to (bx, by), or false when they meet.
+bool unitFrom(double ax, double ay, double bx, double by, double& ux, double& uy) {
+  const double l = std::hypot(bx - ax, by - ay);
+  if (!(l > 0)) return false;
+  ux = (bx - ax) / l, uy = (by - ay) / l;
+  return true;
+}
 
 constexpr int kChords = 16;
 
@@ -29,18 +41,31 @@ std::vector<Ring> ringsOf(const std::vector<int16_t>& l, const std::vector<float
     Ring& r = out.back();
     if (l[i] == KXB_CONTROL && i + 2 < n && l[i + 1] == KXB_CONTROL && !r.empty()) {
       const Pt p0 = r.back();
+      const double ex = x[i + 2], ey = y[i + 2];
+      // The curve's end directions: towards its first control point
+      // leaving, from its last arriving (the next control point where one
+      // lies on its anchor).
+      Pt& start = r.back();
+      if (!unitFrom(p0.x, p0.y, x[i], y[i], start.outx, start.outy))
+        unitFrom(p0.x, p0.y, x[i + 1], y[i + 1], start.outx, start.outy);
       for (int k = 1; k <= kChords; ++k) {
         const double t = double(k) / kChords, u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, e = t * t * t;
-        r.push_back({a * p0.x + b * x[i] + c * x[i + 1] + e * x[i + 2], a * p0.y + b * y[i] + c * y[i + 1] + e * y[i + 2]});
+        r.push_back({a * p0.x + b * x[i] + c * x[i + 1] + e * ex, a * p0.y + b * y[i] + c * y[i + 1] + e * ey});
       }
+      Pt& end = r.back();
+      if (!unitFrom(x[i + 1], y[i + 1], ex, ey, end.inx, end.iny)) unitFrom(x[i], y[i], ex, ey, end.inx, end.iny);
       i += 2;
       continue;
     }
     r.push_back({x[i], y[i]});
   }
   for (Ring& r : out)
-    if (r.size() > 1 && r.front().x == r.back().x && r.front().y == r.back().y) r.pop_back();
+    if (r.size() > 1 && r.front().x == r.back().x && r.front().y == r.back().y) {
+      // The closing point's arriving direction is the start's.
+      r.front().inx = r.back().inx, r.front().iny = r.back().iny;
+      r.pop_back();
+    }
   out.erase(std::remove_if(out.begin(), out.end(), [](const Ring& r) { return r.size() < 3; }), out.end());
   return out;
 }
@@ -247,6 +272,23 @@ bool inside(const Kite& k, const Pt& q) {
   return w == 4 || w == -4;
 }
 
+// The mitre kite of the corner v whose sides arrive along (ux, uy) and
+// leave along (wx, wy), when it is a notch.
+void kiteAt(const Pt& v, double ux, double uy, double wx, double wy, double left, double depth,
+            std::vector<Kite>& out) {
+  const double turn = (ux * wy - uy * wx) * left;
+  if (turn >= 0) return;  // toward the ground: no notch
+  // Normals toward the ground.
+  const Pt n1{-uy * left, ux * left}, n2{-wy * left, wx * left};
+  const double dot = n1.x * n2.x + n1.y * n2.y;
+  if (dot <= -0.9999) return;
+  const double m = depth / (1 + dot);
+  out.push_back({{{v.x, v.y},
+                  {v.x + depth * n1.x, v.y + depth * n1.y},
+                  {v.x + m * (n1.x + n2.x), v.y + m * (n1.y + n2.y)},
+                  {v.x + depth * n2.x, v.y + depth * n2.y}}});
+}
+
 std::vector<Kite> notchMitres(const std::vector<Ring>& rings, double depth) {
   // The ground lies on the left of every contour where the largest runs
   // counter-clockwise (the fonts' contours run one way round shapes and
@@ -266,15 +308,16 @@ std::vector<Kite> notchMitres(const std::vector<Ring>& rings, double depth) {
       const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
       if (lu == 0 || lw == 0) continue;
       ux /= lu, uy /= lu, wx /= lw, wy /= lw;
-      const double turn = (ux * wy - uy * wx) * left;
-      if (turn >= 0) continue;  // toward the ground: no notch
-      // Normals toward the ground.
-      const Pt n1{-uy * left, ux * left}, n2{-wy * left, wx * left};
-      const double dot = n1.x * n2.x + n1.y * n2.y;
-      if (dot <= -0.9999) continue;
-      const double m = depth / (1 + dot);
-      out.push_back({{v, {v.x + depth * n1.x, v.y + depth * n1.y}, {v.x + m * (n1.x + n2.x), v.y + m * (n1.y + n2.y)},
-                      {v.x + depth * n2.x, v.y + depth * n2.y}}});
+      kiteAt(v, ux, uy, wx, wy, left, depth, out);
+      // A curve's side of the notch also runs along the curve's end
+      // direction, which the offset may follow in place of the first chord:
+      // at a crack a few degrees wide the chord turns the side by degrees,
+      // and the mitre, tens of offsets long, by hundreds of units. Either
+      // kite may be cut.
+      const bool curvedIn = v.inx != 0 || v.iny != 0, curvedOut = v.outx != 0 || v.outy != 0;
+      if (curvedIn || curvedOut)
+        kiteAt(v, curvedIn ? v.inx : ux, curvedIn ? v.iny : uy, curvedOut ? v.outx : wx, curvedOut ? v.outy : wy,
+               left, depth, out);
     }
   }
   return out;

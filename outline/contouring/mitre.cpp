@@ -414,8 +414,15 @@ void mitrejoin_(OffsetArrays& arr, int& i, const float& a, const float& b, const
   // offset points are tangent points, where the curve's offset runs into
   // the arm (as curve points the arm bowed off its line by up to ten
   // units beside a curve that bends near its end, and left a pocket in a
-  // counter the growth closes).
-  const int16_t arm = contour_state.pass_grows ? kTangent : kCurve;
+  // counter the growth closes). A shrinking contour's arms are drawn with
+  // the curve beside them, but not where they reach more than four offsets
+  // out (a notch sharper than about 28 degrees): the spline through the
+  // far mitre point and the curve's first points bows off the arm by tens
+  // of units there, and at a crack a few degrees wide the two arms of its
+  // spike, tens of offsets long, crossed each other.
+  const float arm_reach = std::max(std::hypot(xx - ax, xy - ay), std::hypot(xx - bx, xy - by));
+  const bool long_arms = arm_reach > 4 * std::max(contour_state.pass_dx, contour_state.pass_dy);
+  const int16_t arm = contour_state.pass_grows || long_arms ? kTangent : kCurve;
   if (ctrIsControl(arr.labels[prev])) {
     arr.labels[i == first ? last : i] = arm;
     arr.x[i] = ax, arr.y[i] = ay;

@@ -163,6 +163,35 @@ bool passMitrePastItsArms(const PassRing& r, int at, float reach, float a, float
   return passArmAlong(r, at, -1, -a, -b, reach) < short_ || passArmAlong(r, at, 1, c, d, reach) < short_;
 }
 
+// A tangent point of a cubic outline where the curve's own end direction
+// and the straight segment beside it part by more than two degrees is a
+// corner: offset along the segment's normal alone, as the estimates take
+// it, its offset point fell units behind the curve's last ones where the
+// curve bends tightly (a line leaving a CJK comma's head at 5.7 degrees
+// to its bowl), and the offset curve turned back on itself into the line.
+void passKinkedTangentsAreCorners(OffsetArrays& arr, const int& first, const int& last) {
+  for (int i = first; i < last; ++i) {
+    const int k = i == first ? last : i;
+    if (arr.labels[k] != kTangent) continue;
+    int prev = i == first ? last - 1 : i - 1;
+    if (prev == first) prev = last;
+    const int next = i + 1;
+    const bool curveIn = passIsControl(arr.labels[prev], true), curveOut = passIsControl(arr.labels[next], true);
+    if (curveIn == curveOut) continue;
+    float lx = 0, ly = 0, len = 0;
+    if (curveIn)
+      unit_vector_(arr.x[i], arr.y[i], arr.x[next], arr.y[next], len, lx, ly);
+    else
+      unit_vector_(arr.x[prev], arr.y[prev], arr.x[i], arr.y[i], len, lx, ly);
+    if (!(len > 0)) continue;
+    const CornerTangent* t = cornertangents_find_(arr.x[i], arr.y[i], lx, ly, lx, ly);
+    if (!t) continue;
+    const float cx = curveIn ? t->inx : t->outx, cy = curveIn ? t->iny : t->outy;
+    if ((cx == 0 && cy == 0) || cx * lx + cy * ly <= 0) continue;
+    if (std::fabs(cx * ly - cy * lx) > kStraightBackSine) arr.labels[k] = kCorner;
+  }
+}
+
 // Restores the pass's corner mode however the contour ends.
 struct CornerModeScope {
   int32_t saved = contour_state.corner_mode;
@@ -174,6 +203,7 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
   status = 0;
   if (last < first) return;
   CornerModeScope mode;
+  if (cubic) passKinkedTangentsAreCorners(arr, first, last);
   if (contour_state.corner_mode == 0 && (contour_state.pass_dx < 80 || contour_state.pass_dy < 80))
     contour_state.corner_mode = 1;
   if (cubic) {
@@ -233,13 +263,25 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
     }
     const int at = i - (last - last0) - first;  // the corner in `source`
     // A sharp corner of a cubic outline is joined with its curves' own end
-    // tangents; not where the outline nearly turns back on itself, where
-    // the mitre reaches tens of offsets out either way.
-    if (cubic && a * c + b * d < kSharpTurn && std::fabs(a * d - b * c) >= kNearReversalCross) {
+    // tangents; not where the outline nearly turns back on itself by
+    // either, where the mitre reaches tens of offsets out either way. A
+    // shrinking contour takes them there too where the two agree on the
+    // side the corner turns to and the curves' arms are at least two
+    // degrees apart: the estimates, a few degrees off where a curve bends
+    // near a crack, shortened the crack's spike to less than half (a crack
+    // of 2.5 degrees, taken for one of 6, cut 770 units into the ground
+    // where its mitre reaches 1,880 and cuts through the stroke beyond).
+    // Growing, such a corner is a crack the growth closes or a spike it
+    // bevels where it is a needle, and keeps the estimates.
+    if (cubic && a * c + b * d < kSharpTurn) {
       float ra = a, rb = b, rc = c, rd = d;
-      if (passCurveTangents(arr, i, prev, ra, rb, rc, rd) && ra * rc + rb * rd < kSharpTurn &&
-          std::fabs(ra * rd - rb * rc) >= kNearReversalCross)
-        a = ra, b = rb, c = rc, d = rd;
+      const float rough = a * d - b * c;
+      if (passCurveTangents(arr, i, prev, ra, rb, rc, rd) && ra * rc + rb * rd < kSharpTurn) {
+        const float exact = ra * rd - rb * rc;
+        if ((std::fabs(rough) >= kNearReversalCross && std::fabs(exact) >= kNearReversalCross) ||
+            (!contour_state.pass_grows && exact * rough > 0 && std::fabs(exact) >= kStraightBackSine))
+          a = ra, b = rb, c = rc, d = rd;
+      }
     }
     float cross = a * d - b * c;
     // Where the outline nearly turns back on itself, the tangents' cross

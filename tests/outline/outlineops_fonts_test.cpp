@@ -375,6 +375,10 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
 //   circled      a letter inside an enclosing circle
 //   hook         a stroke's end with a hook a few units long, its tip a
 //                curve's end tangent turning back by 170 degrees
+//   crackspike   an arch whose left leg has a crack 2.5 degrees wide,
+//                between a straight edge and a curve bending near its end
+//   kinkedtail   a round head whose bowl runs into a short line 10 degrees
+//                off the bowl's end tangent, and a tail
 const std::string kFixtures = R"(
 import sys, math
 from fontTools.fontBuilder import FontBuilder
@@ -436,7 +440,21 @@ def circled(pen):
     ellipse(pen, 500, 350, 420, 420, clockwise=True)
     poly(pen, [(300, 100), (380, 100), (500, 450), (620, 100), (700, 100), (540, 600), (460, 600)])
     poly(pen, [(380, 240), (620, 240), (600, 300), (400, 300)])
-shapes = [mitrecurves, comb, swash, cutouts, eight, barredbowl, circled, hook]
+def crackspike(pen):
+    # an arch whose left leg has a crack 2.5 degrees wide at its tip, where
+    # a curve that bends near its end meets a straight edge
+    pen.moveTo((0, 0)); pen.lineTo((100, 0)); pen.lineTo((100, 500)); pen.lineTo((700, 500)); pen.lineTo((700, 0))
+    pen.lineTo((900, 0)); pen.lineTo((900, 600)); pen.lineTo((0, 600)); pen.lineTo((0, 260))
+    pen.curveTo((10, 215), (60 - 20 * math.cos(math.radians(2.5)), 200 + 20 * math.sin(math.radians(2.5))), (60, 200))
+    pen.lineTo((0, 200)); pen.closePath()
+def kinkedtail(pen):
+    # a round head whose bowl ends in a short line leaving it 10 degrees
+    # off its end tangent, and a tail
+    pen.moveTo((200, -200)); pen.curveTo((300, -160), (360, -80), (360, 30))
+    pen.curveTo((360, 100), (325, 140), (270, 140)); pen.curveTo((230, 140), (195, 115), (195, 70))
+    pen.curveTo((195, 25), (230, 0), (270, 0)); pen.lineTo((282, 2.1))
+    pen.curveTo((281, -60), (240, -110), (175, -140)); pen.closePath()
+shapes = [mitrecurves, comb, swash, cutouts, eight, barredbowl, circled, hook, crackspike, kinkedtail]
 names = ['.notdef'] + [f.__name__ for f in shapes]
 strings = {'.notdef': T2CharStringPen(600, None).getCharString()}
 for f in shapes:
@@ -544,6 +562,35 @@ TEST(OutlineOpsFonts, ContouringThatLosesAPieceIsRefused) {
 // inside an enclosing circle.
 TEST(OutlineOpsFonts, FixtureShapesAgreeWithShapely) {
   expectAgreement(fixtureFont(), {"mitrecurves", "comb", "barredbowl", "circled"}, {"h", "20", "-20", "60", "-60"});
+}
+
+// Cracks a few degrees wide at the end of a curve that bends near it,
+// shrunk: the crack's mitre spike, tens of offsets long, runs through the
+// ground beyond the crack's tip and cuts the stroke it reaches. The
+// estimated tangents (6 degrees for 2.5) gave a spike less than half as
+// long, the arms of the spike drawn with the curve bowed across each
+// other, and the check of the result, taking the crack's sides along the
+// curve's first chord, found the stroke's cut ground missing and withheld
+// the result: the arch's far leg kept a band the spike cuts away (9 % of
+// the area at -60), a Lao tone mark a bar (11 % at -20), and a Coptic
+// letter, two playing cards and an italic club were withheld.
+TEST(OutlineOpsFonts, CrackMitreCutsTheStrokeBeyondItsTip) {
+  expectAgreement(fixtureFont(), {"crackspike"}, {"-20", "-60"});
+  expectAgreement("DejaVuSans.ttf", {"uni0ECA", "uni03E3"}, {"-20"});
+  expectAgreement("DejaVuSans.ttf", {"u1F0D6", "u1F0DC"}, {"-60"});
+  expectAgreement("LiberationSerif-Italic.ttf", {"club"}, {"-60"});
+}
+
+// A bowl that runs into a short straight segment leaving it a few degrees
+// off its end tangent, the join drawn as a smooth one, shrunk to a small
+// remnant of the head: the join's offset point, moved along the segment's
+// normal alone, fell units behind the bowl's last offset points, the
+// offset curve turned back on itself into the segment, and the remnant
+// kept a wedge below the segment's offset (20 % of the area; a CJK comma
+// of this shape 64 %). A join whose sides part by more than two degrees
+// is joined as a corner.
+TEST(OutlineOpsFonts, KinkWhereABowlRunsIntoALineIsACorner) {
+  expectAgreement(fixtureFont(), {"kinkedtail"}, {"-20", "-60", "20", "60"});
 }
 
 // A square with two cut-outs that overlap (a bar and a round hole), alone
