@@ -2,7 +2,8 @@
 // and cubic segments, flattened to find where two of its segments cross,
 // the crossing refined on the curves themselves, the two segments cut there
 // and the ring parted into the two loops the crossing closes, each loop cut
-// again until none crosses itself.
+// again until none crosses itself. An IK contour is taken as the ring of
+// lines through its points.
 #include "outline/crossingsplit.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// Contours of cubic points that cross themselves, cut at their crossings
+// Contours of cubic or IK points that cross themselves, cut at their crossings
 // into loops that do not: each loop keeps the direction its part of the
 // contour was drawn in, so that the loops fill non-zero as the contour did
 // (the two lobes of a figure eight run opposite ways and are both filled).
