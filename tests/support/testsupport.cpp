@@ -46,6 +46,8 @@ const std::vector<FontPackage>& fontPackages() {
       {"fonts-terminus-otb", {"/usr/share/fonts/opentype/terminus"}},
       {"fonts-urw-base35", {"/usr/share/fonts/opentype/urw-base35", "/usr/share/fonts/type1/urw-base35"}},
       {"fonts-inter-variable", {"/usr/share/fonts/truetype/inter-vf"}},
+      // A Ming face of 27,000 glyphs a face, for the contouring faults it shows.
+      {"fonts-arphic-uming", {"/usr/share/fonts/truetype/arphic"}, false},
   };
   return packages;
 }
@@ -89,7 +91,8 @@ const std::vector<std::string>& testFonts() {
   static const std::vector<std::string> fonts = [] {
     std::vector<std::string> all;
     for (const FontPackage& package : fontPackages())
-      for (std::string& path : packageFonts(package)) all.push_back(std::move(path));
+      if (package.swept)
+        for (std::string& path : packageFonts(package)) all.push_back(std::move(path));
     return all;
   }();
   return fonts;

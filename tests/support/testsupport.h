@@ -17,6 +17,9 @@ namespace quilltest {
 struct FontPackage {
   std::string name;
   std::vector<std::string> folders;  // absolute
+  // Whether its fonts are among testFonts(), which the font sweeps walk: a
+  // package installed for a test or two of its own stays out of them.
+  bool swept = true;
 };
 const std::vector<FontPackage>& fontPackages();
 
