@@ -2,14 +2,34 @@
 // itself (not only against samples of it): the distance of samples from a
 // chord, the part of a cubic between two parameters, whether a quadratic or
 // a line stays within a tolerance of a cubic, and the largest distance
-// between polynomial pieces. Private to the quadratic road's files.
+// between polynomial pieces; and the sink the conversions write their
+// points into. Private to the quadratic road's files.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "outline/ikarray.h"
 
 namespace quadfit {
+
+// Appends points to 1-based output arrays, as far as the capacity and the
+// arrays allow: a call past the room writes nothing and returns false.
+struct PointSink {
+  IkArray<int16_t> labels;
+  IkArray<float> x, y;
+  int& count;
+  int64_t room;
+  PointSink(IkArray<int16_t> l, IkArray<float> px, IkArray<float> py, int& c, int capacity)
+      : labels(l), x(px), y(py), count(c), room(std::min<int64_t>({int64_t(capacity), l.size(), px.size(), py.size()})) {}
+  bool operator()(int16_t label, float px, float py) {
+    if (count >= room) return false;
+    ++count;
+    labels[count] = label, x[count] = px, y[count] = py;
+    return true;
+  }
+};
 
 inline float crossf(float ax, float ay, float bx, float by) { return ax * by - ay * bx; }
 

@@ -340,13 +340,7 @@ void conic_to_cubic_(float ax, float ay, float qx, float qy, float bx, float by,
 int conic2bezier_contour(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y, int first,
                          int last, IkArray<int16_t> olabels, IkArray<float> ox, IkArray<float> oy, int& ocount,
                          int capacity) {
-  const int64_t room = std::min<int64_t>({int64_t(capacity), olabels.size(), ox.size(), oy.size()});
-  auto store = [&](int16_t label, float px, float py) {
-    if (ocount >= room) return false;
-    ++ocount;
-    olabels[ocount] = label, ox[ocount] = px, oy[ocount] = py;
-    return true;
-  };
+  quadfit::PointSink store{olabels, ox, oy, ocount, capacity};
   // A contour that starts at a control point starts its cubic form at the
   // on-curve point after it and ends with the start's control, the way the
   // segment walk reads it.

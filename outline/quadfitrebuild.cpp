@@ -216,13 +216,7 @@ int qq_rebuild(int rcount, IkArray<const int16_t> rlabels, IkArray<const float> 
     return 100;
   }
   nr = int(out.size());
-  const int64_t room = std::min<int64_t>({int64_t(capacity), olabels.size(), ox.size(), oy.size()});
-  auto store = [&](int16_t label, float px, float py) {
-    if (ocount >= room) return false;
-    ++ocount;
-    olabels[ocount] = label, ox[ocount] = px, oy[ocount] = py;
-    return true;
-  };
+  quadfit::PointSink store{olabels, ox, oy, ocount, capacity};
   // Contours end where the result's contours end (a zero-length segment
   // back at the start closes nothing). A contour whose unedited form starts
   // at a control point turns back to start there.
