@@ -361,8 +361,20 @@ bool offset_keeps_pieces(const std::vector<int16_t>& source_labels, const std::v
         const double ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
         if (len == 0) continue;
         const double reach = d - tolerance;
-        const Pt p{(a.x + b.x) / 2 - out * reach * ey / len, (a.y + b.y) / 2 + out * reach * ex / len};
-        if (!resultEdgesIndex.filled(p)) return false;
+        auto beside = [&](double t) {
+          return Pt{(a.x + b.x) / 2 - out * t * ey / len, (a.y + b.y) / 2 + out * t * ex / len};
+        };
+        if (resultEdgesIndex.filled(beside(reach))) continue;
+        // The probe may lie in a crack of the result thinner than the
+        // tolerance, where two of its curves nearly meet: a piece is lost
+        // only where the result leaves more than the tolerance of the
+        // normal out to the offset uncovered (all of it lies within the
+        // offset of the source).
+        constexpr int kSteps = 32;
+        int open = 0;
+        for (int k = 0; k < kSteps; ++k)
+          if (!resultEdgesIndex.filled(beside(d * (k + 0.5) / kSteps))) ++open;
+        if (open * d / kSteps > tolerance) return false;
       }
   }
   const double grow = std::max(d, 0.0);

@@ -2,7 +2,9 @@
 // both filled non-zero: no piece of the offset wider than a tolerance is
 // missing from the result. Growing, every point of the source and every
 // point nearer to it than the offset less the tolerance is covered (the
-// round offset, which every mitred one holds). Shrinking, every point of
+// round offset, which every mitred one holds); a crack of the result
+// thinner than the tolerance, where two of its curves nearly meet inside
+// the grown band, loses nothing. Shrinking, every point of
 // the source deeper than the offset and the tolerance is covered, but
 // where a mitre at a notch of the source cuts deeper than that. The check
 // samples the source's box on a grid, so it may miss a thin piece; what it

@@ -1,6 +1,7 @@
 // The offset check on drawn shapes: exact offsets kept, lost bands and
 // bites found, edges long enough to cross the whole outline counted where
-// short ones lie beside them, and a result with a point at no place refused.
+// short ones lie beside them, a crack thinner than the tolerance let
+// pass, and a result with a point at no place refused.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,6 +76,28 @@ TEST(OffsetCheck, LongEdgesBesideManyShortOnesCount) {
   // near the source's long edges, not its circle.
   EXPECT_TRUE(keeps(Shape().square(200).circle(150, 2000), Shape().square(180), -20));
   EXPECT_FALSE(keeps(Shape().square(200).circle(150, 2000), Shape().square(170), -20));
+}
+
+// A grown result whose curves nearly meet inside the grown band leave a
+// crack there, thinner than the tolerance: nothing of the offset is lost
+// (strokes grown into one another at a 1,024-unit em left such cracks
+// where the probe beside an edge fell). A slot as wide as the tolerance
+// and more is a lost band all the same.
+TEST(OffsetCheck, CrackThinnerThanTheToleranceLosesNothing) {
+  const Shape square = Shape().square(100);
+  struct Case {
+    const char* what;
+    double from, to;  // the slot's heights, across the probe beside the bottom edge (at -116)
+    bool kept;
+  } cases[] = {
+      {"a crack of one unit", -116.5, -115.5, true},
+      {"a slot of six units", -119, -113, false},
+  };
+  for (const Case& c : cases) {
+    Shape result = Shape().square(120);
+    result.ring({{-60, c.from}, {-60, c.to}, {60, c.to}, {60, c.from}});  // clockwise: a hole
+    EXPECT_EQ(keeps(square, result, 20), c.kept) << c.what;
+  }
 }
 
 TEST(OffsetCheck, ResultWithAPointAtNoPlaceIsRefused) {
