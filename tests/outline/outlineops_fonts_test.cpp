@@ -375,6 +375,10 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
 //   circled      a letter inside an enclosing circle
 //   hook         a stroke's end with a hook a few units long, its tip a
 //                curve's end tangent turning back by 170 degrees
+//   negcircled   a negative circled letter: a disc with a letter cut out,
+//                the letter's counter and the inner piece of a second
+//                cut-out drawn the way of the cut-outs (filled non-zero),
+//                the piece meeting its cut-out at a corner
 const std::string kFixtures = R"(
 import sys, math
 from fontTools.fontBuilder import FontBuilder
@@ -436,7 +440,13 @@ def circled(pen):
     ellipse(pen, 500, 350, 420, 420, clockwise=True)
     poly(pen, [(300, 100), (380, 100), (500, 450), (620, 100), (700, 100), (540, 600), (460, 600)])
     poly(pen, [(380, 240), (620, 240), (600, 300), (400, 300)])
-shapes = [mitrecurves, comb, swash, cutouts, eight, barredbowl, circled, hook]
+def negcircled(pen):
+    ellipse(pen, 500, 400, 400, 400)
+    poly(pen, [(250, 150), (250, 650), (450, 650), (450, 150)])
+    poly(pen, [(300, 250), (300, 550), (400, 550), (400, 250)])
+    poly(pen, [(550, 250), (550, 550), (700, 550), (700, 250)])
+    poly(pen, [(550, 250), (600, 450), (650, 450), (650, 300)])
+shapes = [mitrecurves, comb, swash, cutouts, eight, barredbowl, circled, hook, negcircled]
 names = ['.notdef'] + [f.__name__ for f in shapes]
 strings = {'.notdef': T2CharStringPen(600, None).getCharString()}
 for f in shapes:
@@ -544,6 +554,14 @@ TEST(OutlineOpsFonts, ContouringThatLosesAPieceIsRefused) {
 // inside an enclosing circle.
 TEST(OutlineOpsFonts, FixtureShapesAgreeWithShapely) {
   expectAgreement(fixtureFont(), {"mitrecurves", "comb", "barredbowl", "circled"}, {"h", "20", "-20", "60", "-60"});
+}
+
+// A negative circled letter: a disc with cut-outs, a counter of the letter
+// and a piece inside another cut-out drawn the way of the cut-outs, so that
+// the non-zero fill keeps them. The engine took them for counters of
+// counters and lost the cut-outs after them.
+TEST(OutlineOpsFonts, PiecesInsideCutOutsStayFilled) {
+  expectAgreement(fixtureFont(), {"negcircled"}, {"h", "20", "-20", "60", "-60"});
 }
 
 // A square with two cut-outs that overlap (a bar and a round hole), alone
@@ -1104,6 +1122,14 @@ TEST(OutlineOpsFonts, SmoothPointsOfSmallDotsAreOffsetAlongTheirOwnNormals) {
 // was joined on the wrong side and stayed as a wedge in the grown hole.
 TEST(OutlineOpsFonts, ContoursMeetingAtACornerKeepTheirOwnTangents) {
   expectAgreement("NotoSansSymbols-Regular.ttf", {"u1F151", "uni24ED", "u1F18E"}, {"-20", "-60"});
+}
+
+// Negative circled letters of a serif italic (a disc with a letter cut out,
+// in a square frame), with pieces inside cut-outs drawn the way of the
+// cut-outs: hidden lines gave the frame's square filled and shrunk, they
+// came back as a square with the disc and the letter lost.
+TEST(OutlineOpsFonts, NegativeCircledLettersKeepTheirCutOuts) {
+  expectAgreement("LinLibertine_I.otf", {"uni24C1", "uni24C3", "uni24C5", "uni24C7"}, {"h", "-20", "-60"});
 }
 
 }  // namespace outlineops_fonts_test
