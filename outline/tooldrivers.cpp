@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "outline/boolean/hiddenlines.h"
+#include "outline/contourdir.h"
 #include "outline/contouring/drivers.h"
 #include "outline/crossingsplit.h"
 #include "outline/ikgeometry.h"
