@@ -457,6 +457,41 @@ bool uniteCutOuts(const Points& marked, const CutOutNesting& nest, const std::ve
   return true;
 }
 
+// Contours lying in empty ground turned to run against the contour that
+// holds them. Filled non-zero, a contour whose holders cancel out (a
+// cut-out's cut-out running the way of the cut-out, a letter cut out of a
+// disc with a piece inside a counter of the letter) is filled whichever way
+// it runs, as are the contours inside it with the winding numbers all
+// negated; the engine takes a contour running the way of its holder for a
+// counter of a counter. Each such contour and the contours it holds are
+// turned round, the largest first; one that another contour crosses is
+// left as it is (turning it would change the fill where they overlap).
+void emptyGroundShapesTurned(Points& marked, CutOutNesting& nest) {
+  const size_t n = nest.size(), none = nest.none;
+  std::vector<size_t> order(n);
+  for (size_t k = 0; k < n; ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return std::fabs(nest.area[a]) > std::fabs(nest.area[b]); });
+  for (size_t c : order) {
+    const size_t h = nest.holder[c];
+    if (h == none || nest.area[c] * nest.area[h] <= 0) continue;
+    int winding = 0;
+    for (size_t d = 0; d < n; ++d)
+      if (nest.holds[d][c]) winding += nest.area[d] > 0 ? 1 : -1;
+    if (winding != 0) continue;
+    bool crossed = false;
+    for (size_t e = 0; e < n && !crossed; ++e)
+      crossed = e != c && !nest.holds[c][e] && !nest.holds[e][c] && nest.lines[e].size() >= 3 &&
+                boxesMeet(nest.box[c], nest.box[e]) && polylinesCross(nest.lines[c], nest.lines[e]);
+    if (crossed) continue;
+    for (size_t e = 0; e < n; ++e)
+      if (e == c || nest.holds[c][e]) {
+        reverseContour(marked, nest.rs[e].first, nest.rs[e].last);
+        nest.area[e] = -nest.area[e];
+      }
+  }
+}
+
 // The cut-outs of a shape that overlap one another, made apart. Filled
 // non-zero, a point in two cut-outs of one shape is covered once by the
 // shape and twice the other way, and is filled; the engine takes a shape's
@@ -469,6 +504,7 @@ bool uniteCutOuts(const Points& marked, const CutOutNesting& nest, const std::ve
 bool cutOutsApart(Points& marked, Form form) {
   CutOutNesting nest;
   if (!cutOutNestingOf(marked, nest, form)) return true;
+  emptyGroundShapesTurned(marked, nest);
   const size_t n = nest.size(), none = nest.none;
   bool any = false;
   const std::vector<size_t> group = cutOutGroups(nest, any);

@@ -379,6 +379,10 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
 //                between a straight edge and a curve bending near its end
 //   kinkedtail   a round head whose bowl runs into a short line 10 degrees
 //                off the bowl's end tangent, and a tail
+//   negcircled   a negative circled letter: a disc with a letter cut out,
+//                the letter's counter and the inner piece of a second
+//                cut-out drawn the way of the cut-outs (filled non-zero),
+//                the piece meeting its cut-out at a corner
 const std::string kFixtures = R"(
 import sys, math
 from fontTools.fontBuilder import FontBuilder
@@ -454,7 +458,13 @@ def kinkedtail(pen):
     pen.curveTo((360, 100), (325, 140), (270, 140)); pen.curveTo((230, 140), (195, 115), (195, 70))
     pen.curveTo((195, 25), (230, 0), (270, 0)); pen.lineTo((282, 2.1))
     pen.curveTo((281, -60), (240, -110), (175, -140)); pen.closePath()
-shapes = [mitrecurves, comb, swash, cutouts, eight, barredbowl, circled, hook, crackspike, kinkedtail]
+def negcircled(pen):
+    ellipse(pen, 500, 400, 400, 400)
+    poly(pen, [(250, 150), (250, 650), (450, 650), (450, 150)])
+    poly(pen, [(300, 250), (300, 550), (400, 550), (400, 250)])
+    poly(pen, [(550, 250), (550, 550), (700, 550), (700, 250)])
+    poly(pen, [(550, 250), (600, 450), (650, 450), (650, 300)])
+shapes = [mitrecurves, comb, swash, cutouts, eight, barredbowl, circled, hook, crackspike, kinkedtail, negcircled]
 names = ['.notdef'] + [f.__name__ for f in shapes]
 strings = {'.notdef': T2CharStringPen(600, None).getCharString()}
 for f in shapes:
@@ -591,6 +601,12 @@ TEST(OutlineOpsFonts, CrackMitreCutsTheStrokeBeyondItsTip) {
 // is joined as a corner.
 TEST(OutlineOpsFonts, KinkWhereABowlRunsIntoALineIsACorner) {
   expectAgreement(fixtureFont(), {"kinkedtail"}, {"-20", "-60", "20", "60"});
+// A negative circled letter: a disc with cut-outs, a counter of the letter
+// and a piece inside another cut-out drawn the way of the cut-outs, so that
+// the non-zero fill keeps them. The engine took them for counters of
+// counters and lost the cut-outs after them.
+TEST(OutlineOpsFonts, PiecesInsideCutOutsStayFilled) {
+  expectAgreement(fixtureFont(), {"negcircled"}, {"h", "20", "-20", "60", "-60"});
 }
 
 // A square with two cut-outs that overlap (a bar and a round hole), alone
@@ -1151,6 +1167,14 @@ TEST(OutlineOpsFonts, SmoothPointsOfSmallDotsAreOffsetAlongTheirOwnNormals) {
 // was joined on the wrong side and stayed as a wedge in the grown hole.
 TEST(OutlineOpsFonts, ContoursMeetingAtACornerKeepTheirOwnTangents) {
   expectAgreement("NotoSansSymbols-Regular.ttf", {"u1F151", "uni24ED", "u1F18E"}, {"-20", "-60"});
+}
+
+// Negative circled letters of a serif italic (a disc with a letter cut out,
+// in a square frame), with pieces inside cut-outs drawn the way of the
+// cut-outs: hidden lines gave the frame's square filled and shrunk, they
+// came back as a square with the disc and the letter lost.
+TEST(OutlineOpsFonts, NegativeCircledLettersKeepTheirCutOuts) {
+  expectAgreement("LinLibertine_I.otf", {"uni24C1", "uni24C3", "uni24C5", "uni24C7"}, {"h", "-20", "-60"});
 }
 
 }  // namespace outlineops_fonts_test
