@@ -601,6 +601,8 @@ TEST(OutlineOpsFonts, CrackMitreCutsTheStrokeBeyondItsTip) {
 // is joined as a corner.
 TEST(OutlineOpsFonts, KinkWhereABowlRunsIntoALineIsACorner) {
   expectAgreement(fixtureFont(), {"kinkedtail"}, {"-20", "-60", "20", "60"});
+}
+
 // A negative circled letter: a disc with cut-outs, a counter of the letter
 // and a piece inside another cut-out drawn the way of the cut-outs, so that
 // the non-zero fill keeps them. The engine took them for counters of
