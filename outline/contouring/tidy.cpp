@@ -67,7 +67,12 @@ void removezigzags_(OffsetArrays& arr, const int& first, int& last) {
     if (tidyDot(ci, cp) < 0 && tidyDot(ci, cn) < 0 && tidyCross(cp, ci) * tidyCross(ci, cn) < 0) {
       arr.x[i] = (arr.x[i] + arr.x[nx]) / 2;
       arr.y[i] = (arr.y[i] + arr.y[nx]) / 2;
-      if (li != kTangent) arr.labels[i] = kCurve;
+      // A tangent point of either keeps its label: it ends a straight
+      // segment, which a curve point in its place would draw into the
+      // curve's run (a curve's last offset point a tenth of a unit past
+      // the tangent point's, merged, bent a 670-unit edge's offset into
+      // two curves sagging by eight units).
+      arr.labels[i] = li == kTangent || ln == kTangent ? kTangent : kCurve;
       removerun_(nx - 1, 1, arr);
       --last;
       if (nx < i) --i;

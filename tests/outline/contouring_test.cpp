@@ -435,6 +435,34 @@ TEST(Tidy, ZigzagsGoOnlyAboveSixPoints) {
   }
 }
 
+// A curve's last offset point that lands a little past the tangent point
+// where a straight segment starts is a zigzag; the point it merges into
+// stays a tangent point, whichever of the two comes first, so that the
+// segment stays straight.
+TEST(Tidy, ZigzagMergedIntoATangentPointKeepsTheTangent) {
+  PassScope p(10, 10);
+  for (const bool curveFirst : {true, false}) {
+    OffsetStorage st(40);
+    st.push(12, 0, 0);
+    for (int k = 1; k <= 5; ++k) st.push(14, float(100 * k), float(k));
+    // Curve point and tangent point in either order, the second 20 units
+    // behind the first.
+    st.push(curveFirst ? 14 : 15, 620, 6.5f);
+    st.push(curveFirst ? 15 : 14, 600, 6);
+    st.push(13, 3000, 6);
+    st.push(13, 3000, 500);
+    st.push(13, 0, 0);
+    OffsetArrays& a = st.arrays();
+    int last = a.count;
+    removezigzags_(a, 1, last);
+    ASSERT_EQ(last, 10) << curveFirst;
+    EXPECT_EQ(a.labels[7], 15) << curveFirst;
+    EXPECT_FLOAT_EQ(a.x[7], 610) << curveFirst;
+    EXPECT_FLOAT_EQ(a.y[7], 6.25f) << curveFirst;
+    EXPECT_EQ(a.labels[8], 13) << curveFirst;
+  }
+}
+
 TEST(Tidy, ControlPointCrowdedAgainstItsAnchorMovesAlong) {
   // Anchor (0, 0), control point 40 units on, then curve points far apart on
   // a gentle arc.

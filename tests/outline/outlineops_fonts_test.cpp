@@ -147,8 +147,9 @@ def judged(c, source, pen):
     rings = agree(got, want) or any(agree(got.buffer(t), want.buffer(t)) for t in (touch, touch / 2))
     off = da > 0.01 or sd > max(0.01, band) or not rings
     text = 'area %.4f, symmetric difference %.4f%s' % (da, sd, '' if rings else ', rings %r, shapely %r' % (ring_counts(got, small), ring_counts(want, small)))
-    # QUILL_SWEEP_PIECES=1: where the pieces missing or extra lie.
-    if off and os.environ.get('QUILL_SWEEP_PIECES'):
+    # QUILL_SWEEP_PIECES=1: where the pieces missing or extra lie (=all:
+    # for every case, off or not).
+    if (off or os.environ.get('QUILL_SWEEP_PIECES') == 'all') and os.environ.get('QUILL_SWEEP_PIECES'):
         for nm, g in (('missing', want.difference(got)), ('extra', got.difference(want))):
             for q in sorted([q for q in getattr(g, 'geoms', [g]) if q.area > small], key=lambda q: -q.area)[:4]:
                 text += '\n      %s %.0f at (%.0f,%.0f)-(%.0f,%.0f)' % ((nm, q.area) + tuple(q.bounds))
@@ -181,6 +182,7 @@ for line in open(data['cases']):
     (heapq.heappush if len(s['worst']) < 3 else heapq.heappushpop)(s['worst'], (j[0], name))
     if j[1]:
         s['laid' if op not in ('u', 'h') and source.laid() else 'off'] += 1
+    if j[1] or os.environ.get('QUILL_SWEEP_PIECES') == 'all':
         print('  %s %s: %s' % (op, name, j[2]))
 for op, s in stats.items():
     s['worst'].sort(reverse=True)
@@ -218,7 +220,7 @@ struct CaseFile {
   }
   ~CaseFile() {
     if (file) std::fclose(file);
-    unlink(path.c_str());
+    if (!std::getenv("QUILL_KEEP_CASES")) unlink(path.c_str());
   }
   CaseFile(const CaseFile&) = delete;
   CaseFile& operator=(const CaseFile&) = delete;
@@ -481,6 +483,46 @@ fb.save(sys.argv[1])
 print('built')
 )";
 
+// A TrueType face of 1,024 units per em for the quadratic road:
+//   headedbar    a CJK horizontal stroke: a long straight top edge whose
+//                left end leaves the head's last curve 8 degrees off its
+//                end tangent, a rounded tail on the right
+//   tailedbar    the same stroke, its top edge running into the tail's
+//                first curve 8 degrees off that curve's tangent
+const std::string kQuadFixtures = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+def bar(head, tail):
+    # the top edge, the tail, the bottom edge and the head of the stroke;
+    # `head` and `tail` the off-curve points beside the top edge's ends
+    def draw(pen):
+        pen.moveTo((143, 367)); pen.lineTo((812, 367))
+        pen.qCurveTo(tail, (828, 371)); pen.qCurveTo((833, 376), (842, 386)); pen.lineTo((868, 423))
+        pen.qCurveTo((875, 432), (884, 423)); pen.qCurveTo((915, 395), (945, 364)); pen.qCurveTo((955, 354), (954, 345))
+        pen.qCurveTo((952, 337), (939, 336)); pen.lineTo((158, 336)); pen.qCurveTo((131, 336), (97, 329))
+        pen.qCurveTo((92, 328), (91, 331)); pen.qCurveTo((78, 351), (68, 367)); pen.qCurveTo((62, 377), (75, 374))
+        pen.qCurveTo(head, (143, 367)); pen.closePath()
+    return draw
+headedbar = bar((136, 368), (824, 367))
+tailedbar = bar((133, 367), (826, 369))
+shapes = [('headedbar', headedbar), ('tailedbar', tailedbar)]
+names = ['.notdef'] + [n for n, f in shapes]
+glyphs = {'.notdef': TTGlyphPen(None).glyph()}
+for n, f in shapes:
+    pen = TTGlyphPen(None); f(pen); glyphs[n] = pen.glyph()
+fb = FontBuilder(1024, isTTF=True)
+fb.setupGlyphOrder(names)
+fb.setupCharacterMap({0x41 + k: n for k, n in enumerate(names[1:])})
+fb.setupGlyf(glyphs)
+fb.setupHorizontalMetrics({n: (1024, 0) for n in names})
+fb.setupHorizontalHeader(ascent=900, descent=-124)
+fb.setupNameTable({'familyName': 'Quill Quad Fixtures', 'styleName': 'Regular'})
+fb.setupOS2(); fb.setupPost()
+fb.save(sys.argv[1])
+print('built')
+)";
+
 // The fixture face's path (empty, with a failure, when it was not built).
 std::string fixtureFont() {
   static const std::string path = [] {
@@ -495,6 +537,23 @@ std::string fixtureFont() {
     return rc == 0 && text.find("built") != std::string::npos ? file : std::string();
   }();
   EXPECT_FALSE(path.empty()) << "the fixture face was not built";
+  return path;
+}
+
+// The TrueType fixture face's path, built as the other one is.
+std::string quadFixtureFont() {
+  static const std::string path = [] {
+    static std::filesystem::path dir;
+    std::string tmpl = (std::filesystem::temp_directory_path() / "quill-fixtures-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return std::string();
+    dir = tmpl;
+    std::atexit([] { std::filesystem::remove_all(dir); });
+    const std::string file = (dir / "fixtures.ttf").string();
+    int rc = -1;
+    const std::string text = quilltest::runPython(kQuadFixtures, {file}, &rc);
+    return rc == 0 && text.find("built") != std::string::npos ? file : std::string();
+  }();
+  EXPECT_FALSE(path.empty()) << "the TrueType fixture face was not built";
   return path;
 }
 
@@ -609,6 +668,22 @@ TEST(OutlineOpsFonts, KinkWhereABowlRunsIntoALineIsACorner) {
 // counters and lost the cut-outs after them.
 TEST(OutlineOpsFonts, PiecesInsideCutOutsStayFilled) {
   expectAgreement(fixtureFont(), {"negcircled"}, {"h", "20", "-20", "60", "-60"});
+}
+
+// A long straight edge of a TrueType glyph between curves that bend
+// tightly near it (a CJK stroke's head and tail), grown: the last offset
+// point of a curve landed a tenth of a unit past the offset of the edge's
+// end, the zigzag that makes was merged into a curve point, and the edge's
+// offset came back as curves sagging eight to ten units below it (a strip
+// along the top edge of CJK strokes was lost, 2-4 % of the glyph). On the
+// fixture, its top edge leaving the head's curve or running into the
+// tail's 8 degrees off the curve's tangent, and on three glyphs of a CJK
+// TrueType face that lost the strip.
+TEST(OutlineOpsFonts, StraightEdgeBetweenTightCurvesStaysStraightGrown) {
+  expectAgreement(quadFixtureFont(), {"headedbar", "tailedbar"}, {"20", "60", "-20"});
+  const std::string ming = "/usr/share/fonts/truetype/arphic/uming.ttc";
+  ASSERT_TRUE(std::filesystem::exists(ming)) << ming << " is not installed (run scripts/setup.sh)";
+  expectAgreement(ming, {"uni7826", "uni799C", "uni58D4"}, {"20"});
 }
 
 // A square with two cut-outs that overlap (a bar and a round hole), alone
@@ -1068,6 +1143,9 @@ TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
 // separated by commas, as "20,-60") narrow the sweep to what is looked at;
 // QUILL_SWEEP_LIMIT sets the sample of each face (3000 takes 2,979 glyphs
 // of the CJK face); QUILL_SWEEP_SHARD (see `sweep`) a part of it.
+// QUILL_SWEEP_PIECES=1 lists the pieces missing or extra of each case
+// found off (=all: of every case); QUILL_KEEP_CASES=1 leaves the cases
+// file (the results' points, one case a line) in the temporary folder.
 TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
   const char* limitText = std::getenv("QUILL_SWEEP_LIMIT");
   const size_t limit = limitText && std::atoi(limitText) > 0 ? size_t(std::atoi(limitText)) : 300;
