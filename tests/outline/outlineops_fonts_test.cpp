@@ -16,6 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -256,31 +259,38 @@ int offset(kxb* b, float d) {
   return kxb_contour_tool(b, 0, &params, flags.data());
 }
 
-// One face: every operation on the sampled glyphs, checked in one shapely
-// run; the counts per operation.
+// A face's shapely check under way: it runs on a thread of its own (the
+// interpreter forked for it does the work) while the tools go on with the
+// next face; its case file lives until it is done.
+struct Check {
+  std::unique_ptr<CaseFile> cases;
+  std::future<std::pair<std::string, int>> run;  // standard output, exit code
+};
+
+// One face: every operation on the sampled glyphs, their shapely check
+// started. No check when the face cannot be read.
 // `names`, when given, picks those glyphs instead of a sample ("#12" for
 // glyph 12 of a font without glyph names); `ops` are
 // "u" (with the shifted copy), "h" (alone) and offsets per 1000 em.
-std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int index, size_t limit,
-                                                  const std::vector<std::string>& names = {},
-                                                  const std::vector<std::string>& ops = {"u", "h", "20", "-20", "60",
-                                                                                         "-60"},
-                                                  double mitreLimit = 0) {
-  std::vector<std::pair<std::string, Counts>> out;
+std::optional<Check> startSweep(const std::string& file, int index, size_t limit,
+                                const std::vector<std::string>& names = {},
+                                const std::vector<std::string>& ops = {"u", "h", "20", "-20", "60", "-60"},
+                                double mitreLimit = 0) {
   // A path of its own: a fixture font a test built.
   const std::string font = file.rfind('/', 0) == 0 ? file : quilltest::requireFont(file);
-  if (font.empty()) return out;
+  if (font.empty()) return std::nullopt;
   FtGlyphSource source;
   if (!source.open(font, index)) {
     ADD_FAILURE() << source.error();
-    return out;
+    return std::nullopt;
   }
   const int upm = source.unitsPerEm(), total = source.glyphCount();
   const float unit = float(upm) / 1000;
-  CaseFile cases;
+  auto owned = std::make_unique<CaseFile>();
+  CaseFile& cases = *owned;
   if (!cases.file) {
     ADD_FAILURE() << "no temporary file for the cases";
-    return out;
+    return std::nullopt;
   }
   auto add = [&](int gid, const std::string& op, float dx, int status, const kxb* b) {
     const std::string line = "{\"gid\":" + std::to_string(gid) + ",\"op\":\"" + op + "\",\"dx\":" + fmt(dx) +
@@ -342,15 +352,28 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
   }
   if (std::fflush(cases.file) != 0) {
     ADD_FAILURE() << "the cases were not written";
-    return out;
+    return std::nullopt;
   }
   const std::string json = "{\"font\":\"" + font + "\",\"index\":" + std::to_string(index) +
                            ",\"upm\":" + std::to_string(upm) +
                            ",\"cubic\":" + (source.kind() == KXB_KIND_BE ? "true" : "false") +
                            ",\"limit\":" + fmt(mitreLimit) + ",\"cases\":\"" +
                            cases.path + "\"}";
-  int rc = -1;
-  const std::string text = glyphrings::runShapely(kCheck, json, &rc);
+  Check check;
+  check.cases = std::move(owned);
+  check.run = std::async(std::launch::async, [json] {
+    int rc = -1;
+    std::string text = glyphrings::runShapely(kCheck, json, &rc);
+    return std::make_pair(std::move(text), rc);
+  });
+  return check;
+}
+
+// The check's verdicts, printed; the counts per operation.
+std::vector<std::pair<std::string, Counts>> finishSweep(std::optional<Check> check) {
+  std::vector<std::pair<std::string, Counts>> out;
+  if (!check) return out;
+  const auto [text, rc] = check->run.get();
   std::printf("%s", text.c_str());
   EXPECT_EQ(rc, 0) << text;
   for (size_t at = text.find("COUNTS "); at != std::string::npos; at = text.find("COUNTS ", at + 1)) {
@@ -361,6 +384,15 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
       out.emplace_back(op, c);
   }
   return out;
+}
+
+// One face, checked at once.
+std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int index, size_t limit,
+                                                  const std::vector<std::string>& names = {},
+                                                  const std::vector<std::string>& ops = {"u", "h", "20", "-20", "60",
+                                                                                         "-60"},
+                                                  double mitreLimit = 0) {
+  return finishSweep(startSweep(file, index, limit, names, ops, mitreLimit));
 }
 
 // A face of fixtures (CFF, 1000 units per em), one glyph for each kind of
@@ -1081,9 +1113,15 @@ TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
     for (std::string name; std::getline(list, name, ',');) names.push_back(name);
   }
   std::vector<std::pair<std::string, Counts>> all;
+  // Each face's check runs while the tools work on the next face.
+  std::optional<Check> pending;
   for (const auto& [file, index] : faces)
-    if (!onlyFace || file.find(onlyFace) != std::string::npos)
-      for (const auto& c : sweep(file, index, limit, names, ops)) all.push_back(c);
+    if (!onlyFace || file.find(onlyFace) != std::string::npos) {
+      std::optional<Check> next = startSweep(file, index, limit, names, ops);
+      for (const auto& c : finishSweep(std::move(pending))) all.push_back(c);
+      pending = std::move(next);
+    }
+  for (const auto& c : finishSweep(std::move(pending))) all.push_back(c);
   for (const std::string& op : ops) {
     Counts sum;
     for (const auto& [name, c] : all)
