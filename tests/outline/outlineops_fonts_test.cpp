@@ -157,34 +157,61 @@ def judged(c, source, pen):
                 text += '\n      %s %.0f at (%.0f,%.0f)-(%.0f,%.0f)' % ((nm, q.area) + tuple(q.bounds))
         text += '\n      want %.0f got %.0f bounds %r %r' % (want.area, got.area, want.bounds, got.bounds)
     return max(da, sd - band), off, text
-stats = {}
-source = finer = None
-# One case a line: a whole face's cases at once took gigabytes.
+# The cases of a run of whole glyphs: the lines to print and the counts
+# per operation (in the order the operations first came).
+def judge_lines(lines):
+    stats = {}; out = []
+    source = finer = None
+    for line in lines:
+        c = json.loads(line)
+        if source is None or source.gid != c['gid']: source = Source(c['gid'], Ends); finer = None
+        op = c['op']
+        s = stats.setdefault(op, {'n': 0, 'off': 0, 'refused': 0, 'laid': 0, 'withheld': 0, 'worst': []})
+        s['n'] += 1
+        name = '%s (gid %d)' % (order[c['gid']], c['gid'])
+        # A contour that crosses itself is split at its crossings, and refused
+        # no more than any other. Status 2: the contouring tool withheld a
+        # result that would lose a piece of the offset (the user is told).
+        if c['status'] == 2 and op not in ('u', 'h'):
+            s['withheld'] += 1; out.append('  %s %s: withheld, a piece of the offset would be lost' % (op, name))
+            continue
+        if c['status'] != 0:
+            s['refused'] += 1; out.append('  %s %s: status %d%s' % (op, name, c['status'], '' if source.simple() else ' (a contour crosses itself)'))
+            continue
+        j = judged(c, source, Ends)
+        if j is not None and j[1]:
+            if finer is None: finer = Source(c['gid'], Finer)
+            j = judged(c, finer, Finer)
+        if j is None: continue
+        (heapq.heappush if len(s['worst']) < 3 else heapq.heappushpop)(s['worst'], (j[0], name))
+        if j[1]:
+            s['laid' if op not in ('u', 'h') and source.laid() else 'off'] += 1
+            out.append('  %s %s: %s' % (op, name, j[2]))
+    return out, stats
+# The cases as runs of whole glyphs (they come in glyph order), judged by
+# a few processes at once; printed and counted in their order. One case a
+# line, read as text: a whole face's cases parsed at once took gigabytes.
+runs = []; gid = None
 for line in open(data['cases']):
-    c = json.loads(line)
-    if source is None or source.gid != c['gid']: source = Source(c['gid'], Ends); finer = None
-    op = c['op']
-    s = stats.setdefault(op, {'n': 0, 'off': 0, 'refused': 0, 'laid': 0, 'withheld': 0, 'worst': []})
-    s['n'] += 1
-    name = '%s (gid %d)' % (order[c['gid']], c['gid'])
-    # A contour that crosses itself is split at its crossings, and refused
-    # no more than any other. Status 2: the contouring tool withheld a
-    # result that would lose a piece of the offset (the user is told).
-    if c['status'] == 2 and op not in ('u', 'h'):
-        s['withheld'] += 1; print('  %s %s: withheld, a piece of the offset would be lost' % (op, name))
-        continue
-    if c['status'] != 0:
-        s['refused'] += 1; print('  %s %s: status %d%s' % (op, name, c['status'], '' if source.simple() else ' (a contour crosses itself)'))
-        continue
-    j = judged(c, source, Ends)
-    if j is not None and j[1]:
-        if finer is None: finer = Source(c['gid'], Finer)
-        j = judged(c, finer, Finer)
-    if j is None: continue
-    (heapq.heappush if len(s['worst']) < 3 else heapq.heappushpop)(s['worst'], (j[0], name))
-    if j[1]:
-        s['laid' if op not in ('u', 'h') and source.laid() else 'off'] += 1
-        print('  %s %s: %s' % (op, name, j[2]))
+    g = line[:line.index(',')]
+    if g != gid: runs.append([]); gid = g
+    runs[-1].append(line)
+chunks = []; per = max(1, len(runs) // 32)
+for k in range(0, len(runs), per): chunks.append([l for r in runs[k:k + per] for l in r])
+import multiprocessing
+workers = min(4, os.cpu_count() or 1, len(chunks))
+if workers > 1:
+    pool = multiprocessing.get_context('fork').Pool(workers); results = pool.imap(judge_lines, chunks)
+else:
+    pool = None; results = map(judge_lines, chunks)
+stats = {}
+for out, part in results:
+    for text in out: print(text)
+    for op, t in part.items():
+        s = stats.setdefault(op, {'n': 0, 'off': 0, 'refused': 0, 'laid': 0, 'withheld': 0, 'worst': []})
+        for key in ('n', 'off', 'refused', 'laid', 'withheld'): s[key] += t[key]
+        s['worst'] = heapq.nlargest(3, s['worst'] + t['worst'])
+if pool is not None: pool.close(); pool.join()
 for op, s in stats.items():
     s['worst'].sort(reverse=True)
     print('%s %s: %d glyphs, %d off, %d refused, %d off whose contours overlap, %d withheld; worst %s' % (data['font'].split('/')[-1], op, s['n'], s['off'], s['refused'], s['laid'], s['withheld'], ', '.join('%s %.4f' % (w[1], w[0]) for w in s['worst'][:3])))
