@@ -16,6 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,35 +158,62 @@ def judged(c, source, pen):
                 text += '\n      %s %.0f at (%.0f,%.0f)-(%.0f,%.0f)' % ((nm, q.area) + tuple(q.bounds))
         text += '\n      want %.0f got %.0f bounds %r %r' % (want.area, got.area, want.bounds, got.bounds)
     return max(da, sd - band), off, text
-stats = {}
-source = finer = None
-# One case a line: a whole face's cases at once took gigabytes.
+# The cases of a run of whole glyphs: the lines to print and the counts
+# per operation (in the order the operations first came).
+def judge_lines(lines):
+    stats = {}; out = []
+    source = finer = None
+    for line in lines:
+        c = json.loads(line)
+        if source is None or source.gid != c['gid']: source = Source(c['gid'], Ends); finer = None
+        op = c['op']
+        s = stats.setdefault(op, {'n': 0, 'off': 0, 'refused': 0, 'laid': 0, 'withheld': 0, 'worst': []})
+        s['n'] += 1
+        name = '%s (gid %d)' % (order[c['gid']], c['gid'])
+        # A contour that crosses itself is split at its crossings, and refused
+        # no more than any other. Status 2: the contouring tool withheld a
+        # result that would lose a piece of the offset (the user is told).
+        if c['status'] == 2 and op not in ('u', 'h'):
+            s['withheld'] += 1; out.append('  %s %s: withheld, a piece of the offset would be lost' % (op, name))
+            continue
+        if c['status'] != 0:
+            s['refused'] += 1; out.append('  %s %s: status %d%s' % (op, name, c['status'], '' if source.simple() else ' (a contour crosses itself)'))
+            continue
+        j = judged(c, source, Ends)
+        if j is not None and j[1]:
+            if finer is None: finer = Source(c['gid'], Finer)
+            j = judged(c, finer, Finer)
+        if j is None: continue
+        (heapq.heappush if len(s['worst']) < 3 else heapq.heappushpop)(s['worst'], (j[0], name))
+        if j[1]:
+            s['laid' if op not in ('u', 'h') and source.laid() else 'off'] += 1
+        if j[1] or os.environ.get('QUILL_SWEEP_PIECES') == 'all':
+            out.append('  %s %s: %s' % (op, name, j[2]))
+    return out, stats
+# The cases as runs of whole glyphs (they come in glyph order), judged by
+# a few processes at once; printed and counted in their order. One case a
+# line, read as text: a whole face's cases parsed at once took gigabytes.
+runs = []; gid = None
 for line in open(data['cases']):
-    c = json.loads(line)
-    if source is None or source.gid != c['gid']: source = Source(c['gid'], Ends); finer = None
-    op = c['op']
-    s = stats.setdefault(op, {'n': 0, 'off': 0, 'refused': 0, 'laid': 0, 'withheld': 0, 'worst': []})
-    s['n'] += 1
-    name = '%s (gid %d)' % (order[c['gid']], c['gid'])
-    # A contour that crosses itself is split at its crossings, and refused
-    # no more than any other. Status 2: the contouring tool withheld a
-    # result that would lose a piece of the offset (the user is told).
-    if c['status'] == 2 and op not in ('u', 'h'):
-        s['withheld'] += 1; print('  %s %s: withheld, a piece of the offset would be lost' % (op, name))
-        continue
-    if c['status'] != 0:
-        s['refused'] += 1; print('  %s %s: status %d%s' % (op, name, c['status'], '' if source.simple() else ' (a contour crosses itself)'))
-        continue
-    j = judged(c, source, Ends)
-    if j is not None and j[1]:
-        if finer is None: finer = Source(c['gid'], Finer)
-        j = judged(c, finer, Finer)
-    if j is None: continue
-    (heapq.heappush if len(s['worst']) < 3 else heapq.heappushpop)(s['worst'], (j[0], name))
-    if j[1]:
-        s['laid' if op not in ('u', 'h') and source.laid() else 'off'] += 1
-    if j[1] or os.environ.get('QUILL_SWEEP_PIECES') == 'all':
-        print('  %s %s: %s' % (op, name, j[2]))
+    g = line[:line.index(',')]
+    if g != gid: runs.append([]); gid = g
+    runs[-1].append(line)
+chunks = []; per = max(1, len(runs) // 32)
+for k in range(0, len(runs), per): chunks.append([l for r in runs[k:k + per] for l in r])
+import multiprocessing
+workers = min(4, os.cpu_count() or 1, len(chunks))
+if workers > 1:
+    pool = multiprocessing.get_context('fork').Pool(workers); results = pool.imap(judge_lines, chunks)
+else:
+    pool = None; results = map(judge_lines, chunks)
+stats = {}
+for out, part in results:
+    for text in out: print(text)
+    for op, t in part.items():
+        s = stats.setdefault(op, {'n': 0, 'off': 0, 'refused': 0, 'laid': 0, 'withheld': 0, 'worst': []})
+        for key in ('n', 'off', 'refused', 'laid', 'withheld'): s[key] += t[key]
+        s['worst'] = heapq.nlargest(3, s['worst'] + t['worst'])
+if pool is not None: pool.close(); pool.join()
 for op, s in stats.items():
     s['worst'].sort(reverse=True)
     print('%s %s: %d glyphs, %d off, %d refused, %d off whose contours overlap, %d withheld; worst %s' % (data['font'].split('/')[-1], op, s['n'], s['off'], s['refused'], s['laid'], s['withheld'], ', '.join('%s %.4f' % (w[1], w[0]) for w in s['worst'][:3])))
@@ -258,31 +288,38 @@ int offset(kxb* b, float d) {
   return kxb_contour_tool(b, 0, &params, flags.data());
 }
 
-// One face: every operation on the sampled glyphs, checked in one shapely
-// run; the counts per operation.
+// A face's shapely check under way: it runs on a thread of its own (the
+// interpreter forked for it does the work) while the tools go on with the
+// next face; its case file lives until it is done.
+struct Check {
+  std::unique_ptr<CaseFile> cases;
+  std::future<std::pair<std::string, int>> run;  // standard output, exit code
+};
+
+// One face: every operation on the sampled glyphs, their shapely check
+// started. No check when the face cannot be read.
 // `names`, when given, picks those glyphs instead of a sample ("#12" for
 // glyph 12 of a font without glyph names); `ops` are
 // "u" (with the shifted copy), "h" (alone) and offsets per 1000 em.
-std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int index, size_t limit,
-                                                  const std::vector<std::string>& names = {},
-                                                  const std::vector<std::string>& ops = {"u", "h", "20", "-20", "60",
-                                                                                         "-60"},
-                                                  double mitreLimit = 0) {
-  std::vector<std::pair<std::string, Counts>> out;
+std::optional<Check> startSweep(const std::string& file, int index, size_t limit,
+                                const std::vector<std::string>& names = {},
+                                const std::vector<std::string>& ops = {"u", "h", "20", "-20", "60", "-60"},
+                                double mitreLimit = 0) {
   // A path of its own: a fixture font a test built.
   const std::string font = file.rfind('/', 0) == 0 ? file : quilltest::requireFont(file);
-  if (font.empty()) return out;
+  if (font.empty()) return std::nullopt;
   FtGlyphSource source;
   if (!source.open(font, index)) {
     ADD_FAILURE() << source.error();
-    return out;
+    return std::nullopt;
   }
   const int upm = source.unitsPerEm(), total = source.glyphCount();
   const float unit = float(upm) / 1000;
-  CaseFile cases;
+  auto owned = std::make_unique<CaseFile>();
+  CaseFile& cases = *owned;
   if (!cases.file) {
     ADD_FAILURE() << "no temporary file for the cases";
-    return out;
+    return std::nullopt;
   }
   auto add = [&](int gid, const std::string& op, float dx, int status, const kxb* b) {
     const std::string line = "{\"gid\":" + std::to_string(gid) + ",\"op\":\"" + op + "\",\"dx\":" + fmt(dx) +
@@ -344,15 +381,28 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
   }
   if (std::fflush(cases.file) != 0) {
     ADD_FAILURE() << "the cases were not written";
-    return out;
+    return std::nullopt;
   }
   const std::string json = "{\"font\":\"" + font + "\",\"index\":" + std::to_string(index) +
                            ",\"upm\":" + std::to_string(upm) +
                            ",\"cubic\":" + (source.kind() == KXB_KIND_BE ? "true" : "false") +
                            ",\"limit\":" + fmt(mitreLimit) + ",\"cases\":\"" +
                            cases.path + "\"}";
-  int rc = -1;
-  const std::string text = glyphrings::runShapely(kCheck, json, &rc);
+  Check check;
+  check.cases = std::move(owned);
+  check.run = std::async(std::launch::async, [json] {
+    int rc = -1;
+    std::string text = glyphrings::runShapely(kCheck, json, &rc);
+    return std::make_pair(std::move(text), rc);
+  });
+  return check;
+}
+
+// The check's verdicts, printed; the counts per operation.
+std::vector<std::pair<std::string, Counts>> finishSweep(std::optional<Check> check) {
+  std::vector<std::pair<std::string, Counts>> out;
+  if (!check) return out;
+  const auto [text, rc] = check->run.get();
   std::printf("%s", text.c_str());
   EXPECT_EQ(rc, 0) << text;
   for (size_t at = text.find("COUNTS "); at != std::string::npos; at = text.find("COUNTS ", at + 1)) {
@@ -363,6 +413,15 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
       out.emplace_back(op, c);
   }
   return out;
+}
+
+// One face, checked at once.
+std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int index, size_t limit,
+                                                  const std::vector<std::string>& names = {},
+                                                  const std::vector<std::string>& ops = {"u", "h", "20", "-20", "60",
+                                                                                         "-60"},
+                                                  double mitreLimit = 0) {
+  return finishSweep(startSweep(file, index, limit, names, ops, mitreLimit));
 }
 
 // A face of fixtures (CFF, 1000 units per em), one glyph for each kind of
@@ -1177,9 +1236,15 @@ TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
     for (std::string name; std::getline(list, name, ',');) names.push_back(name);
   }
   std::vector<std::pair<std::string, Counts>> all;
+  // Each face's check runs while the tools work on the next face.
+  std::optional<Check> pending;
   for (const auto& [file, index] : faces)
-    if (!onlyFace || file.find(onlyFace) != std::string::npos)
-      for (const auto& c : sweep(file, index, limit, names, ops)) all.push_back(c);
+    if (!onlyFace || file.find(onlyFace) != std::string::npos) {
+      std::optional<Check> next = startSweep(file, index, limit, names, ops);
+      for (const auto& c : finishSweep(std::move(pending))) all.push_back(c);
+      pending = std::move(next);
+    }
+  for (const auto& c : finishSweep(std::move(pending))) all.push_back(c);
   for (const std::string& op : ops) {
     Counts sum;
     for (const auto& [name, c] : all)
