@@ -511,12 +511,34 @@ void bezier_total_turn_(IkArray<const float> x, IkArray<const float> y, const in
   turn = 0;
   if (x[k + 1] == x[k] && y[k + 1] == y[k] && x[k + 2] == x[k] && y[k + 2] == y[k]) return;
   if (x[k + 3] == x[k + 2] && y[k + 3] == y[k + 2] && x[k + 3] == x[k + 1] && y[k + 3] == y[k + 1]) return;
+  // The derivative's weights at t = i / 100, inside the segment, made
+  // once: the tangent angle there as bezier_tangent_angle_ takes it.
+  struct Weights {
+    double c[99][4];
+    Weights() {
+      for (int i = 1; i <= 99; ++i) {
+        const float t = float(i) / 100.0f;
+        const double u = 1.0 - t, tt = t;
+        double* w = c[i - 1];
+        w[0] = -3 * u * u, w[1] = 3 * u * (1 - 3 * tt), w[2] = 3 * tt * (2 - 3 * tt), w[3] = 3 * tt * tt;
+      }
+    }
+  };
+  static const Weights weights;
+  const float* sx = &x[k];
+  const float* sy = &y[k];
+  (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
   float previous = tangentAt(x, y, k, 0);
-  for (int i = 1; i <= 100; ++i) {
-    const float a = tangentAt(x, y, k, float(i) / 100.0f);
+  for (int i = 1; i <= 99; ++i) {
+    const double* w = weights.c[i - 1];
+    const double dx = w[0] * sx[0] + w[1] * sx[1] + w[2] * sx[2] + w[3] * sx[3];
+    const double dy = w[0] * sy[0] + w[1] * sy[1] + w[2] * sy[2] + w[3] * sy[3];
+    const float a = std::atan2(float(dy), float(dx));
     turn += angle_diff_(a, previous);
     previous = a;
   }
+  const float a = tangentAt(x, y, k, 1);
+  turn += angle_diff_(a, previous);
 }
 
 void range_area_(IkArray<const float> x, IkArray<const float> y, const int& first, const int& last, float& area,

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "outline/kxb.h"
 
@@ -127,20 +128,50 @@ constexpr double kCrossingSine = 0.17365;
 // segments laid over one another is left as it is past that.
 constexpr long kChordPairBudget = 4000000;
 
+// The box of a run of chords (a point that is not a number left out: no
+// chord through it crosses anything).
+Box spanOf(const std::vector<P>& c) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  Box b{inf, -inf, inf, -inf};
+  for (const P& q : c) {
+    if (q.x < b.x0) b.x0 = q.x;
+    if (q.x > b.x1) b.x1 = q.x;
+    if (q.y < b.y0) b.y0 = q.y;
+    if (q.y > b.y1) b.y1 = q.y;
+  }
+  return b;
+}
+
+// The chords of c (by their first point) whose box meets `box`, in order.
+void reaching(const std::vector<P>& c, const Box& box, std::vector<size_t>& out) {
+  out.clear();
+  for (size_t i = 0; i + 1 < c.size(); ++i) {
+    const Box b{std::min(c[i].x, c[i + 1].x), std::max(c[i].x, c[i + 1].x), std::min(c[i].y, c[i + 1].y),
+                std::max(c[i].y, c[i + 1].y)};
+    if (meet(b, box)) out.push_back(i);
+  }
+}
+
 std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
   const size_t n = ring.size();
   std::vector<Crossing> found;
-  std::vector<Box> boxes;
+  std::vector<Box> boxes, spans;
   std::vector<std::vector<P>> chords;
-  for (const Seg& s : ring) boxes.push_back(boxOf(s)), chords.push_back(chordsOf(s));
+  for (const Seg& s : ring) boxes.push_back(boxOf(s)), chords.push_back(chordsOf(s)), spans.push_back(spanOf(chords.back()));
+  // The chords of each segment of a pair that reach into the other's
+  // chords' box: only those can cross one of its chords.
+  std::vector<size_t> ia, jb;
   for (size_t a = 0; a < n; ++a)
     for (size_t b = a + 1; b < n; ++b) {
       if (--budget < 0) return found;
       if (!meet(boxes[a], boxes[b])) continue;
       const std::vector<P>&ca = chords[a], &cb = chords[b];
       budget -= long(ca.size() * cb.size());
-      for (size_t i = 0; i + 1 < ca.size(); ++i)
-        for (size_t j = 0; j + 1 < cb.size(); ++j) {
+      reaching(ca, spans[b], ia);
+      if (ia.empty()) continue;
+      reaching(cb, spans[a], jb);
+      for (const size_t i : ia)
+        for (const size_t j : jb) {
           double u = 0, v = 0;
           if (!chordCrossing(ca[i], ca[i + 1], cb[j], cb[j + 1], u, v)) continue;
           const double ka = double(ca.size() - 1), kb = double(cb.size() - 1);

@@ -117,21 +117,6 @@ void turn_angle_(IkLabels labels, IkCoords x, IkCoords y, const int& p, const in
   angle = std::fabs(std::atan2(ix * oy - iy * ox, ix * ox + iy * oy));
 }
 
-float angle_wrap_(const float& a) {
-  if (a + 3.14159f < 0) return a + 6.28318f;
-  if (a - 3.14159f > 0) return a - 6.28318f;
-  return a;
-}
-
-float angle_diff_(const float& a, const float& b) {
-  float aa = a, bb = b;
-  if (std::fabs(aa - bb) > 3.1415925f) {
-    if (aa < 0) aa += 6.2831853f;
-    if (bb < 0) bb += 6.2831853f;
-  }
-  return angle_wrap_(aa - bb);
-}
-
 void contour_orientation_(IkLabels labels, IkCoords x, IkCoords y, const int& first, const int& last,
                           float& orientation, int& status) {
   if (first >= last) {

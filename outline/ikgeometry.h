@@ -3,6 +3,8 @@
 // wrapping and the closure and orientation test of a contour.
 #pragma once
 
+#include <cmath>
+
 #include <cstdint>
 
 #include "outline/ikarray.h"
@@ -33,9 +35,20 @@ void inside_contour_(IkCoords x, IkCoords y, const int& first, const int& last, 
 void turn_angle_(IkLabels labels, IkCoords x, IkCoords y, const int& p, const int& q, float& angle);
 
 // The angle moved once by 2 pi towards the range of about +-pi.
-float angle_wrap_(const float& a);
+inline float angle_wrap_(const float& a) {
+  if (a + 3.14159f < 0) return a + 6.28318f;
+  if (a - 3.14159f > 0) return a - 6.28318f;
+  return a;
+}
 // a - b the shorter way round.
-float angle_diff_(const float& a, const float& b);
+inline float angle_diff_(const float& a, const float& b) {
+  float aa = a, bb = b;
+  if (std::fabs(aa - bb) > 3.1415925f) {
+    if (aa < 0) aa += 6.2831853f;
+    if (bb < 0) bb += 6.2831853f;
+  }
+  return angle_wrap_(aa - bb);
+}
 
 // Closure and orientation of first..last: status 0 closed (first and last
 // point within 0.01) with orientation +1 (counter-clockwise, y up) or -1,

@@ -6,6 +6,7 @@
 #include "outline/tooldrivers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <vector>
 
@@ -88,13 +89,34 @@ bool hiddenLinesQuadraticRebuild(Points& out, int count, const Points& quad, con
   return true;
 }
 
+// One line of the point trace, "bezier nach hl %d: k %d x %f y %f", built
+// with to_chars: the same text as printf's (a float's value never lies
+// exactly half way between two six-place decimals), at a fraction of its
+// cost on outlines of thousands of points.
+void traceLine(int i, int label, float x, float y) {
+  char line[160];
+  char* p = line;
+  char* const end = line + sizeof line;
+  auto put = [&](const char* text) {
+    while (*text) *p++ = *text++;
+  };
+  put("bezier nach hl ");
+  p = std::to_chars(p, end, i).ptr;
+  put(": k ");
+  p = std::to_chars(p, end, label).ptr;
+  put(" x ");
+  p = std::to_chars(p, end, double(x), std::chars_format::fixed, 6).ptr;
+  put(" y ");
+  p = std::to_chars(p, end, double(y), std::chars_format::fixed, 6).ptr;
+  *p++ = '\n';
+  std::fwrite(line, 1, size_t(p - line), stdout);
+}
+
 // The engine's smooth points as anchors (a quadratic outline's points
 // listed on the way).
 void engineLabels(Points& out, int count, bool quadratic) {
   for (int i = 0; i < count; ++i) {
-    if (quadratic)
-      std::printf("bezier nach hl %d: k %d x %f y %f\n", i, out.l[size_t(i)], double(out.x[size_t(i)]),
-                  double(out.y[size_t(i)]));
+    if (quadratic) traceLine(i, out.l[size_t(i)], out.x[size_t(i)], out.y[size_t(i)]);
     if (out.l[size_t(i)] == KXB_SOFT) out.l[size_t(i)] = KXB_ANCHOR;
   }
 }

@@ -253,6 +253,29 @@ void pointcontour_(const float& px, const float& py, const int& c, int& result) 
   });
 }
 
+void contoursegmentboxes_(const int& c, std::vector<BoolSegmentStore::Box>& boxes) {
+  using namespace boolnesting;
+  const BoolSegmentStore& st = bool_engine().seg;
+  const int first = st.first_segment(c), last = st.last_segment(c);
+  boxes.clear();
+  for (int k = first; k <= last; ++k) {
+    BoolSegmentStore::Box b;
+    segmentBoxIn(st, k, k < last ? k + 1 : first, b.xmin, b.xmax, b.ymin, b.ymax);
+    boxes.push_back(b);
+  }
+}
+
+void pointcontourboxed_(const float& px, const float& py, const int& c,
+                        const std::vector<BoolSegmentStore::Box>& boxes, int& result) {
+  using namespace boolnesting;
+  const BoolSegmentStore& st = bool_engine().seg;
+  const int first = st.first_segment(c);
+  result = locate(st, px, py, c, [&](int k, int) {
+    const BoolSegmentStore::Box& q = boxes[size_t(k - first)];
+    return SegBox{q.xmin, q.xmax, q.ymin, q.ymax};
+  });
+}
+
 void boolnesting_(int& status) {
   using namespace boolnesting;
   BoolEngine& e = bool_engine();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "outline/boolean/boolrecords.h"
 #include "outline/ikarray.h"
@@ -41,6 +42,11 @@ void boolboxes_();
 void contourareas_();
 // -1 inside contour c, +1 outside, 0 within 0.05 of it.
 void pointcontour_(const float& px, const float& py, const int& c, int& result);
+// The boxes of contour c's segments, as pointcontour_ makes them, for many
+// point locations in one contour; and pointcontour_ with those boxes.
+void contoursegmentboxes_(const int& c, std::vector<BoolSegmentStore::Box>& boxes);
+void pointcontourboxed_(const float& px, const float& py, const int& c,
+                        const std::vector<BoolSegmentStore::Box>& boxes, int& result);
 void segmentmidpoint_(const float& x1, const float& y1, const float& x2, const float& y2, const float& radius,
                       const int& kind, float& mx, float& my);
 // Containers, parents, signs and levels of the contours of each group.

@@ -64,16 +64,19 @@ bool cross(int a, int b) {
 int sideOf(int c, int d) {
   const BoolSegmentStore& st = E().seg;
   const int first = st.first_segment(c), last = st.last_segment(c);
+  // d's segment boxes once for all the points of c.
+  static std::vector<BoolSegmentStore::Box> boxes;
+  contoursegmentboxes_(d, boxes);
   bool in = false, out = false;
   for (int s = first; s <= last && !(in && out); ++s) {
     const int next = s < last ? s + 1 : first;
     float mx = 0, my = 0;
     segmentmidpoint_(st.x(s), st.y(s), st.x(next), st.y(next), st.radius(s), st.kind(s), mx, my);
     int r;
-    pointcontour_(mx, my, d, r);
+    pointcontourboxed_(mx, my, d, boxes, r);
     if (r == 0) return 0;
     in = in || r == -1, out = out || r == 1;
-    pointcontour_(st.x(s), st.y(s), d, r);
+    pointcontourboxed_(st.x(s), st.y(s), d, boxes, r);
     in = in || r == -1, out = out || r == 1;
   }
   return in == out ? 0 : in ? -1 : 1;
