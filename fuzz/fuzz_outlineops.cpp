@@ -47,11 +47,13 @@ void contourPass(const std::vector<int16_t>& labels, const std::vector<float>& x
   if (st != 0) return;
   contourdepthik_(l, px, py, n, dir, int(dir.size()), st);
   if (st != 0) return;
-  OffsetArrays a{l, px, py, tx, ty, aux, len, cx, cy, n, kCap};
+  ContourState state;
+  contour_state_defaults_(state, 1, 1);
+  state.pass_dx = state.pass_dy = distance;
+  state.pass_sign = sign;
+  OffsetArrays a{l, px, py, tx, ty, aux, len, cx, cy, n, kCap, &state};
   SplitStorage split(20000, kCap, 1000);
-  contour_state_defaults_(contour_state, 1, 1);
-  contour_state.pass_dx = contour_state.pass_dy = distance;
-  contour_state.pass_sign = sign;
+  split.work().state = &state;
   ContourPass p;
   p.arr = &a;
   p.split = &split.work();

@@ -281,7 +281,7 @@ void findloop_(const OffsetArrays& arr, ContourRetry& retry, const int& m, const
                float& xx, float& xy, int& status) {
   status = 1;
   const CleanRing ring{first, last};
-  const float s = -orientation * contour_state.growth(depth);
+  const float s = -orientation * arr.state->growth(depth);
   const int lo = ring.prev(ring.prev(m)), hi = ring.next(ring.next(m));
   const int c0 = arr.labels[m] == kInnerCorner ? m : ring.next(m);
   bool skipShort = false;
@@ -333,7 +333,7 @@ void findloop_(const OffsetArrays& arr, ContourRetry& retry, const int& m, const
         // contour, where the loops an inner corner leaves turn its way, or
         // hangs in such a loop as a lobe) or hold a mitre spike: neither is
         // a loop to cut.
-        const float grows = contour_state.growth(depth);
+        const float grows = arr.state->growth(depth);
         const auto loop = cleanLoop(arr, ring, cc, dd, ox, oy);
         const bool part = grows < 0 ? cleanLoopHoldsPart(loop, orientation) : cleanLoopHoldsGrowth(loop, orientation);
         // A growing contour's loop that another stretch of the contour runs
@@ -362,7 +362,8 @@ void findloop_(const OffsetArrays& arr, ContourRetry& retry, const int& m, const
               ++retry.cut_crossed;
           }
         }
-        if (cuttable && !held && !(grows < 0 && contour_state.pass_sign < 0 && cleanLoopCrossedByRest(arr, ring, bb, ee, loop))) {
+        if (cuttable && !held &&
+            !(grows < 0 && arr.state->pass_sign < 0 && cleanLoopCrossedByRest(arr, ring, bb, ee, loop))) {
           b = bb, c = cc, d = dd, e = ee, xx = ox, xy = oy;
           status = 0;
           return;
@@ -494,7 +495,7 @@ void cutloop_(OffsetArrays& arr, const int& first, int& last, const int& b, cons
 void cutloops_(OffsetArrays& arr, SplitWork& work, const float& orientation, const int& depth, const int& first,
                int& last, int& status) {
   status = 0;
-  if (contour_state.overlap_mode < 2 && last - first >= 3) {
+  if (arr.state->overlap_mode < 2 && last - first >= 3) {
     cleanTangents(arr, work, first, last);
     for (int window : {5, 15}) {
       for (int i = first + 1; i <= last; ++i) {
@@ -661,7 +662,7 @@ void cleanOnce(OffsetArrays& arr, SplitWork& work, const float& orientation, con
     if (last > first) spacecontrolpoints_(arr, first, last, 100);
     mergeclosepoints_(arr, first, last, 1, 1);
   }
-  if (contour_state.overlap_mode == 1 || contour_state.overlap_mode > 2) {
+  if (arr.state->overlap_mode == 1 || arr.state->overlap_mode > 2) {
     splitoverlaps_(arr, work, first, last, orientation, depth, pieces, status);
     if (status == 0 && k >= 1 && k <= starts.size()) starts[k] = first;
   }
@@ -708,10 +709,10 @@ void cleancontour_(OffsetArrays& arr, SplitWork& work, const float& orientation,
                    const int& first, int& last, int& pieces, IkArray<int32_t> starts, int& status) {
   status = 0;
   pieces = last >= first ? 1 : 0;
-  if (contour_state.overlap_mode == 0) return;
-  const bool grows = contour_state.growth(depth) > 0;
+  if (arr.state->overlap_mode == 0) return;
+  const bool grows = arr.state->growth(depth) > 0;
   ContourRetry& retry = work.retry;
-  const bool splits = contour_state.overlap_mode == 1 || contour_state.overlap_mode > 2;
+  const bool splits = arr.state->overlap_mode == 1 || arr.state->overlap_mode > 2;
   const std::vector<OffsetPoint> source = grows && splits ? cleanRun(arr, first, last) : std::vector<OffsetPoint>{};
   retry.held.clear();
   retry.cut_crossed = 0;
@@ -720,7 +721,7 @@ void cleancontour_(OffsetArrays& arr, SplitWork& work, const float& orientation,
   if (status != 0 || !grows || !splits || retry.cut_crossed == 0) return;
   const std::vector<OffsetPoint> cut = cleanRun(arr, first, last);
   const CleanHolding byCutting = cleanHolding(arr, first, last, orientation, source);
-  const double reach = 0.1 * std::min(contour_state.pass_dx, contour_state.pass_dy);
+  const double reach = 0.1 * std::min(arr.state->pass_dx, arr.state->pass_dy);
   if (byCutting.false_counters == 0 && !cleanLosesGround(cut, orientation, source, reach)) return;
   const int cutPieces = pieces;
   if (!cleanPutRun(arr, first, last, source)) return void(status = 1);

@@ -21,12 +21,13 @@ int passDirContours(IkArray<const int16_t> dir) { return std::max(0, (split_pair
 // The small-offset clean-up: contours below 100 square units go when both
 // distances are below 10. True when it removed a point.
 bool passSmallOffsetCleanup(OffsetArrays &a, int &status) {
-  if (!(contour_state.pass_dx < 10.0f && contour_state.pass_dy < 10.0f)) return false;
-  const float kept = contour_state.min_contour_area;
-  contour_state.min_contour_area = 100.0f;
+  ContourState &state = *a.state;
+  if (!(state.pass_dx < 10.0f && state.pass_dy < 10.0f)) return false;
+  const float kept = state.min_contour_area;
+  state.min_contour_area = 100.0f;
   const int before = a.count;
-  dropsmallcontours_(a.labels, a.x, a.y, a.count, status);
-  contour_state.min_contour_area = kept;
+  dropsmallcontours_(state, a.labels, a.x, a.y, a.count, status);
+  state.min_contour_area = kept;
   return a.count < before;
 }
 
@@ -43,7 +44,7 @@ void passOverlaps(ContourPass &p, int capacity, int &status) {
   OffsetArrays &a = *p.arr;
   OverlapRun run{a.labels,           a.x,    a.y,      capacity,   a.count,  p.scratch_labels, p.scratch_x, p.scratch_y,
                  p.scratch_capacity, p.work, p.extent, p.contours, p.depths, p.starts};
-  contouroverlaps_(run, status);
+  contouroverlaps_(*a.state, run, status);
   a.count = run.count;
 }
 
@@ -77,15 +78,15 @@ struct PassInput {
         y(p.arr->y.data(), p.arr->y.data() + p.arr->count),
         depths(p.depths.data(), p.depths.data() + p.depths.size()),
         extent(p.extent.data(), p.extent.data() + p.extent.size()),
-        pass_dx(contour_state.pass_dx),
-        pass_dy(contour_state.pass_dy),
-        pass_sign(contour_state.pass_sign),
-        min_area(contour_state.min_contour_area),
-        corner_mode(contour_state.corner_mode),
-        overlap_mode(contour_state.overlap_mode),
+        pass_dx(p.arr->state->pass_dx),
+        pass_dy(p.arr->state->pass_dy),
+        pass_sign(p.arr->state->pass_sign),
+        min_area(p.arr->state->min_contour_area),
+        corner_mode(p.arr->state->corner_mode),
+        overlap_mode(p.arr->state->overlap_mode),
         count(p.arr->count),
         status(st),
-        retracted(retracted_handles.count) {}
+        retracted(p.arr->state->retracted.count) {}
   void restore(ContourPass &p, int &st) const {
     OffsetArrays &a = *p.arr;
     std::copy(labels.begin(), labels.end(), a.labels.data());
@@ -95,10 +96,11 @@ struct PassInput {
     std::copy(depths.begin(), depths.end(), p.depths.data());
     std::copy(extent.begin(), extent.end(), p.extent.data());
     a.count = count;
-    contour_state.pass_dx = pass_dx, contour_state.pass_dy = pass_dy, contour_state.pass_sign = pass_sign;
-    contour_state.min_contour_area = min_area;
-    contour_state.corner_mode = corner_mode, contour_state.overlap_mode = overlap_mode;
-    retracted_handles.count = retracted;
+    ContourState &state = *a.state;
+    state.pass_dx = pass_dx, state.pass_dy = pass_dy, state.pass_sign = pass_sign;
+    state.min_contour_area = min_area;
+    state.corner_mode = corner_mode, state.overlap_mode = overlap_mode;
+    state.retracted.count = retracted;
     st = status;
   }
 };
@@ -121,23 +123,25 @@ namespace {
 
 void passOnce(ContourPass &p, int &status) {
   OffsetArrays &a = *p.arr;
-  const bool f = contour_state.pass_sign == -2.0f;
-  contour_state.pass_dx = std::fabs(contour_state.pass_dx);
-  contour_state.pass_dy = std::fabs(contour_state.pass_dy);
-  contour_state.pass_sign = contour_state.pass_sign >= 0 ? 1.0f : -1.0f;
+  ContourState &state = *a.state;
+  const bool f = state.pass_sign == -2.0f;
+  state.pass_dx = std::fabs(state.pass_dx);
+  state.pass_dy = std::fabs(state.pass_dy);
+  state.pass_sign = state.pass_sign >= 0 ? 1.0f : -1.0f;
   if (status == 0) {
     p.contours = passDirContours(p.dir);
     const int n = std::min<int>(p.contours, int(p.starts.size()));
     for (int k = 1; k <= n; ++k) p.starts[k] = 0;
     const std::vector<int16_t> depths = passShortDepths(p, p.contours);
     offsetcontoursbe_(a, *p.split, p.dir, depths, p.starts, status);
-    if (f) contour_state.pass_sign = 1.0f;
+    if (f) state.pass_sign = 1.0f;
     if (status == 0) {
       passFillStarts(p, n);
       p.contours = n;
-      if (passSmallOffsetCleanup(a, status)) contour_state.overlap_mode = 0;
-      if (contour_state.overlap_mode == 1) passOverlaps(p, a.capacity, status);
-      if (status == 0 && a.count > 0) passfinish_(a.count, a.labels, a.x, a.y, p.contour_capacity, p.contour_starts);
+      if (passSmallOffsetCleanup(a, status)) state.overlap_mode = 0;
+      if (state.overlap_mode == 1) passOverlaps(p, a.capacity, status);
+      if (status == 0 && a.count > 0)
+        passfinish_(state, a.count, a.labels, a.x, a.y, p.contour_capacity, p.contour_starts);
     }
   }
   if (a.count <= 0) a.count = 0, status = 1;
@@ -174,16 +178,17 @@ void contourpassik_(ContourPass &p, int &status) {
   }
   passFillStarts(p, p.contours);
   passSmallOffsetCleanup(a, status);
-  if (contour_state.overlap_mode == 1 || contour_state.overlap_mode > 3) {
+  if (a.state->overlap_mode == 1 || a.state->overlap_mode > 3) {
     passOverlaps(p, half, status);
     if (status != 0) return void(a.capacity = kept_capacity);
   }
-  if (a.count > 0) passfinish_(a.count, a.labels, a.x, a.y, p.contour_capacity, p.contour_starts);
+  if (a.count > 0) passfinish_(*a.state, a.count, a.labels, a.x, a.y, p.contour_capacity, p.contour_starts);
   a.capacity = kept_capacity;
   if (a.count <= 0) a.count = 0, status = 1;
 }
 
-void dropsmallcontours_(IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, int &count, int &status) {
+void dropsmallcontours_(const ContourState &state, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y,
+                        int &count, int &status) {
   status = 0;
   int last = 0;
   while (true) {
@@ -198,7 +203,7 @@ void dropsmallcontours_(IkArray<int16_t> labels, IkArray<float> x, IkArray<float
       last = l;
       continue;
     }
-    if (area < contour_state.min_contour_area) {
+    if (area < state.min_contour_area) {
       removepoints_(first - 1, l - first + 1, x, y, labels, count);
       last = first - 1;
     } else {
@@ -207,12 +212,12 @@ void dropsmallcontours_(IkArray<int16_t> labels, IkArray<float> x, IkArray<float
   }
 }
 
-void passfinish_(int &count, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, const int &contour_capacity,
-                 IkArray<int32_t> starts) {
+void passfinish_(const ContourState &state, int &count, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y,
+                 const int &contour_capacity, IkArray<int32_t> starts) {
   int status = 0;
   straightsmooth_(labels, count, contour_capacity, starts, status);
-  if (status == 0) dropcollinear_(count, x, y, labels, starts, contour_capacity, status);
-  if (status == 0) dropsmallcontours_(labels, x, y, count, status);
+  if (status == 0) dropcollinear_(state, count, x, y, labels, starts, contour_capacity, status);
+  if (status == 0) dropsmallcontours_(state, labels, x, y, count, status);
 }
 
 void straightsmooth_(IkArray<int16_t> labels, const int &count, const int &contour_capacity, IkArray<int32_t> starts,
@@ -232,12 +237,12 @@ void straightsmooth_(IkArray<int16_t> labels, const int &count, const int &conto
   }
 }
 
-void dropcollinear_(int &count, IkArray<float> x, IkArray<float> y, IkArray<int16_t> labels, IkArray<int32_t> starts,
-                    const int &contour_capacity, int &status) {
+void dropcollinear_(const ContourState &state, int &count, IkArray<float> x, IkArray<float> y, IkArray<int16_t> labels,
+                    IkArray<int32_t> starts, const int &contour_capacity, int &status) {
   int found = 0;
   contour_starts_(labels, count, contour_capacity, found, starts, status);
   if (status != 0) return;
-  const float tol = contour_state.collinear_tol;
+  const float tol = state.collinear_tol;
   std::vector<std::pair<float, float>> dropped;
   int last = 0;
   for (int c = 1; c <= found; ++c) {

@@ -7,12 +7,14 @@
 #include <array>
 #include <cstdint>
 
+#include "outline/contouring/contourstate.h"
 #include "outline/contouring/offsetarrays.h"
 #include "outline/contouring/split.h"
 #include "outline/ikarray.h"
 
 // What a pass works on. arr holds the run (count in and out, capacity) with
-// the tangent and chord arrays; dir the run's IK contour directory.
+// the tangent and chord arrays and the call's state (arr->state, which
+// split->state must be as well); dir the run's IK contour directory.
 struct ContourPass {
   OffsetArrays *arr = nullptr;
   SplitWork *split = nullptr;
@@ -40,15 +42,16 @@ void contourpassik_(ContourPass &p, int &status);
 
 // Removes closed contours whose absolute area is below min_contour_area;
 // status 1 when a contour is open (it stays).
-void dropsmallcontours_(IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, int &count, int &status);
+void dropsmallcontours_(const ContourState &state, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y,
+                        int &count, int &status);
 // straightsmooth_, dropcollinear_ and dropsmallcontours_, each after a
 // previous status 0.
-void passfinish_(int &count, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, const int &contour_capacity,
-                 IkArray<int32_t> starts);
+void passfinish_(const ContourState &state, int &count, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y,
+                 const int &contour_capacity, IkArray<int32_t> starts);
 // A smooth point (15) between two on-curve points becomes a corner (13).
 void straightsmooth_(IkArray<int16_t> labels, const int &count, const int &contour_capacity, IkArray<int32_t> starts,
                      int &status);
 // Removes on-curve points within collinear_tol of the line through their
 // neighbours.
-void dropcollinear_(int &count, IkArray<float> x, IkArray<float> y, IkArray<int16_t> labels, IkArray<int32_t> starts,
-                    const int &contour_capacity, int &status);
+void dropcollinear_(const ContourState &state, int &count, IkArray<float> x, IkArray<float> y, IkArray<int16_t> labels,
+                    IkArray<int32_t> starts, const int &contour_capacity, int &status);

@@ -1,9 +1,6 @@
 // The module-wide records of contouring.
 #include "outline/contouring/contourstate.h"
 
-ContourState contour_state;
-RetractedHandles retracted_handles;
-
 void contour_state_defaults_(ContourState& state, const int& corner_mode, const int& overlap_mode) {
   state.pass_dx = 0;
   state.pass_dy = 0;

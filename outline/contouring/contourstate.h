@@ -1,7 +1,10 @@
-// The module-wide records of contouring: the parameters and tolerances of
-// the current pass, the retracted control points met during the passes, and
-// the positions of the outline buffer header and contour directory that the
-// contouring entries read and rewrite. Contouring is therefore not reentrant.
+// The records of contouring: the parameters and tolerances of the current
+// pass with the retracted control points met during the passes (one record
+// that each contouring entry makes for its call and hands down through the
+// pass's work records), and the positions of the outline buffer header and
+// contour directory that the contouring entries read and rewrite. The
+// intersection tolerances the state reaches are shared by every caller of
+// the intersection routines, so contouring is still not reentrant.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +15,17 @@
 #include "outline/intersect.h"
 #include "outline/kxb.h"
 
+// Retracted control points (control points lying on their anchor) that the
+// cubic-road pass turned back into ordinary control points.
+struct RetractedHandles {
+  std::vector<float> x, y;  // entries 0 .. count - 1 hold the positions
+  int32_t count = 0;
+
+  // Appends a position (the lists grow as the outline needs).
+  bool append(float px, float py);
+};
+
+// The state of one contouring call, which its passes read and set.
 struct ContourState {
   float pass_dx = 0;     // x offset distance of the current pass, never negative
   float pass_dy = 0;     // y offset distance of the current pass, never negative
@@ -28,6 +42,8 @@ struct ContourState {
   // The four tolerances the intersection routines read live in their shared
   // record; the state reaches them there so that one store serves both.
   ContourTolerances& tolerances = contour_tolerances;
+  // The retracted control points of the call (the cubic entry's).
+  RetractedHandles retracted;
 
   // How near two stretches of an offset contour, or the two sides of a
   // needle or spur, count as touching: a fortieth of the offset.
@@ -44,23 +60,11 @@ struct ContourState {
   float& cross_eps() { return tolerances.slope; }
   float& segment_cross_tol() { return tolerances.segment_band; }
 };
-extern ContourState contour_state;
 
 // The values both contouring entries store at the start of a call (the pass
 // fields are rewritten before every pass; corner and overlap mode are the
 // caller's).
 void contour_state_defaults_(ContourState& state, const int& corner_mode, const int& overlap_mode);
-
-// Retracted control points (control points lying on their anchor) that the
-// cubic-road pass turned back into ordinary control points.
-struct RetractedHandles {
-  std::vector<float> x, y;  // entries 0 .. count - 1 hold the positions
-  int32_t count = 0;
-
-  // Appends a position (the lists grow as the outline needs).
-  bool append(float px, float py);
-};
-extern RetractedHandles retracted_handles;
 
 // Temporary labels of the contouring passes.
 namespace ContourLabel {

@@ -333,10 +333,13 @@ int groupWorking(Outline &work, Grouping &g) {
 // the prepared working outline and its result goes behind the earlier ones.
 // An empty slot before the last keeps the original; baseline is the largest
 // signed vertical offset.
-int runPasses(const Slots &slots, const Outline &work, Grouping &g, Outline &total, int &keep, float &baseline) {
+int runPasses(ContourState &state, const Slots &slots, const Outline &work, Grouping &g, Outline &total, int &keep,
+              float &baseline) {
   const Room &r = g.room;
   OffsetStorage store(r.points);
   SplitStorage split(2 * r.points, r.points, r.contours);
+  store.arrays().state = &state;
+  split.work().state = &state;
   std::vector<int32_t> starts(2 * size_t(r.contours)), cstarts(size_t(r.contours));
   std::vector<float> extent(6);
   std::vector<std::vector<float>> pw(6, std::vector<float>(size_t(r.points)));
@@ -353,9 +356,9 @@ int runPasses(const Slots &slots, const Outline &work, Grouping &g, Outline &tot
     a.count = work.n;
     contourdepthik_(a.labels, a.x, a.y, a.count, g.wdir, r.dirWords(), st);
     if (st != 0) return st;
-    contour_state.pass_sign = slots.sign[j];
-    contour_state.pass_dx = slots.dx[j];
-    contour_state.pass_dy = slots.dy[j];
+    state.pass_sign = slots.sign[j];
+    state.pass_dx = slots.dx[j];
+    state.pass_dy = slots.dy[j];
     std::fill(extent.begin(), extent.end(), 0.f);
     std::fill(starts.begin(), starts.begin() + r.contours, 0);
     ContourPass p;
@@ -410,14 +413,15 @@ int orderContours(Outline &total, Grouping &g) {
 
 // Orientation, then the cubic result (with the original behind it when it
 // is kept) and its directory, oriented again.
-int assembleResult(Outline &total, Grouping &g, float m, bool keep, const Outline &original, float s, float factor_x,
-                   float factor_y, float lift, int dir_size, Outline &result, std::vector<int16_t> &rdir) {
+int assembleResult(const RetractedHandles &retracted, Outline &total, Grouping &g, float m, bool keep,
+                   const Outline &original, float s, float factor_x, float factor_y, float lift, int dir_size,
+                   Outline &result, std::vector<int16_t> &rdir) {
   int st = 0;
   contourdepthik_(total.l, total.x, total.y, total.n, g.wdir, g.room.dirWords(), st);
   if (st != 0) return st;
   AssemblyInput in;
   orient(total, g.wdir, &in.ends);
-  markretracted_(total.n, total.l, total.x, total.y);
+  markretracted_(retracted, total.n, total.l, total.x, total.y);
   in.labels.assign(total.l.begin(), total.l.begin() + total.n);
   in.x.assign(total.x.begin(), total.x.begin() + total.n);
   in.y.assign(total.y.begin(), total.y.begin() + total.n);
@@ -494,9 +498,9 @@ void copyResultOut(const Outline &result, const std::vector<int16_t> &rdir, cons
 }
 
 // The passes' contours and retracted handles moved up by the baseline.
-void raiseToBaseline(Outline &total, float baseline) {
+void raiseToBaseline(Outline &total, RetractedHandles &retracted, float baseline) {
   for (int i = 0; i < total.n; ++i) total.y[size_t(i)] += baseline;
-  for (int i = 0; i < retracted_handles.count; ++i) retracted_handles.y[size_t(i)] += baseline;
+  for (int i = 0; i < retracted.count; ++i) retracted.y[size_t(i)] += baseline;
 }
 
 // The caller's header into hdr; false when its position base is out of
@@ -518,11 +522,11 @@ void contourWithRoom(const Room &room, IkArray<float> header, IkArray<int16_t> d
                      int &keep_original, const int &mode, const int &no_baseline, const int &metric_mode,
                      int &status, bool &callerFull) {
   auto H = [&](int i) -> float & { return header[i + 1]; };
-  contour_state_defaults_(contour_state, no_cut == 1 ? 1 : 0, 1);
+  ContourState state;
+  contour_state_defaults_(state, no_cut == 1 ? 1 : 0, 1);
   const float s = kWorkEm / em;
   const Slots slots = readSlots(offsets, s);
   status = 0;
-  retracted_handles.count = 0;
   const int n0 = int(std::trunc(H(ContourHeader::kPointCount)));
   if (!callerHolds(n0, n0, labels, x, y)) {
     callerFull = true;
@@ -578,7 +582,7 @@ void contourWithRoom(const Room &room, IkArray<float> header, IkArray<int16_t> d
   Outline total(room.points);
   int keep = keep_original;
   float baseline = -200000.0f;
-  st = runPasses(slots, work, g, total, keep, baseline);
+  st = runPasses(state, slots, work, g, total, keep, baseline);
   if (st == 0 && total.n == 0 && keep == 0) {
     emptyOutlineMetrics(header, hdr, slots, offsets, dir, dir_size, metric_mode, factor_x);
     return;
@@ -589,12 +593,12 @@ void contourWithRoom(const Room &room, IkArray<float> header, IkArray<int16_t> d
     return;
   }
   const bool keepBaseline = no_baseline < 1;
-  if (keepBaseline) raiseToBaseline(total, baseline);
+  if (keepBaseline) raiseToBaseline(total, state.retracted, baseline);
 
   Outline result(room.points + n0);
   std::vector<int16_t> rdir;
-  st = assembleResult(total, g, m, keep == 1, original, s, factor_x, factor_y, keepBaseline ? baseline : 0.f,
-                      dir_size, result, rdir);
+  st = assembleResult(state.retracted, total, g, m, keep == 1, original, s, factor_x, factor_y,
+                      keepBaseline ? baseline : 0.f, dir_size, result, rdir);
   if (st != 0) {
     status = st;
     return;
@@ -709,9 +713,10 @@ int offsetSelectedIk(IkContourRun &run, IkPassStorage &ps, float ox, float oy, i
   fkhik_(IkArray<const int16_t>(out.l.data() + e, count), IkArray<const float>(out.x.data() + e, count),
          IkArray<const float>(out.y.data() + e, count), count, ps.wdir, int(ps.wdir.size()), st);
   if (st != 0) return st;
-  contour_state.pass_dx = std::fabs(ox);
-  contour_state.pass_dy = std::fabs(oy);
-  contour_state.pass_sign = ox < 0 ? -1.f : 1.f;
+  ContourState &state = *ps.store.arrays().state;
+  state.pass_dx = std::fabs(ox);
+  state.pass_dy = std::fabs(oy);
+  state.pass_sign = ox < 0 ? -1.f : 1.f;
   OffsetArrays &a = ps.store.arrays();
   for (int i = 1; i <= count; ++i)
     a.labels[i] = out.l[size_t(e + i - 1)], a.x[i] = out.x[size_t(e + i - 1)], a.y[i] = out.y[size_t(e + i - 1)];
@@ -744,13 +749,16 @@ void contourik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<c
                 IkArray<float> header, IkArray<const int16_t> dir, IkArray<int16_t> out_dir, const int &dir_size,
                 IkArray<const float> offsets, const int &keep_original, const int &mode,
                 IkArray<const int32_t> selection, int &status) {
-  contour_state_defaults_(contour_state, mode % 10, mode / 10);
+  ContourState state;
+  contour_state_defaults_(state, mode % 10, mode / 10);
   status = 0;
   const int room = int(std::min<int64_t>({capacity, out_labels.size(), out_x.size(), out_y.size()}));
   const int contours = contourCount(dir);
   IkContourRun run{labels, x, y, dir, offsets[13], offsets[14], room, Outline(room)};
   Outline &out = run.out;
   IkPassStorage ps(room, dir_size);
+  ps.store.arrays().state = &state;
+  ps.split.work().state = &state;
   for (int k = 1; k <= 6; ++k) {
     const float ox = offsets[k], oy = offsets[6 + k];
     if (ox == 0 && oy == 0) continue;

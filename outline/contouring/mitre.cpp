@@ -47,8 +47,8 @@ bool ctrCrossingDir(float ax, float ay, float ux, float uy, float bx, float by, 
 
 // The displacement of offsetpoint_ in double precision, for the points
 // whose crossing is taken.
-void ctrOffsetD(float px, float py, float u, float v, float s, double& x, double& y) {
-  const double dx = contour_state.pass_dx, dy = contour_state.pass_dy;
+void ctrOffsetD(const ContourState& state, float px, float py, float u, float v, float s, double& x, double& y) {
+  const double dx = state.pass_dx, dy = state.pass_dy;
   if (dx == dy) {
     x = px - dx * v * s;
     y = py + dy * u * s;
@@ -96,8 +96,8 @@ void ctrInsert(OffsetArrays& arr, int position, const OffsetPoint& p, int& statu
 
 }  // namespace
 
-float effectivedistance_(const float& u) {
-  return contour_state.pass_dx + (contour_state.pass_dy - contour_state.pass_dx) * u * u;
+float effectivedistance_(const ContourState& state, const float& u) {
+  return state.pass_dx + (state.pass_dy - state.pass_dx) * u * u;
 }
 
 float pointangle_(const float& x1, const float& y1, const float& x2, const float& y2, const float& x3,
@@ -165,7 +165,7 @@ void offsetsegmentcross_(const OffsetArrays& arr, const int& i, const int& j1, c
   float d1x = cux, d1y = cuy;
   if (ctrIsControl(arr.labels[j1])) d1x = arr.tx[j1], d1y = arr.ty[j1];
   double s1xd = arr.x[j1], s1yd = arr.y[j1];
-  if (j1 >= i) ctrOffsetD(arr.x[j1], arr.y[j1], d1x, d1y, s, s1xd, s1yd);
+  if (j1 >= i) ctrOffsetD(*arr.state, arr.x[j1], arr.y[j1], d1x, d1y, s, s1xd, s1yd);
   const float s1x = float(s1xd), s1y = float(s1yd);
   // End direction and point.
   float d2x = cux, d2y = cuy;
@@ -178,7 +178,7 @@ void offsetsegmentcross_(const OffsetArrays& arr, const int& i, const int& j1, c
     d2x = a, d2y = b;
   }
   double s2xd = arr.x[j2], s2yd = arr.y[j2];
-  if (j2 >= i) ctrOffsetD(arr.x[j2], arr.y[j2], d2x, d2y, s, s2xd, s2yd);
+  if (j2 >= i) ctrOffsetD(*arr.state, arr.x[j2], arr.y[j2], d2x, d2y, s, s2xd, s2yd);
   const float s2x = float(s2xd), s2y = float(s2yd);
 
   auto accept = [&](float px, float py, float qx, float qy) {
@@ -250,7 +250,7 @@ void trimincoming_(OffsetArrays& arr, int& i, const int& first, int& last, const
   if (found != 1) return;
   // Every point from j2 round to i lands on the crossing; those after i in
   // array order are placed so that their own displacement brings them there.
-  const float h = effectivedistance_(tx);
+  const float h = effectivedistance_(*arr.state, tx);
   const float backx = cx - h * s * -ty, backy = cy - h * s * tx;
   for (int k = j2;;) {
     arr.labels[k] = kCorner;
@@ -361,8 +361,8 @@ void mitrejoin_(OffsetArrays& arr, int& i, const float& a, const float& b, const
   const float px = arr.x[i], py = arr.y[i];
   const float aux = arr.aux[i];
   double axd = 0, ayd = 0, bxd = 0, byd = 0;
-  ctrOffsetD(px, py, a, b, s, axd, ayd);
-  ctrOffsetD(px, py, c, d, s, bxd, byd);
+  ctrOffsetD(*arr.state, px, py, a, b, s, axd, ayd);
+  ctrOffsetD(*arr.state, px, py, c, d, s, bxd, byd);
   const float ax = float(axd), ay = float(ayd), bx = float(bxd), by = float(byd);
   // The offset lines handed to the trimming, each through its offset point
   // and a second point far along it, so that rounding the second point to a
@@ -382,7 +382,7 @@ void mitrejoin_(OffsetArrays& arr, int& i, const float& a, const float& b, const
     ++i, ++last;
     return;
   }
-  const float dx = contour_state.pass_dx, dy = contour_state.pass_dy;
+  const float dx = arr.state->pass_dx, dy = arr.state->pass_dy;
   if (dx * dy != 0) {
     float ux = 0, uy = 0, l = 0;
     ctrUnit(xx, xy, ax, ay, ux, uy, l);
@@ -421,8 +421,8 @@ void mitrejoin_(OffsetArrays& arr, int& i, const float& a, const float& b, const
   // of units there, and at a crack a few degrees wide the two arms of its
   // spike, tens of offsets long, crossed each other.
   const float arm_reach = std::max(std::hypot(xx - ax, xy - ay), std::hypot(xx - bx, xy - by));
-  const bool long_arms = arm_reach > 4 * std::max(contour_state.pass_dx, contour_state.pass_dy);
-  const int16_t arm = contour_state.pass_grows || long_arms ? kTangent : kCurve;
+  const bool long_arms = arm_reach > 4 * std::max(arr.state->pass_dx, arr.state->pass_dy);
+  const int16_t arm = arr.state->pass_grows || long_arms ? kTangent : kCurve;
   if (ctrIsControl(arr.labels[prev])) {
     arr.labels[i == first ? last : i] = arm;
     arr.x[i] = ax, arr.y[i] = ay;
@@ -446,9 +446,10 @@ void mitrejoin_(OffsetArrays& arr, int& i, const float& a, const float& b, const
     }
     ++i, ++last;
   }
-  if (contour_state.corner_mode == 2 && a * c + b * d < -0.7071f) {
+  if (arr.state->corner_mode == 2 && a * c + b * d < -0.7071f) {
     int m = mitre, st = 0;
-    beveljoin_(arr, m, px, py, xx, xy, a, b, c, d, effectivedistance_(a), effectivedistance_(c), s, st);
+    beveljoin_(arr, m, px, py, xx, xy, a, b, c, d, effectivedistance_(*arr.state, a), effectivedistance_(*arr.state, c),
+               s, st);
     if (st != 0) {
       status = 1;
       return;

@@ -4,10 +4,11 @@
 // mitres sharper than 135 degrees cut by a bevel in corner mode 2.
 #pragma once
 
+#include "outline/contouring/contourstate.h"
 #include "outline/contouring/offsetarrays.h"
 
 // Effective offset distance of a piece whose unit direction has x part u.
-float effectivedistance_(const float& u);
+float effectivedistance_(const ContourState& state, const float& u);
 
 // The join at corner i (position before it moves P = (x[i], y[i])), incoming
 // direction (a, b), outgoing (c, d); i and last advance past every point it

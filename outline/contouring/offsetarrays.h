@@ -10,6 +10,8 @@
 #include "outline/ikarray.h"
 #include "outline/kxb.h"
 
+struct ContourState;
+
 // Views of the pass's arrays; every view holds at least `capacity` entries.
 // aux: for an anchor i ending a run of control points, (aux[i-2], aux[i-1])
 // is the tangent the curve arrives with; elsewhere scratch of the tangents.
@@ -21,6 +23,7 @@ struct OffsetArrays {
   IkArray<float> chord_len, chord_x, chord_y;
   int count = 0;     // points of the pass
   int capacity = 0;  // at most capacity - 1 points are ever held
+  ContourState* state = nullptr;  // the call's state, set by whoever runs the pass
 };
 
 // Owner of a set of pass arrays.

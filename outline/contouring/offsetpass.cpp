@@ -55,7 +55,7 @@ constexpr float kStraightBackSine = 0.0349f;
 // taken by its chord, which must run within two degrees of the other
 // side's tangent as well (the chord of a curve that leaves a cusp turns
 // away from it by half the curve's turn) and end within the width.
-bool passIsNeedle(const PassRing& r, int at, float a, float b, float c, float d) {
+bool passIsNeedle(const PassRing& r, int at, float a, float b, float c, float d, float touch) {
   if (r.size() < 3 || !(a * c + b * d < 0) || !(std::fabs(a * d - b * c) < kStraightBackSine)) return false;
   const int p = r.wrap(at - 1), n = r.wrap(at + 1), k = r.wrap(at);
   const float px = r.x[size_t(k)], py = r.y[size_t(k)];
@@ -64,8 +64,7 @@ bool passIsNeedle(const PassRing& r, int at, float a, float b, float c, float d)
   const float lin = std::hypot(inx, iny), lout = std::hypot(outx, outy);
   const float side = std::min(lin, lout);
   const float width = lin <= lout ? std::fabs(inx * d - iny * c) : std::fabs(a * outy - b * outx);
-  return side > 0 && width < kStraightBackSine * side &&
-         width <= contour_state.touch_reach();
+  return side > 0 && width < kStraightBackSine * side && width <= touch;
 }
 
 // The corner tangents of the cubic outline being contoured, by position.
@@ -194,18 +193,19 @@ void passKinkedTangentsAreCorners(OffsetArrays& arr, const int& first, const int
 
 // Restores the pass's corner mode however the contour ends.
 struct CornerModeScope {
-  int32_t saved = contour_state.corner_mode;
-  ~CornerModeScope() { contour_state.corner_mode = saved; }
+  ContourState& state;
+  int32_t saved;
+  explicit CornerModeScope(ContourState& s) : state(s), saved(s.corner_mode) {}
+  ~CornerModeScope() { state.corner_mode = saved; }
 };
 
 void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const float& orientation,
                        const float& depth_sign, bool cubic, int& status) {
   status = 0;
   if (last < first) return;
-  CornerModeScope mode;
+  CornerModeScope mode(*arr.state);
   if (cubic) passKinkedTangentsAreCorners(arr, first, last);
-  if (contour_state.corner_mode == 0 && (contour_state.pass_dx < 80 || contour_state.pass_dy < 80))
-    contour_state.corner_mode = 1;
+  if (arr.state->corner_mode == 0 && (arr.state->pass_dx < 80 || arr.state->pass_dy < 80)) arr.state->corner_mode = 1;
   if (cubic) {
     // Tangents on a copy of the labels in which retracted points count as
     // ordinary control points.
@@ -229,9 +229,9 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
                  arr.tx.tail(first), arr.ty.tail(first), arr.aux.tail(first), arr.chord_len.tail(first),
                  arr.chord_x.tail(first), arr.chord_y.tail(first));
   }
-  const float s = -orientation * depth_sign * contour_state.pass_sign;
-  const float dx = contour_state.pass_dx, dy = contour_state.pass_dy;
-  contour_state.pass_grows = depth_sign * contour_state.pass_sign > 0;
+  const float s = -orientation * depth_sign * arr.state->pass_sign;
+  const float dx = arr.state->pass_dx, dy = arr.state->pass_dy;
+  arr.state->pass_grows = depth_sign * arr.state->pass_sign > 0;
   // The contour as it was: the points before a corner have moved by the
   // time it is joined. Positions first..last - 1 (the views count from 1).
   const PassRing source{std::vector<float>(arr.x.data() + first - 1, arr.x.data() + last - 1),
@@ -279,7 +279,7 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
       if (passCurveTangents(arr, i, prev, ra, rb, rc, rd) && ra * rc + rb * rd < kSharpTurn) {
         const float exact = ra * rd - rb * rc;
         if ((std::fabs(rough) >= kNearReversalCross && std::fabs(exact) >= kNearReversalCross) ||
-            (!contour_state.pass_grows && exact * rough > 0 && std::fabs(exact) >= kStraightBackSine))
+            (!arr.state->pass_grows && exact * rough > 0 && std::fabs(exact) >= kStraightBackSine))
           a = ra, b = rb, c = rc, d = rd;
       }
     }
@@ -298,7 +298,7 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
     int st = 0;
     if (cross * s > 0) {
       innercorner_(arr, i, last, a, b, c, d, s, st);
-    } else if (contour_state.corner_mode == 0) {
+    } else if (arr.state->corner_mode == 0) {
       arcjoin_(arr, i, first, last, a, b, c, d, s, st);
     } else {
       // Blunter mitres between curves of a cubic outline follow the
@@ -320,12 +320,12 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
       // offset where the shorter one ends: a hairline spike) would be
       // mitred thousands of units out; it is bevelled. (The cracks
       // between strokes that a shrinking contour opens keep their mitres.)
-      const int32_t mode = contour_state.corner_mode;
-      if (contour_state.pass_grows &&
-          (passIsNeedle(source, at, a, b, c, d) || passMitrePastItsArms(source, at, std::max(dx, dy), a, b, c, d)))
-        contour_state.corner_mode = 2;
+      const int32_t mode = arr.state->corner_mode;
+      if (arr.state->pass_grows && (passIsNeedle(source, at, a, b, c, d, arr.state->touch_reach()) ||
+                                    passMitrePastItsArms(source, at, std::max(dx, dy), a, b, c, d)))
+        arr.state->corner_mode = 2;
       mitrejoin_(arr, i, a, b, c, d, first, last, s, st);
-      contour_state.corner_mode = mode;
+      arr.state->corner_mode = mode;
     }
     if (st == 1) {
       status = 1;
@@ -342,7 +342,7 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
 // angles, reaching thousands of units out: the spur goes, and the contour
 // turns at the point where it left the edge. Both its edges are straight.
 void passDropSpurs(OffsetArrays& arr, const int& first, int& last) {
-  const float reach = contour_state.touch_reach();
+  const float reach = arr.state->touch_reach();
   if (!(reach > 0)) return;
   auto straight = [&](int k) { return arr.labels[k] != kCurve && arr.labels[k] != kRetracted; };
   for (int i = first; i < last && last - first > 3;) {
@@ -392,7 +392,7 @@ void passOffsetContours(OffsetArrays& arr, SplitWork& work, IkArray<int16_t> dir
     if (last - first <= 2 || arr.x[last] != arr.x[first] || arr.y[last] != arr.y[first]) continue;
     const int depth = k <= depths.size() ? depths[k] : dirDepth;
     const float depthSign = depth % 2 == 0 ? 1.0f : -1.0f;
-    if (contour_state.pass_sign * depthSign < 0) {
+    if (arr.state->pass_sign * depthSign < 0) {
       dropsmallcontour_(arr, first, last);
       if (last < first) {
         removed = true;
@@ -405,17 +405,17 @@ void passOffsetContours(OffsetArrays& arr, SplitWork& work, IkArray<int16_t> dir
     contour_orientation_(arr.labels, arr.x, arr.y, first, last, orientation, st);
     work.source_x.assign(arr.x.data() + first - 1, arr.x.data() + last);
     work.source_y.assign(arr.y.data() + first - 1, arr.y.data() + last);
-    if (contour_state.pass_dx != 0 || contour_state.pass_dy != 0) {
+    if (arr.state->pass_dx != 0 || arr.state->pass_dy != 0) {
       passOffsetContour(arr, first, last, orientation, depthSign, cubic, status);
       if (cubic) {
         for (int i = first; i <= last; ++i) {
           if (arr.labels[i] != kRetracted) continue;
           arr.labels[i] = kCurve;
-          retracted_handles.append(arr.x[i], arr.y[i]);
+          arr.state->retracted.append(arr.x[i], arr.y[i]);
         }
       }
       if (status != 0) return;
-      mergeclosepoints_(arr, first, last, contour_state.merge_tol_corner, contour_state.merge_tol_same);
+      mergeclosepoints_(arr, first, last, arr.state->merge_tol_corner, arr.state->merge_tol_same);
       if (last < first) {
         removed = true;
         build_contour_dir_(arr.labels, arr.count, dir, int(dir.size()), st);
@@ -463,7 +463,7 @@ void dropsmallcontour_(OffsetArrays& arr, const int& first, int& last) {
                 xmax);
   coord_minmax_(IkArray<const int16_t>(arr.labels).tail(first), IkArray<const float>(arr.y).tail(first), n, ymin,
                 ymax);
-  if (2 * contour_state.pass_dx < xmax - xmin && 2 * contour_state.pass_dy < ymax - ymin) return;
+  if (2 * arr.state->pass_dx < xmax - xmin && 2 * arr.state->pass_dy < ymax - ymin) return;
   removerun_(first - 1, n, arr);
   last = first - 1;
 }
@@ -490,7 +490,7 @@ void offsetcontoursik_(OffsetArrays& arr, SplitWork& work, IkArray<int16_t> dir,
 
 void innercorner_(OffsetArrays& arr, int& i, int& last, const float& a, const float& b, const float& c,
                   const float& d, const float& s, int& status) {
-  const float dx = contour_state.pass_dx, dy = contour_state.pass_dy;
+  const float dx = arr.state->pass_dx, dy = arr.state->pass_dy;
   const float cs = a * c + b * d, sn = a * d - b * c;
   const float h = dx + (dy - dx) * a * a, k = dx + (dy - dx) * c * c;
   float e1 = 0, e2 = 0;
@@ -511,7 +511,7 @@ void innercorner_(OffsetArrays& arr, int& i, int& last, const float& a, const fl
 void arcjoin_(OffsetArrays& arr, int& i, const int& first, int& last, const float& a, const float& b, const float& c,
               const float& d, const float& s, int& status) {
   status = 0;
-  const float r = contour_state.pass_dx;
+  const float r = arr.state->pass_dx;
   const float px = arr.x[i], py = arr.y[i];
   const float aux = arr.aux[i];
   const float angle = angle_wrap_(std::atan2(a * d - b * c, a * c + b * d));

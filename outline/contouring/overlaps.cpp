@@ -106,9 +106,9 @@ void ovDropSpurs(IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, in
 
 }  // namespace
 
-void contouroverlaps_(OverlapRun &run, int &status) {
+void contouroverlaps_(const ContourState &state, OverlapRun &run, int &status) {
   status = 0;
-  if (contour_state.pass_sign > 0)
+  if (state.pass_sign > 0)
     contourmergeoutward_(run, status);
   else
     contourmergeinward_(run, status);

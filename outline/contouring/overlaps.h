@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "outline/contouring/contourstate.h"
 #include "outline/ikarray.h"
 
 // The pass's point run with what the merge reads of the pass.
@@ -28,7 +29,7 @@ struct OverlapRun {
 // Union after an outward pass (pass_sign > 0), hole subtraction otherwise.
 // Status 0, 20 (a group beyond the engine's limits, or a block that cannot
 // be moved) or 22 (an engine stage failed).
-void contouroverlaps_(OverlapRun &run, int &status);
+void contouroverlaps_(const ContourState &state, OverlapRun &run, int &status);
 void contourmergeoutward_(OverlapRun &run, int &status);
 void contourmergeinward_(OverlapRun &run, int &status);
 

@@ -100,8 +100,8 @@ void markcoincident_(const int& count, IkArray<int16_t> labels, IkArray<const fl
       labels[j] = ContourLabel::kRetracted;
 }
 
-void markretracted_(const int& count, IkArray<int16_t> labels, IkArray<const float> x, IkArray<const float> y) {
-  const RetractedHandles& h = retracted_handles;
+void markretracted_(const RetractedHandles& h, const int& count, IkArray<int16_t> labels, IkArray<const float> x,
+                    IkArray<const float> y) {
   std::vector<std::pair<float, float>> handles;
   for (int k = 0; k < h.count; ++k) handles.push_back({h.x[size_t(k)], h.y[size_t(k)]});
   std::sort(handles.begin(), handles.end());

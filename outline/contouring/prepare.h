@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "outline/contouring/contourstate.h"
 #include "outline/ikarray.h"
 
 // Control-point pairs within 1.0 of their chord become a straight segment.
@@ -26,7 +27,8 @@ void markcoincident_(const int& count, IkArray<int16_t> labels, IkArray<const fl
                      IkArray<const float> cubic_y);
 
 // Control points within 1.0 of a recorded retracted position get 10014.
-void markretracted_(const int& count, IkArray<int16_t> labels, IkArray<const float> x, IkArray<const float> y);
+void markretracted_(const RetractedHandles& h, const int& count, IkArray<int16_t> labels, IkArray<const float> x,
+                    IkArray<const float> y);
 
 // Length of the cubic segment starting at point i (100 chords).
 void segmentlength_(IkArray<const float> x, IkArray<const float> y, const int& i, float& length);

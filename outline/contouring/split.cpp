@@ -105,7 +105,7 @@ void nextchain_(const SplitWork& w, const int& after, int& first, int& last) {
 void splitchains_(SplitWork& w, const float& orientation, const int& depth, int& pieces, int& status) {
   pieces = 0;
   // A growing contour's pieces that still cross are joined (see above).
-  const bool grows = contour_state.growth(depth) > 0;
+  const bool grows = w.state->growth(depth) > 0;
   w.cut_pinches = !grows;
   splitallchains_(w, status, grows && !w.retry.keep_widest, orientation);
   w.cut_pinches = false;
@@ -153,7 +153,7 @@ void mergeallclosepoints_(OffsetArrays& arr, const int& first, int& last) {
     int l = f;
     while (l < last && arr.labels[l + 1] != ContourLabel::kStart) ++l;
     const int before = l;
-    if (l - f > 3) mergeclosepoints_(arr, f, l, contour_state.merge_tol_corner, contour_state.merge_tol_same);
+    if (l - f > 3) mergeclosepoints_(arr, f, l, arr.state->merge_tol_corner, arr.state->merge_tol_same);
     last -= before - l;
     // A contour merged away leaves the next one at f.
     if (l >= f) f = l + 1;

@@ -61,6 +61,9 @@ struct SplitWork {
   SplitCrossing last_crossing;
   // The retry options of the pass and what its clean-up noted.
   ContourRetry retry;
+  // The call's state (the same record as the pass arrays'), set by whoever
+  // runs the pass.
+  ContourState* state = nullptr;
 };
 
 // Owner of the chain arrays and the label scratch.

@@ -134,7 +134,7 @@ void keepCoveredOnce(const SplitWork& w, std::vector<KeepChain>& chains, float o
 // Up to 64 points a piece and about 4,096 in all (three a piece at the
 // least), each against every edge of the contour.
 void keepInsideSource(const SplitWork& w, std::vector<KeepChain>& chains) {
-  const float reach = 0.5f * std::min(contour_state.pass_dx, contour_state.pass_dy);
+  const float reach = 0.5f * std::min(w.state->pass_dx, w.state->pass_dy);
   const int keptCount = int(std::count_if(chains.begin(), chains.end(), [](const KeepChain& c) { return c.keep; }));
   const int samples = std::clamp(4096 / std::max(keptCount, 1), 3, 64);
   for (KeepChain& ch : chains)
@@ -222,7 +222,7 @@ void gatherKeptChains(SplitWork& w, const std::vector<KeepChain>& chains, const 
 
 void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& status) {
   status = 0;
-  const float g = contour_state.growth(depth);
+  const float g = w.state->growth(depth);
   std::vector<KeepChain> chains = keepChainsOf(w);
   if (int(chains.size()) > w.contour_capacity) {
     status = 2;

@@ -57,8 +57,8 @@ double elementNearest(const SplitWork& w, int e, double px, double py, double& q
 // (each keeps at least three elements; the keep rule then tells a cavity
 // from a loop that goes). True when the chain was cut.
 bool pinchcut(SplitWork& w, int h, int& l, int& status) {
-  const double d = std::min(contour_state.pass_dx, contour_state.pass_dy);
-  const double reach = contour_state.touch_reach(), least = 2 * (d / 4) * (d / 4);
+  const double d = std::min(w.state->pass_dx, w.state->pass_dy);
+  const double reach = w.state->touch_reach(), least = 2 * (d / 4) * (d / 4);
   const int n = l - h;  // elements; element k (1..n) is stored at h + k and ends at vertex k % n
   if (!(reach > 0) || n < 6) return false;
   // The elements by the left of their boxes, widened by the reach (and an

@@ -149,17 +149,16 @@ TEST(ContourPrepare, RetractedControlPoints) {
   EXPECT_EQ(ik.l[1], 10014);
   EXPECT_EQ(ik.l[2], 14);
   EXPECT_EQ(ik.l[3], 14);  // 0.5 away: not exact
-  retracted_handles.count = 0;
-  retracted_handles.append(1000, 1000);
+  RetractedHandles retracted;
+  retracted.append(1000, 1000);
   Pts after;
   after.add(14, 1000.99f, 1000);
   after.add(14, 1001, 1000);
   after.add(14, 1000, 999.5f);
-  markretracted_(after.n(), after.l, after.x, after.y);
+  markretracted_(retracted, after.n(), after.l, after.x, after.y);
   EXPECT_EQ(after.l[0], 10014);
   EXPECT_EQ(after.l[1], 14);
   EXPECT_EQ(after.l[2], 10014);
-  retracted_handles.count = 0;
 }
 
 // Samples of a quadratic (parabola) and of a circle straight into the fit.

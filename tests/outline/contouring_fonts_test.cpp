@@ -92,11 +92,13 @@ std::vector<Ring> flatten(const kxb* b, bool cubic, double scale) {
 
 // One ring offset by the pass; the result's rings (closing points dropped).
 std::vector<Ring> offsetRing(const Ring& ring, float d, float sign, int corner_mode, int& status) {
-  contour_state_defaults_(contour_state, corner_mode, 1);
-  contour_state.pass_dx = contour_state.pass_dy = d;
-  contour_state.pass_sign = sign;
+  ContourState state;
+  contour_state_defaults_(state, corner_mode, 1);
+  state.pass_dx = state.pass_dy = d;
+  state.pass_sign = sign;
   OffsetStorage points(20000);
   SplitStorage split(40000, 20000, 500);
+  points.arrays().state = split.work().state = &state;
   for (size_t k = 0; k < ring.size(); ++k)
     points.push(k == 0 ? 12 : 13, float(ring[k].first), float(ring[k].second));
   points.push(13, float(ring[0].first), float(ring[0].second));
@@ -106,7 +108,6 @@ std::vector<Ring> offsetRing(const Ring& ring, float d, float sign, int corner_m
   fkhik_(a.labels, a.x, a.y, a.count, dir, int(dir.size()), status);
   if (status != 0) return {};
   offsetcontoursik_(a, split.work(), dir, depths, starts, status);
-  contour_state_defaults_(contour_state, 1, 1);
   // The result drawn as its IK curves: each segment sampled along its arcs.
   runtangents_(a.count, a.labels, a.x, a.y, a.tx, a.ty, a.aux, a.chord_len, a.chord_x, a.chord_y);
   std::vector<Ring> out;

@@ -59,14 +59,15 @@ double shoelace(const std::vector<float> &x, const std::vector<float> &y, int fi
   return s / 2;
 }
 
+// The state of one test's pass.
 struct StateScope {
+  ContourState state;
   StateScope(float d, float sign, int overlap_mode = 1) {
-    contour_state_defaults_(contour_state, 1, overlap_mode);
-    contour_state.pass_dx = d;
-    contour_state.pass_dy = d;
-    contour_state.pass_sign = sign;
+    contour_state_defaults_(state, 1, overlap_mode);
+    state.pass_dx = d;
+    state.pass_dy = d;
+    state.pass_sign = sign;
   }
-  ~StateScope() { contour_state_defaults_(contour_state, 1, 1); }
 };
 
 // One cubic-road pass over corner rings, after grouping.
@@ -89,8 +90,10 @@ struct PassRun {
       store.push(13, float(r[0].first), float(r[0].second));
     }
   }
-  int run() {
+  int run(ContourState &state) {
     OffsetArrays &a = store.arrays();
+    a.state = &state;
+    split.work().state = &state;
     int st = 0;
     contourdepthik_(a.labels, a.x, a.y, a.count, dir, int(dir.size()), st);
     if (st != 0) return st;
@@ -351,7 +354,7 @@ TEST(ContourOverlaps, OutwardMergeLeavesOutContoursWithoutPoints) {
                  extent,   3,   depths, starts};
   StateScope scope(20, 1);
   int st = -1;
-  contouroverlaps_(run, st);
+  contouroverlaps_(scope.state, run, st);
   EXPECT_EQ(st, 0);
   int starts12 = 0;
   for (int i = 0; i < run.count; ++i) starts12 += p.labels[size_t(i)] == 12;
@@ -416,8 +419,8 @@ TEST(ContourPass, MergesAndShapesOfOnePass) {
   for (const Case &c : cases) {
     StateScope scope(c.d, c.sign);
     PassRun r(c.rings);
-    EXPECT_EQ(r.run(), c.status) << c.name;
-    if (c.sign == -2) EXPECT_EQ(contour_state.pass_sign, 1.0f) << c.name;
+    EXPECT_EQ(r.run(scope.state), c.status) << c.name;
+    if (c.sign == -2) EXPECT_EQ(scope.state.pass_sign, 1.0f) << c.name;
     std::vector<double> got = r.areas();
     ASSERT_EQ(got.size(), c.areas.size()) << c.name;
     std::vector<double> mags;
@@ -434,11 +437,11 @@ TEST(ContourPass, SmallOffsetCleanupSwitchesOverlapRemovalOff) {
   // A 9x5 bar grows to 19x5 (below 100 square units) at offsets 5 and 0
   // and goes; the rest of the call then runs without overlap removal.
   StateScope scope(5, 1);
-  contour_state.pass_dy = 0;
+  scope.state.pass_dy = 0;
   PassRun r({rect(0, 0, 1000, 1000), rect(2000, 0, 2009, 5)});
-  EXPECT_EQ(r.run(), 0);
+  EXPECT_EQ(r.run(scope.state), 0);
   EXPECT_EQ(r.areas().size(), 1u);
-  EXPECT_EQ(contour_state.overlap_mode, 0);
+  EXPECT_EQ(scope.state.overlap_mode, 0);
 }
 
 TEST(ContourPass, IkRoadUsesHalfTheRoomAsScratch) {
@@ -454,6 +457,7 @@ TEST(ContourPass, IkRoadUsesHalfTheRoomAsScratch) {
     }
     OffsetArrays &a = store.arrays();
     SplitStorage split(8000, cap, 20);
+    a.state = split.work().state = &scope.state;
     std::vector<int16_t> dir(2 + 6 * 20, 0);
     int st = 0;
     fkhik_(a.labels, a.x, a.y, a.count, dir, int(dir.size()), st);
@@ -498,7 +502,7 @@ TEST(ContourPassFinish, SmallContoursAreDroppedBelowTheMinimumArea) {
     Points p;
     p.ring(rect(0, 0, c.w, c.h));
     int count = p.count(), st = -1;
-    dropsmallcontours_(p.labels, p.x, p.y, count, st);
+    dropsmallcontours_(scope.state, p.labels, p.x, p.y, count, st);
     EXPECT_EQ(st, 0);
     EXPECT_EQ(count, c.kept ? 5 : 0) << c.w << "x" << c.h;
   }
@@ -506,7 +510,8 @@ TEST(ContourPassFinish, SmallContoursAreDroppedBelowTheMinimumArea) {
   Points p;
   p.add(12, 0, 0), p.add(13, 10, 0), p.add(13, 10, 10);
   int count = 3, st = 0;
-  dropsmallcontours_(p.labels, p.x, p.y, count, st);
+  StateScope scope(0, 1);
+  dropsmallcontours_(scope.state, p.labels, p.x, p.y, count, st);
   EXPECT_EQ(st, 1);
   EXPECT_EQ(count, 3);
 }
@@ -537,7 +542,7 @@ TEST(ContourPassFinish, CollinearPointsWithinTheTolerance) {
         p.add(13, 0, 0);
     std::vector<int32_t> starts(10);
     int count = p.count(), st = -1;
-    dropcollinear_(count, p.x, p.y, p.labels, starts, 10, st);
+    dropcollinear_(scope.state, count, p.x, p.y, p.labels, starts, 10, st);
     EXPECT_EQ(st, 0);
     EXPECT_EQ(count, c.removed ? 5 : 6) << c.off << " " << c.before;
   }
@@ -547,7 +552,7 @@ TEST(ContourPassFinish, CollinearPointsWithinTheTolerance) {
   p.add(12, 50, 0), p.add(13, 100, 0), p.add(13, 100, 100), p.add(13, 0, 100), p.add(13, 0, 0), p.add(13, 50, 0);
   std::vector<int32_t> starts(10);
   int count = p.count(), st = -1;
-  dropcollinear_(count, p.x, p.y, p.labels, starts, 10, st);
+  dropcollinear_(scope.state, count, p.x, p.y, p.labels, starts, 10, st);
   EXPECT_EQ(count, 5);
   EXPECT_EQ(p.x[size_t(count) - 1], p.x[0]);
   EXPECT_EQ(p.y[size_t(count) - 1], p.y[0]);
@@ -569,7 +574,7 @@ TEST(ContourPassFinish, CollinearRemovalStaysWithinTheToleranceAlongAGentleCurve
   p.add(13, 0, 0), p.add(13, float(arc[0].first), float(arc[0].second));
   std::vector<int32_t> starts(10);
   int count = p.count(), st = -1;
-  dropcollinear_(count, p.x, p.y, p.labels, starts, 10, st);
+  dropcollinear_(scope.state, count, p.x, p.y, p.labels, starts, 10, st);
   EXPECT_EQ(st, 0);
   EXPECT_LT(count, p.count() / 4);
   double worst = 0;

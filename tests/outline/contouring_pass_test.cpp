@@ -22,14 +22,24 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 using Ring = std::vector<std::pair<double, double>>;
 
+// The state of one test's pass.
 struct StateScope {
+  ContourState state;
   StateScope(float d, float sign, int corner_mode = 1, int overlap_mode = 1) {
-    contour_state_defaults_(contour_state, corner_mode, overlap_mode);
-    contour_state.pass_dx = d;
-    contour_state.pass_dy = d;
-    contour_state.pass_sign = sign;
+    contour_state_defaults_(state, corner_mode, overlap_mode);
+    state.pass_dx = d;
+    state.pass_dy = d;
+    state.pass_sign = sign;
   }
-  ~StateScope() { contour_state_defaults_(contour_state, 1, 1); }
+  // The storage's arrays, run with this state.
+  OffsetArrays& on(OffsetStorage& points) {
+    points.arrays().state = &state;
+    return points.arrays();
+  }
+  SplitWork& on(SplitStorage& split) {
+    split.work().state = &state;
+    return split.work();
+  }
 };
 
 // An outline of corner rings in IK form with its directory and work arrays.
@@ -58,9 +68,9 @@ struct Outline {
     ASSERT_EQ(st, 0);
   }
   int contours() const { return (split_pair_read(dir[0], dir[1]) - 2) / 6; }
-  int run() {
+  int run(StateScope& scope) {
     int st = -1;
-    offsetcontoursik_(points.arrays(), split.work(), dir, depths, starts, st);
+    offsetcontoursik_(scope.on(points), scope.on(split), dir, depths, starts, st);
     return st;
   }
   // Rings of the result (closing points dropped).
@@ -113,7 +123,7 @@ TEST(OffsetPass, VanishingContoursAreRemoved) {
   for (const Case& c : cases) {
     StateScope st(c.d, c.sign);
     Outline o(c.rings);
-    ASSERT_EQ(o.run(), 0) << c.what;
+    ASSERT_EQ(o.run(st), 0) << c.what;
     const auto rings = o.rings();
     ASSERT_EQ(int(rings.size()), c.contours) << c.what;
     if (c.contours > 0) EXPECT_NEAR(ringArea(rings[0]), c.area, 1) << c.what;
@@ -133,12 +143,12 @@ TEST(OffsetPass, VanishingContoursAreRemoved) {
 TEST(OffsetPass, CutCornersBelow80UseMitres) {
   StateScope st(50, 1, 0);
   Outline o({square(1000, 1000, 400)});
-  ASSERT_EQ(o.run(), 0);
+  ASSERT_EQ(o.run(st), 0);
   const auto rings = o.rings();
   ASSERT_EQ(rings.size(), 1u);
   EXPECT_EQ(rings[0].size(), 4u);
   EXPECT_NEAR(ringArea(rings[0]), 500.0 * 500, 1);
-  EXPECT_EQ(contour_state.corner_mode, 0);  // restored after the contour
+  EXPECT_EQ(st.state.corner_mode, 0);  // restored after the contour
 }
 
 TEST(OffsetPass, ArcJoinsStepBy30Degrees) {
@@ -153,7 +163,7 @@ TEST(OffsetPass, ArcJoinsStepBy30Degrees) {
     pts.push(13, 1000, 1000);
     pts.push(13, 2000, 2000);
     pts.push(13, 0, 1000);
-    OffsetArrays& a = pts.arrays();
+    OffsetArrays& a = st.on(pts);
     const double t = c.turnDeg * kPi / 180;
     const float cx = float(std::cos(t)), cy = float(std::sin(t));
     const float s = c.turnDeg > 0 ? 1.0f : -1.0f;  // outside of the turn
@@ -179,7 +189,7 @@ TEST(OffsetPass, ConcaveCornerLoopIsCutToOneCrossing) {
     pts.push(13, 1200, 1200);
     pts.push(13, 1200, 1600);
     pts.push(13, 1600, 1200);
-    OffsetArrays& a = pts.arrays();
+    OffsetArrays& a = st.on(pts);
     int i = 2, last = 4, status = -1;
     innercorner_(a, i, last, -1, 0, 0, 1, -1, status);
     ASSERT_EQ(status, 0);
@@ -192,7 +202,7 @@ TEST(OffsetPass, ConcaveCornerLoopIsCutToOneCrossing) {
   }
   StateScope st(30, 1);
   Outline o({l});
-  ASSERT_EQ(o.run(), 0);
+  ASSERT_EQ(o.run(st), 0);
   const auto rings = o.rings();
   ASSERT_EQ(rings.size(), 1u);
   EXPECT_EQ(rings[0].size(), 6u);
@@ -239,9 +249,9 @@ TEST(Cleanup, LoopCuttingKeepsAPinchedPart) {
     OffsetStorage pts(100);
     for (const auto& [l, x, y] : ring) pts.push(int16_t(l), x, y);
     SplitStorage split(400, 100, 20);
-    OffsetArrays& a = pts.arrays();
+    OffsetArrays& a = st.on(pts);
     int last = a.count, status = -1;
-    cutloops_(a, split.work(), 1, 0, 1, last, status);
+    cutloops_(a, st.on(split), 1, 0, 1, last, status);
     ASSERT_EQ(status, 0);
     int frame = 0, wedge = 0;
     for (int i = 1; i < last; ++i) {
@@ -283,12 +293,12 @@ TEST(Cleanup, SharpTurnMarks) {
     // Overlap mode 3: marks cleared, nothing cut.
     StateScope st(30, 1, 1, 3);
     OffsetStorage pts = make(true);
-    OffsetArrays& a = pts.arrays();
+    OffsetArrays& a = st.on(pts);
     SplitStorage split(200, 60, 10);
     marksharpturns_(a, 1, a.count);
     const int before = a.count;
     int last = a.count, status = -1;
-    cutloops_(a, split.work(), 1, 0, 1, last, status);
+    cutloops_(a, st.on(split), 1, 0, 1, last, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(last, before);
     for (int i = 1; i <= a.count; ++i) EXPECT_LT(a.labels[i], 1000) << i;
@@ -353,7 +363,7 @@ TEST(Split, KeepRule) {
     for (const auto& ch : c.chains) all.insert(all.end(), ch.begin(), ch.end());
     loadChain(s.work(), all);
     int status = -1;
-    keeppieces_(s.work(), 1, 0, status);
+    keeppieces_(st.on(s), 1, 0, status);
     EXPECT_EQ(status, 0);
     int starts = 0;
     for (int i = 1; i <= s.work().count; ++i) starts += s.work().labels[i] == 28;
@@ -418,6 +428,7 @@ TEST(Split, FigureEightIsCutOnce) {
   // A bow tie crossing itself at (100, 50): two pieces of opposite turn.
   StateScope st(10, 1);
   SplitStorage s(200, 100, 10);
+  st.on(s);
   loadChain(s.work(), {{28, 0, 0}, {45, 200, 100}, {45, 200, 0}, {45, 0, 100}, {45, 0, 0}});
   s.work().last_crossing = SplitCrossing{};
   int h = 1, l = 5, made = 0, status = -1;
@@ -484,7 +495,7 @@ TEST(OffsetPass, RandomPolygonsReturn) {
     const float d = float(10 + u(rng) * 400);
     StateScope st(d, n % 2 == 0 ? 1.0f : -1.0f, n % 3 == 0 ? 2 : 1);
     Outline o({r});
-    const int status = o.run();
+    const int status = o.run(st);
     EXPECT_TRUE(status == 0 || status == 1 || status == 2) << n;
     ++done;
   }

@@ -124,9 +124,11 @@ int runPass(const std::vector<glyphrings::Ring> &rings, float d, float sign, std
                  st);
   if (st != 0) return 200 + st;
   contourdepthik_(a.labels, a.x, a.y, a.count, dir, int(dir.size()), st);
-  contour_state_defaults_(contour_state, 1, 1);
-  contour_state.pass_dx = contour_state.pass_dy = d;
-  contour_state.pass_sign = sign;
+  ContourState state;
+  contour_state_defaults_(state, 1, 1);
+  state.pass_dx = state.pass_dy = d;
+  state.pass_sign = sign;
+  a.state = split.work().state = &state;
   ContourPass p;
   p.arr = &a;
   p.split = &split.work();
@@ -141,7 +143,6 @@ int runPass(const std::vector<glyphrings::Ring> &rings, float d, float sign, std
   for (size_t k = 0; k < 6; ++k) p.work[k] = work[k];
   p.extent = extent;
   contourpassbe_(p, st);
-  contour_state_defaults_(contour_state, 1, 1);
   out.clear();
   for (int i = 1; i <= a.count; ++i) {
     if (a.labels[i] == 12) out.emplace_back();

@@ -19,14 +19,19 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Sets the pass distances for one test and puts the defaults back after it.
+// The state of one test's pass with its distances.
 struct PassScope {
+  ContourState state;
   PassScope(float dx, float dy, int corner_mode = 1) {
-    contour_state_defaults_(contour_state, corner_mode, 1);
-    contour_state.pass_dx = dx;
-    contour_state.pass_dy = dy;
+    contour_state_defaults_(state, corner_mode, 1);
+    state.pass_dx = dx;
+    state.pass_dy = dy;
   }
-  ~PassScope() { contour_state_defaults_(contour_state, 1, 1); }
+  // The storage's arrays, run with this state.
+  OffsetArrays& on(OffsetStorage& st) {
+    st.arrays().state = &state;
+    return st.arrays();
+  }
 };
 
 // A closed contour from corner points (the start repeated at the end).
@@ -65,7 +70,7 @@ void mitrePass(OffsetArrays& a, int first, int& last, float s) {
     if (!corner) {
       p0x = a.x[i], p0y = a.y[i];
       const int t = i == first ? last : i;
-      offsetpoint_(a.x[i], a.y[i], a.tx[t], a.ty[t], contour_state.pass_dx, contour_state.pass_dy, s);
+      offsetpoint_(a.x[i], a.y[i], a.tx[t], a.ty[t], a.state->pass_dx, a.state->pass_dy, s);
       continue;
     }
     int prev = i == first ? last - 1 : i - 1;
@@ -91,17 +96,18 @@ void mitrePass(OffsetArrays& a, int first, int& last, float s) {
 }
 
 TEST(ContourState, TolerancesAreTheIntersectionRecord) {
-  contour_state_defaults_(contour_state, 1, 3);
-  EXPECT_EQ(&contour_state.pick_tol(), &contour_tolerances.arc_reach);
-  contour_state.cross_eps() = 2e-5f;
+  ContourState state;
+  contour_state_defaults_(state, 1, 3);
+  EXPECT_EQ(&state.pick_tol(), &contour_tolerances.arc_reach);
+  state.cross_eps() = 2e-5f;
   EXPECT_EQ(contour_tolerances.slope, 2e-5f);
-  contour_state_defaults_(contour_state, 1, 1);
+  contour_state_defaults_(state, 1, 1);
   EXPECT_EQ(contour_tolerances.slope, 1e-5f);
   EXPECT_EQ(contour_tolerances.parallel_offset, 0.1f);
   EXPECT_EQ(contour_tolerances.segment_band, 0.1f);
-  EXPECT_EQ(contour_state.min_contour_area, 2000.0f);
-  EXPECT_EQ(contour_state.merge_tol_corner, 2.0f);
-  EXPECT_EQ(contour_state.collinear_tol, 5.0f);
+  EXPECT_EQ(state.min_contour_area, 2000.0f);
+  EXPECT_EQ(state.merge_tol_corner, 2.0f);
+  EXPECT_EQ(state.collinear_tol, 5.0f);
   EXPECT_EQ(ContourDirWord::of(2, ContourDirWord::kDirection), 2 + 6 + 3);
 }
 
@@ -214,7 +220,8 @@ TEST(OffsetArrays, RunTangentsFollowACircle) {
 struct Corner {
   OffsetStorage st{40};
   int i = 2, last = 4;
-  Corner(double ax, double ay, double bx, double by) {
+  Corner(PassScope& p, double ax, double ay, double bx, double by) {
+    p.on(st);
     st.push(12, float(1000 - 800 * ax), float(1000 - 800 * ay));
     st.push(13, 1000, 1000);
     st.push(13, float(1000 + 800 * bx), float(1000 + 800 * by));
@@ -231,7 +238,7 @@ TEST(Mitre, CornerCases) {
   {
     // A reversal: the offset lines are parallel, A and B without a mitre.
     PassScope p(20, 20);
-    Corner k(1, 0, -1, 0);
+    Corner k(p, 1, 0, -1, 0);
     ASSERT_EQ(k.join(1, 0, -1, 0, -1), 0);
     const OffsetArrays& a = k.st.arrays();
     EXPECT_EQ(k.last, 5);
@@ -244,7 +251,7 @@ TEST(Mitre, CornerCases) {
   {
     // A right angle, right turn, outside on the left: the mitre point.
     PassScope p(20, 20);
-    Corner k(1, 0, 0, -1);
+    Corner k(p, 1, 0, 0, -1);
     ASSERT_EQ(k.join(1, 0, 0, -1, 1), 0);
     EXPECT_EQ(k.last, 4);
     EXPECT_NEAR(k.st.arrays().x[2], 1020, 1e-3);
@@ -255,7 +262,7 @@ TEST(Mitre, CornerCases) {
     // beyond the crossing.
     PassScope p(0, 30);
     const float c = float(std::cos(kPi / 3)), d = float(-std::sin(kPi / 3));
-    Corner k(1, 0, c, d);
+    Corner k(p, 1, 0, c, d);
     ASSERT_EQ(k.join(1, 0, c, d, 1), 0);
     EXPECT_EQ(k.last, 4);
     // A = (1000, 1030) on the line y = 1030; B moves by 30 sqrt(0.5) in y.
@@ -268,7 +275,7 @@ TEST(Mitre, CornerCases) {
     const float a = 0.6f, b = 0.8f;
     const double t = std::atan2(0.8, 0.6) + 10 * kPi / 180;
     const float c = float(std::cos(t)), d = float(std::sin(t));
-    Corner k(a, b, c, d);
+    Corner k(p, a, b, c, d);
     double ox = 0, oy = 0, qx = 0, qy = 0;
     offsetD(a, b, 10, 12, -1, ox, oy);
     offsetD(c, d, 10, 12, -1, qx, qy);
@@ -286,7 +293,7 @@ TEST(Mitre, CornerCases) {
 TEST(Mitre, CornerModeTwoBevelsOnlyBeyond135Degrees) {
   {
     PassScope p(20, 20, 2);
-    Corner k(1, 0, 0, -1);
+    Corner k(p, 1, 0, 0, -1);
     ASSERT_EQ(k.join(1, 0, 0, -1, 1), 0);
     EXPECT_EQ(k.last, 4);
   }
@@ -294,7 +301,7 @@ TEST(Mitre, CornerModeTwoBevelsOnlyBeyond135Degrees) {
     PassScope p(20, 20, 2);
     const double t = 150 * kPi / 180;
     const float c = float(std::cos(t)), d = float(-std::sin(t));
-    Corner k(1, 0, c, d);
+    Corner k(p, 1, 0, c, d);
     ASSERT_EQ(k.join(1, 0, c, d, 1), 0);
     const OffsetArrays& a = k.st.arrays();
     EXPECT_EQ(k.last, 5);
@@ -360,7 +367,7 @@ TEST(Mitre, AnalyticCornersMeetAtTheOffsetLines) {
     st.push(13, float(px + 3000 * c), float(py + 3000 * d));
     st.push(13, st.arrays().x[1], st.arrays().y[1]);
     int i = 2, last = 4, status = -1;
-    mitrejoin_(st.arrays(), i, a, b, c, d, 1, last, s, status);
+    mitrejoin_(p.on(st), i, a, b, c, d, 1, last, s, status);
     ASSERT_EQ(status, 0);
     const OffsetArrays& arr = st.arrays();
     ++checked;
@@ -590,7 +597,7 @@ TEST(Mitre, TrimmedPointsLieOnTheOffsetPieces) {
   for (const Case& c : cases) {
     PassScope p(c.dx, c.dy);
     OffsetStorage st = polygon(c.pts, 400);
-    OffsetArrays& a = st.arrays();
+    OffsetArrays& a = p.on(st);
     int last = a.count;
     mitrePass(a, 1, last, 1);
     for (int k = 1; k <= last; ++k)
@@ -627,7 +634,7 @@ TEST(Mitre, TrimmingGivesUpWithinItsTries) {
   PassScope p(10, 40);
   // A line far from every piece: no crossing, nothing changed.
   OffsetStorage st = polygon({{0, 0}, {0, 100}, {5, 100}, {10, 100}, {15, 100}, {100, 0}}, 40);
-  OffsetArrays& a = st.arrays();
+  OffsetArrays& a = p.on(st);
   std::vector<float> before(a.x.data(), a.x.data() + a.count);
   int i = 4, last = a.count, status = 0;
   trimincoming_(a, i, 1, last, 5000, 5000, 5010, 5000, 1, 1, 0, status);
