@@ -1,9 +1,13 @@
 // The application and test environment every glyph editor tool test shares.
 #include "tests/app/chartools_fixture.h"
 
-namespace chartools_test {
+chartools_test::ToolsApp* chartools_test::app = nullptr;
 
-ToolsApp* app = nullptr;
+// The environment lives in a namespace of its own, as the other files of
+// the target keep their helpers, so that it can share their unity batch.
+namespace chartools_fixture {
+
+using namespace chartools_test;
 
 namespace {
 
@@ -23,4 +27,4 @@ auto* const env = ::testing::AddGlobalTestEnvironment(new ToolsEnv);
 
 }  // namespace
 
-}  // namespace chartools_test
+}  // namespace chartools_fixture

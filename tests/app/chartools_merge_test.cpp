@@ -3,7 +3,9 @@
 // close question, checked against fontTools and the PDF tools.
 #include "tests/app/chartools_fixture.h"
 
-namespace chartools_test {
+namespace chartools_merge_test {
+
+using namespace chartools_test;
 
 // ---- the merge tool -------------------------------------------------------------------------
 
@@ -565,4 +567,4 @@ TEST_F(Review, CloseQuestionFollowsTheSnapshotsAndTheScriptedAnswers) {
   EXPECT_TRUE(window->fileNodes().isEmpty());
 }
 
-}  // namespace chartools_test
+}  // namespace chartools_merge_test

@@ -3,7 +3,9 @@
 // fontTools on the saved fonts.
 #include "tests/app/chartools_fixture.h"
 
-namespace chartools_test {
+namespace chartools_select_test {
+
+using namespace chartools_test;
 
 TEST_F(GlyphTools, SelectionGesturesAndTheQuickModeDrag) {
   QVYRffFile* file = open("DejaVuSans.ttf");
@@ -307,4 +309,4 @@ print('sine', worst)
   EXPECT_EQ(item->outline()->pointCount(), count);
 }
 
-}  // namespace chartools_test
+}  // namespace chartools_select_test

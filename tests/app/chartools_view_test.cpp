@@ -3,7 +3,9 @@
 // magnifier and the point list dock.
 #include "tests/app/chartools_fixture.h"
 
-namespace chartools_test {
+namespace chartools_view_test {
+
+using namespace chartools_test;
 
 namespace {
 
@@ -463,4 +465,4 @@ TEST_F(GlyphTools, PointListDockFollowsTheGlyphAndShowsNoNode) {
   delete tool;
 }
 
-}  // namespace chartools_test
+}  // namespace chartools_view_test

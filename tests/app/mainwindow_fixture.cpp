@@ -1,9 +1,13 @@
 // The application and test environment every main window test shares.
 #include "tests/app/mainwindow_fixture.h"
 
-namespace mainwindow_test {
+mainwindow_test::ToolsApp* mainwindow_test::app = nullptr;
 
-ToolsApp* app = nullptr;
+// The environment lives in a namespace of its own, as the other files of
+// the target keep their helpers, so that it can share their unity batch.
+namespace mainwindow_fixture {
+
+using namespace mainwindow_test;
 
 namespace {
 
@@ -22,4 +26,4 @@ auto* const env = ::testing::AddGlobalTestEnvironment(new ToolsEnv);
 
 }  // namespace
 
-}  // namespace mainwindow_test
+}  // namespace mainwindow_fixture

@@ -2,7 +2,9 @@
 // edits, applying and saving, the open files, and the selector's widgets.
 #include "tests/app/mainwindow_fixture.h"
 
-namespace mainwindow_test {
+namespace mainwindow_glyphcopy_test {
+
+using namespace mainwindow_test;
 
 // ---- the glyph copy tool
 
@@ -304,4 +306,4 @@ TEST_F(MainWindow, CharSelectorKeepsItsWidgetsInStep) {
   EXPECT_EQ(f.scroll->maximum(), otfNumGlyphs(now) - 1);
 }
 
-}  // namespace mainwindow_test
+}  // namespace mainwindow_glyphcopy_test

@@ -3,7 +3,9 @@
 // saving its edits and exporting the glyph.
 #include "tests/app/mainwindow_fixture.h"
 
-namespace mainwindow_test {
+namespace mainwindow_glypheditor_test {
+
+using namespace mainwindow_test;
 
 namespace {
 
@@ -242,4 +244,4 @@ TEST_F(MainWindow, GlyphEditorFileMenuExportsTheGlyph) {
   delete editor;
 }
 
-}  // namespace mainwindow_test
+}  // namespace mainwindow_glypheditor_test

@@ -2,7 +2,9 @@
 // panels and steps, and the saved metrics and hints read back with fontTools.
 #include "tests/glypheditor/tools/outlinetools_fixture.h"
 
-namespace outlinetools_test {
+namespace outlinetools_metrics_test {
+
+using namespace outlinetools_test;
 
 namespace {
 
@@ -195,4 +197,4 @@ TEST(HintingTool, ButtonsStepsAndTheSavedHints) {
   }
 }
 
-}  // namespace outlinetools_test
+}  // namespace outlinetools_metrics_test

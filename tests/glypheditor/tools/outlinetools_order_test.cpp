@@ -2,7 +2,9 @@
 // editor window: their modes and moves, saved and read back with fontTools.
 #include "tests/glypheditor/tools/outlinetools_fixture.h"
 
-namespace outlinetools_test {
+namespace outlinetools_order_test {
+
+using namespace outlinetools_test;
 
 namespace {
 
@@ -206,4 +208,4 @@ TEST(ContourSequenceTool, ClickMode) {
   EXPECT_EQ(space.undoCount(), 0);
 }
 
-}  // namespace outlinetools_test
+}  // namespace outlinetools_order_test
