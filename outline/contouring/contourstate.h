@@ -25,6 +25,10 @@ struct RetractedHandles {
   bool append(float px, float py);
 };
 
+// How far the assembly's curves may stray from the offset points they are
+// fitted through, in working units.
+constexpr float kAssemblyTolerance = 25.0f;
+
 // The state of one contouring call, which its passes read and set.
 struct ContourState {
   float pass_dx = 0;     // x offset distance of the current pass, never negative

@@ -428,7 +428,7 @@ int assembleResult(const RetractedHandles &retracted, Outline &total, Grouping &
   AssemblyWork aw(size_t(total.n));
   ContourResult res;
   res.capacity = g.room.points;
-  st = contourassemble_(in, aw, m, 25.0f, res, 0);
+  st = contourassemble_(in, aw, m, kAssemblyTolerance, res, 0);
   if (st != 0) return st;
   for (int i = 0; i < res.count; ++i) result.push(res.labels[size_t(i)], res.x[size_t(i)], res.y[size_t(i)]);
   if (keep)

@@ -414,15 +414,22 @@ void mitrejoin_(OffsetArrays& arr, int& i, const float& a, const float& b, const
   // offset points are tangent points, where the curve's offset runs into
   // the arm (as curve points the arm bowed off its line by up to ten
   // units beside a curve that bends near its end, and left a pocket in a
-  // counter the growth closes). A shrinking contour's arms are drawn with
-  // the curve beside them, but not where they reach more than four offsets
-  // out (a notch sharper than about 28 degrees): the spline through the
-  // far mitre point and the curve's first points bows off the arm by tens
-  // of units there, and at a crack a few degrees wide the two arms of its
-  // spike, tens of offsets long, crossed each other.
+  // counter the growth closes). So are a shrinking contour's at a notch
+  // blunter than 135 degrees (drawn with the curve, the arm of a loop's
+  // right-angled notch bowed with the curve's offset, a few units in
+  // radius, and tilted the remnant's side by 3 degrees) and where they
+  // reach more than four offsets out (a notch sharper than about 28
+  // degrees): the spline through the far mitre point and the curve's first
+  // points bows off the arm by tens of units there, and at a crack a few
+  // degrees wide the two arms of its spike, tens of offsets long, crossed
+  // each other. Between the two, the arms are drawn with the curve beside
+  // them: there the arm meets the offset of a curve that bends tightly
+  // beside the notch (a hamza's), and straight, the loop cut where they
+  // cross split the stroke beyond it off as a piece of its own.
   const float arm_reach = std::max(std::hypot(xx - ax, xy - ay), std::hypot(xx - bx, xy - by));
   const bool long_arms = arm_reach > 4 * std::max(arr.state->pass_dx, arr.state->pass_dy);
-  const int16_t arm = arr.state->pass_grows || long_arms ? kTangent : kCurve;
+  const bool blunt = a * c + b * d >= -0.7071f;
+  const int16_t arm = arr.state->pass_grows || long_arms || blunt ? kTangent : kCurve;
   if (ctrIsControl(arr.labels[prev])) {
     arr.labels[i == first ? last : i] = arm;
     arr.x[i] = ax, arr.y[i] = ay;

@@ -168,7 +168,47 @@ bool passMitrePastItsArms(const PassRing& r, int at, float reach, float a, float
 // it, its offset point fell units behind the curve's last ones where the
 // curve bends tightly (a line leaving a CJK comma's head at 5.7 degrees
 // to its bowl), and the offset curve turned back on itself into the line.
-void passKinkedTangentsAreCorners(OffsetArrays& arr, const int& first, const int& last) {
+// The same holds for a curve point where two curves of the cubic outline
+// meet at an angle the conversion to curve points smooths over (a join
+// turning by less than 10 degrees): taken as smooth, the spline through
+// the points beside it bends round the kink and bows off both curves
+// (the left side of a wheelchair symbol's head, where its long neck curve
+// meets the head 6 degrees off, came out 5 units wide of the curve, 8 % of
+// the remnant the head leaves at -60 per 1000 em).
+void passKinkedCurvesAreCorners(OffsetArrays& arr, const int& first, const int& last, std::vector<int16_t>& kinks) {
+  kinks.assign(size_t(std::max(0, last - first)), 0);
+  for (int i = first; i < last; ++i) {
+    const int k = i == first ? last : i;
+    if (!passIsControl(arr.labels[k], true)) continue;
+    int prev = i == first ? last - 1 : i - 1;
+    if (prev == first) prev = last;
+    if (!passIsControl(arr.labels[prev], true) || !passIsControl(arr.labels[i + 1], true)) continue;
+    // The chord between the neighbours picks the join at this place that
+    // runs the contour's way.
+    float lx = 0, ly = 0, len = 0;
+    unit_vector_(arr.x[prev], arr.y[prev], arr.x[i + 1], arr.y[i + 1], len, lx, ly);
+    if (!(len > 0)) continue;
+    const CornerTangent* t = cornertangents_find_(arr.x[i], arr.y[i], lx, ly, lx, ly);
+    if (!t || (t->inx == 0 && t->iny == 0) || (t->outx == 0 && t->outy == 0)) continue;
+    if (t->inx * t->outx + t->iny * t->outy <= 0) continue;
+    const float kink = std::fabs(t->inx * t->outy - t->iny * t->outx);
+    if (kink <= kStraightBackSine) continue;
+    // Smoothed, the spline leaves the point along the mean of the two
+    // tangents, half the kink off each curve's own, and strays from the
+    // curve by up to 2/27 of its span times that angle. Within the
+    // assembly's tolerance the kink stays smooth: a corner leaves the curves
+    // beside it to end tangents estimated from their own points, a few
+    // degrees off on a short curve (the shrunk petal tips of a flower
+    // symbol grew by a quarter where a 3.6 degree kink was made a corner).
+    const float span = std::max(std::hypot(arr.x[i] - arr.x[prev], arr.y[i] - arr.y[prev]),
+                                std::hypot(arr.x[i + 1] - arr.x[i], arr.y[i + 1] - arr.y[i]));
+    if (2.0f / 27.0f * span * kink > kAssemblyTolerance)
+      kinks[size_t(i - first)] = arr.labels[k], arr.labels[k] = kCorner;
+  }
+}
+
+void passKinkedTangentsAreCorners(OffsetArrays& arr, const int& first, const int& last, std::vector<int16_t>& kinks) {
+  passKinkedCurvesAreCorners(arr, first, last, kinks);
   for (int i = first; i < last; ++i) {
     const int k = i == first ? last : i;
     if (arr.labels[k] != kTangent) continue;
@@ -191,6 +231,45 @@ void passKinkedTangentsAreCorners(OffsetArrays& arr, const int& first, const int
   }
 }
 
+// A kink made a corner leaves the curves on either side to end tangents
+// estimated from their own points alone: where a curve turns much over its
+// first span (a stroke's long side that runs into its rounded foot), the
+// estimate is farther off the curve's own tangent than the smoothed join
+// is, and the cut between the stroke's sides went astray (a tapering
+// stroke of a warning sign, shrunk, was lost). Such a kink stays smooth:
+// it is a corner where the estimates, weighed by their spans, come closer
+// than half the kink. True when a label went back.
+bool passKeepKinksWhoseEndsFit(OffsetArrays& arr, const int& first, const int& last,
+                               const std::vector<int16_t>& kinks) {
+  bool changed = false;
+  for (int i = first; i < last; ++i) {
+    const size_t at = size_t(i - first);
+    if (at >= kinks.size() || kinks[at] == 0) continue;
+    int prev = i == first ? last - 1 : i - 1;
+    if (prev == first) prev = last;
+    if (prev < 2) continue;
+    float a = arr.aux[prev - 1], b = arr.aux[prev], c = arr.tx[i], d = arr.ty[i];
+    float ta = a, tb = b, tc = c, td = d;
+    if (!passCurveTangents(arr, i, prev, ta, tb, tc, td)) continue;
+    // The sine of an estimate's angle from the curve's tangent (1 beyond a
+    // right angle).
+    auto off = [](float ux, float uy, float vx, float vy) {
+      const float l = std::hypot(ux, uy) * std::hypot(vx, vy);
+      if (!(l > 0) || ux * vx + uy * vy <= 0) return 1.0f;
+      return std::fabs(ux * vy - uy * vx) / l;
+    };
+    const float spanIn = std::hypot(arr.x[i] - arr.x[prev], arr.y[i] - arr.y[prev]);
+    const float spanOut = std::hypot(arr.x[i + 1] - arr.x[i], arr.y[i + 1] - arr.y[i]);
+    const float kink = std::fabs(ta * td - tb * tc);
+    const float cornered = std::max(spanIn * off(a, b, ta, tb), spanOut * off(c, d, tc, td));
+    const float smoothed = std::max(spanIn, spanOut) * kink / 2;
+    if (cornered < smoothed) continue;
+    arr.labels[i == first ? last : i] = kinks[at];
+    changed = true;
+  }
+  return changed;
+}
+
 // Restores the pass's corner mode however the contour ends.
 struct CornerModeScope {
   ContourState& state;
@@ -204,27 +283,39 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
   status = 0;
   if (last < first) return;
   CornerModeScope mode(*arr.state);
-  if (cubic) passKinkedTangentsAreCorners(arr, first, last);
+  // The kinks between curves made corners, by their place in `source`
+  // (their labels as they were, 0 elsewhere).
+  std::vector<int16_t> kinks;
+  if (cubic) passKinkedTangentsAreCorners(arr, first, last, kinks);
   if (arr.state->corner_mode == 0 && (arr.state->pass_dx < 80 || arr.state->pass_dy < 80)) arr.state->corner_mode = 1;
+  const int n = last - first + 1;
   if (cubic) {
     // Tangents on a copy of the labels in which retracted points count as
     // ordinary control points.
     std::vector<int16_t> copy;
-    try {
-      copy.assign(arr.labels.data(), arr.labels.data() + arr.count);
-      copy.push_back(0);
-    } catch (const std::bad_alloc&) {
+    auto tangents = [&] {
+      try {
+        copy.assign(arr.labels.data(), arr.labels.data() + arr.count);
+        copy.push_back(0);
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+      IkArray<int16_t> view(copy);
+      unretract_(arr.count, view);
+      runtangents_(n, IkArray<const int16_t>(view).tail(first), arr.x.tail(first), arr.y.tail(first),
+                   arr.tx.tail(first), arr.ty.tail(first), arr.aux.tail(first), arr.chord_len.tail(first),
+                   arr.chord_x.tail(first), arr.chord_y.tail(first));
+      return true;
+    };
+    if (!tangents()) {
       status = 1;
       return;
     }
-    IkArray<int16_t> view(copy);
-    unretract_(arr.count, view);
-    const int n = last - first + 1;
-    runtangents_(n, IkArray<const int16_t>(view).tail(first), arr.x.tail(first), arr.y.tail(first),
-                 arr.tx.tail(first), arr.ty.tail(first), arr.aux.tail(first), arr.chord_len.tail(first),
-                 arr.chord_x.tail(first), arr.chord_y.tail(first));
+    if (passKeepKinksWhoseEndsFit(arr, first, last, kinks) && !tangents()) {
+      status = 1;
+      return;
+    }
   } else {
-    const int n = last - first + 1;
     runtangents_(n, IkArray<const int16_t>(arr.labels).tail(first), arr.x.tail(first), arr.y.tail(first),
                  arr.tx.tail(first), arr.ty.tail(first), arr.aux.tail(first), arr.chord_len.tail(first),
                  arr.chord_x.tail(first), arr.chord_y.tail(first));
@@ -262,6 +353,26 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
       unit_vector_(arr.x[i], arr.y[i], arr.x[i + 1], arr.y[i + 1], len, c, d);
     }
     const int at = i - (last - last0) - first;  // the corner in `source`
+    // A kink between two curves is offset to the one point as far as the
+    // offset from both curves' end tangents: where the offset lines cross
+    // (turning towards the side offset to) or the tip of their mitre
+    // (turning away), a fraction of a unit from either offset point. No
+    // inner corner a few degrees wide is left to the loop cutting, whose
+    // crossing of two offsets that part so slowly is ill-conditioned, and
+    // no mitre arms a fraction of a unit long are drawn.
+    if (at >= 0 && size_t(at) < kinks.size() && kinks[size_t(at)] != 0 && dx == dy) {
+      float ra = a, rb = b, rc = c, rd = d;
+      passCurveTangents(arr, i, prev, ra, rb, rc, rd);
+      const float n1x = -s * rb, n1y = s * ra, n2x = -s * rd, n2y = s * rc;
+      const float denom = 1 + n1x * n2x + n1y * n2y;
+      if (denom > 1) {
+        p0x = arr.x[i], p0y = arr.y[i];
+        arr.x[i] += dx * (n1x + n2x) / denom;
+        arr.y[i] += dx * (n1y + n2y) / denom;
+        if (i == first) arr.x[last] = arr.x[i], arr.y[last] = arr.y[i];
+        continue;
+      }
+    }
     // A sharp corner of a cubic outline is joined with its curves' own end
     // tangents; not where the outline nearly turns back on itself by
     // either, where the mitre reaches tens of offsets out either way. A

@@ -126,6 +126,26 @@ TEST(OutlineOpsFonts, KinkWhereABowlRunsIntoALineIsACorner) {
   expectAgreement(fixtureFont(), {"kinkedtail"}, {"-20", "-60", "20", "60"});
 }
 
+// A round head on a neck whose long left curve meets the head's curve 6
+// degrees off its tangent (a wheelchair symbol's head), shrunk to a small
+// remnant: joined smoothly, the spline through the kink bent round it over
+// the neck's long last span, and the remnant's side stood 5 units off the
+// curve's offset (8 % of its area at -60 per 1000 em). A kink whose
+// smoothing strays past the curves' accuracy is a corner.
+TEST(OutlineOpsFonts, KinkBetweenTwoCurvesIsACorner) {
+  expectAgreement(fixtureFont(), {"kinkedneck"}, {"-20", "-60", "20", "60"});
+}
+
+// A round loop at a stem's foot, its curve running into a right-angled
+// notch where the stem leaves it (a Lao letter's loop), shrunk: the mitre
+// of the notch reaches into the loop, and its arm beside the curve, drawn
+// as a curve point, bowed with the curve's offset of a radius of a few
+// units and tilted the remnant's side by 3 degrees (5 % of its area at -60
+// per 1000 em). The arms of a notch blunter than 135 degrees are straight.
+TEST(OutlineOpsFonts, MitreArmsOfABluntNotchAreStraightWhenShrinking) {
+  expectAgreement(fixtureFont(), {"notchedloop"}, {"-20", "-60", "20", "60"});
+}
+
 // A negative circled letter: a disc with cut-outs, a counter of the letter
 // and a piece inside another cut-out drawn the way of the cut-outs, so that
 // the non-zero fill keeps them. The engine took them for counters of

@@ -412,6 +412,10 @@ namespace {
 //                the letter's counter and the inner piece of a second
 //                cut-out drawn the way of the cut-outs (filled non-zero),
 //                the piece meeting its cut-out at a corner
+//   kinkedneck   a round head on a neck whose left side, a long curve,
+//                meets the head's curve 6 degrees off its tangent
+//   notchedloop  a stem with a round loop at its foot, the loop's curve
+//                ending in a right-angled notch where the stem leaves it
 const std::string kFixtures = R"(
 import sys, math
 from fontTools.fontBuilder import FontBuilder
@@ -493,7 +497,16 @@ def negcircled(pen):
     poly(pen, [(300, 250), (300, 550), (400, 550), (400, 250)])
     poly(pen, [(550, 250), (550, 550), (700, 550), (700, 250)])
     poly(pen, [(550, 250), (600, 450), (650, 450), (650, 300)])
-shapes = [mitrecurves, comb, swash, cutouts, eight, barredbowl, circled, hook, crackspike, kinkedtail, negcircled]
+def kinkedneck(pen):
+    pen.moveTo((333, 748)); pen.qCurveTo((410, 748), (410, 677)); pen.qCurveTo((409, 596), (345, 595))
+    pen.lineTo((357, 480)); pen.lineTo((357, 280)); pen.lineTo((305, 280))
+    pen.qCurveTo((299, 280), (256, 682)); pen.qCurveTo((256, 748), (333, 748)); pen.closePath()
+def notchedloop(pen):
+    pen.moveTo((201.5, 560)); pen.lineTo((293.5, 560)); pen.lineTo((293.5, -14.5)); pen.lineTo((131, -14.5))
+    pen.qCurveTo((32, -14.5), (32, 63.5)); pen.qCurveTo((32, 138.5), (110, 138.5)); pen.qCurveTo((182, 138.5), (181, 77))
+    pen.qCurveTo((201.5, 77), (201.5, 146.5)); pen.closePath()
+shapes = [mitrecurves, comb, swash, cutouts, eight, barredbowl, circled, hook, crackspike, kinkedtail, negcircled,
+          kinkedneck, notchedloop]
 names = ['.notdef'] + [f.__name__ for f in shapes]
 strings = {'.notdef': T2CharStringPen(600, None).getCharString()}
 for f in shapes:
