@@ -486,6 +486,50 @@ void passDropSpurs(OffsetArrays& arr, const int& first, int& last) {
   }
 }
 
+// A curve that leaves a corner back along the way it came and turns round
+// within a hair of it (a CJK stroke's head whose last curve starts with a
+// control a unit behind its point, running back for a twenty-fifth of a
+// unit) gives the corner an end tangent that holds for nothing: offset
+// along it, the corner's outgoing offset point and the curve's first ones
+// swept round the far side of the corner and left a pocket in the grown
+// head, 85 units wide. The curve's points nearer the corner than a fortieth
+// of the offset, where the curve beyond them runs away from them, go: the
+// curve leaves the corner the way it runs. At least one curve point stays.
+void passDropHooks(OffsetArrays& arr, const int& first, int& last) {
+  const float reach = arr.state->touch_reach();
+  if (!(reach > 0)) return;
+  auto near = [&](int j, int c) { return std::hypot(arr.x[j] - arr.x[c], arr.y[j] - arr.y[c]) < reach; };
+  for (int c = first; c < last; ++c) {
+    const int16_t lc = c == first ? arr.labels[last] : arr.labels[c];
+    if (lc != kCorner) continue;
+    for (int step : {1, -1}) {
+      // The curve points next to the corner on this side, up to the first
+      // beyond reach.
+      auto at = [&](int k) {
+        int j = c + step * k;
+        if (j >= last) j = first + (j - last);
+        if (j < first) j = last - (first - j);
+        return j;
+      };
+      int k = 1;
+      while (k < last - first && arr.labels[at(k)] == kCurve && near(at(k), c)) ++k;
+      const int beyond = at(k);
+      if (k == 1 || arr.labels[beyond] != kCurve || beyond == c) continue;
+      const float hx = arr.x[at(1)] - arr.x[c], hy = arr.y[at(1)] - arr.y[c];
+      const float bx = arr.x[beyond] - arr.x[c], by = arr.y[beyond] - arr.y[c];
+      if (hx * bx + hy * by >= 0) continue;
+      // The hook's points, k - 1 of them, in a row of the arrays (not
+      // across the contour's start).
+      const int lo = step > 0 ? c + 1 : c - (k - 1), hi = step > 0 ? c + (k - 1) : c - 1;
+      if (lo <= first || hi >= last) continue;
+      removerun_(lo - 1, hi - lo + 1, arr);
+      last -= hi - lo + 1;
+      if (step < 0) c -= hi - lo + 1;
+    }
+  }
+  arr.x[last] = arr.x[first], arr.y[last] = arr.y[first];
+}
+
 void passOffsetContours(OffsetArrays& arr, SplitWork& work, IkArray<int16_t> dir, IkArray<const int16_t> depths,
                         IkArray<int32_t> starts, bool cubic, int& status) {
   status = 0;
@@ -512,6 +556,7 @@ void passOffsetContours(OffsetArrays& arr, SplitWork& work, IkArray<int16_t> dir
       }
     }
     passDropSpurs(arr, first, last);
+    if (cubic) passDropHooks(arr, first, last);
     float orientation = 1;
     contour_orientation_(arr.labels, arr.x, arr.y, first, last, orientation, st);
     work.source_x.assign(arr.x.data() + first - 1, arr.x.data() + last);

@@ -170,6 +170,21 @@ TEST(OutlineOpsFonts, StraightEdgeBetweenTightCurvesStaysStraightGrown) {
   expectAgreement(ming, {"uni7826", "uni799C", "uni58D4"}, {"20"});
 }
 
+// A CJK stroke's head whose last curve leaves the head's top corner back
+// along the way it came (its control a unit behind the corner) and turns
+// round within a twenty-fifth of a unit, grown: offset along that end
+// tangent, the corner's outgoing offset point and the curve's first ones
+// swept round the corner's far side into the stroke and left a pocket in
+// the grown head, which the offset check withheld (a fifth of the withheld
+// glyphs of a Ming face at +20 per 1000 em). The curve leaves the corner
+// the way it runs. (shapely's buffer mitres the corner along the hook's
+// tangent, which holds for a twenty-fifth of a unit: at +60 its mitre,
+// bevelled past 2.6 offsets, stands 8 units above the one the stroke's
+// edges give, 1.7 % of the area; at +20 the two agree.)
+TEST(OutlineOpsFonts, HookAHairLongAtACornerIsNotFollowed) {
+  expectAgreement(quadFixtureFont(), {"hookedhead"}, {"20", "-20", "-60"}, 2.6);
+}
+
 // A square with two cut-outs that overlap (a bar and a round hole), alone
 // and offset: filled non-zero, where the cut-outs overlap is filled, and
 // the engine took a shape's holes to lie apart (the round hole was filled,

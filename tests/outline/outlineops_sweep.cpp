@@ -529,6 +529,9 @@ print('built')
 //                end tangent, a rounded tail on the right
 //   tailedbar    the same stroke, its top edge running into the tail's
 //                first curve 8 degrees off that curve's tangent
+//   hookedhead   a horizontal stroke whose head's last curve leaves its
+//                top corner back along the way it came, a unit's control
+//                behind it, and turns round within a twenty-fifth of a unit
 const std::string kQuadFixtures = R"(
 import sys
 from fontTools.fontBuilder import FontBuilder
@@ -546,7 +549,12 @@ def bar(head, tail):
     return draw
 headedbar = bar((136, 368), (824, 367))
 tailedbar = bar((133, 367), (826, 369))
-shapes = [('headedbar', headedbar), ('tailedbar', tailedbar)]
+def hookedhead(pen):
+    pen.moveTo((833, 741)); pen.lineTo((543, 741)); pen.qCurveTo((504, 740), (471, 733))
+    pen.qCurveTo((466, 732), (460, 738), (458, 748), (448, 764), (440, 770)); pen.lineTo((439, 771))
+    pen.qCurveTo((434, 778), (437, 781)); pen.qCurveTo((438, 782), (439, 783))
+    pen.qCurveTo((438, 783), (486, 772), (532, 772)); pen.lineTo((833, 772)); pen.closePath()
+shapes = [('headedbar', headedbar), ('tailedbar', tailedbar), ('hookedhead', hookedhead)]
 names = ['.notdef'] + [n for n, f in shapes]
 glyphs = {'.notdef': TTGlyphPen(None).glyph()}
 for n, f in shapes:
