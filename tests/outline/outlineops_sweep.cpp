@@ -412,6 +412,10 @@ namespace {
 //                the letter's counter and the inner piece of a second
 //                cut-out drawn the way of the cut-outs (filled non-zero),
 //                the piece meeting its cut-out at a corner
+//   framedcross  an ornamented circled letter: a disc in a square frame,
+//                cut out with a letter and a row of small holes, and a
+//                hole across the disc's edge reaching into the empty ring
+//                around it (the part beyond the edge is filled non-zero)
 const std::string kFixtures = R"(
 import sys, math
 from fontTools.fontBuilder import FontBuilder
@@ -493,7 +497,15 @@ def negcircled(pen):
     poly(pen, [(300, 250), (300, 550), (400, 550), (400, 250)])
     poly(pen, [(550, 250), (550, 550), (700, 550), (700, 250)])
     poly(pen, [(550, 250), (600, 450), (650, 450), (650, 300)])
-shapes = [mitrecurves, comb, swash, cutouts, eight, barredbowl, circled, hook, crackspike, kinkedtail, negcircled]
+def framedcross(pen):
+    poly(pen, [(0, 0), (1000, 0), (1000, 1000), (0, 1000)])
+    poly(pen, [(40, 40), (40, 960), (960, 960), (960, 40)])
+    ellipse(pen, 500, 500, 420, 420)
+    poly(pen, [(470, 880), (470, 940), (530, 940), (530, 880)])
+    poly(pen, [(300, 250), (380, 250), (500, 600), (620, 250), (700, 250), (540, 700), (460, 700)])
+    for k in range(6): ellipse(pen, 250 + 100 * k, 800 - 20 * abs(k - 2.5), 25, 25, clockwise=True)
+shapes = [mitrecurves, comb, swash, cutouts, eight, barredbowl, circled, hook, crackspike, kinkedtail, negcircled,
+          framedcross]
 names = ['.notdef'] + [f.__name__ for f in shapes]
 strings = {'.notdef': T2CharStringPen(600, None).getCharString()}
 for f in shapes:
