@@ -244,20 +244,18 @@ struct CutOutNesting {
   size_t size() const { return rs.size(); }
 };
 
-// The nesting of the outline's contours; false where the outline is left
-// to the engine as it is (fewer than three contours or more than 200, or
-// more than 12,000 chords: the nesting tests take time with the square of
-// the outline's chords).
+// The nesting of the outline's contours; false where there is nothing to
+// rewrite (a single contour) or more contours than the engine takes (it
+// refuses those itself). Every outline the engine takes is nested, however
+// many chords it has: left to the engine as they are, overlapping cut-outs
+// and cut-outs across their shapes come back filled.
 bool cutOutNestingOf(const Points& marked, CutOutNesting& nest, Form form) {
   nest.rs = contourRanges(marked);
   const size_t n = nest.rs.size();
-  if (n < 3 || n > 200) return false;
+  if (n < 2 || n > size_t(kBoolMaxInputContours)) return false;
   nest.lines = polylinesOf(marked, form);
   const std::vector<Polyline>& lines = nest.lines;
   if (lines.size() != n) return false;
-  size_t chords = 0;
-  for (const auto& l : lines) chords += l.size();
-  if (chords > 12000) return false;
   std::vector<double>& area = nest.area;
   area.assign(n, 0);
   for (size_t k = 0; k < n; ++k) area[k] = polylineArea(lines[k]);
@@ -492,6 +490,108 @@ void emptyGroundShapesTurned(Points& marked, CutOutNesting& nest) {
   }
 }
 
+// The signed area of a result's contours together (its holes count
+// against it when they run the other way).
+double resultArea(const Points& p, Form form) {
+  double a = 0;
+  for (const Polyline& l : polylinesOf(p, form)) a += polylineArea(l);
+  return a;
+}
+
+// Cut-outs that cross the outline of the shape they cut, in empty ground (a
+// hole of an ornamented disc reaching past the disc's edge into the empty
+// ring around it). Filled non-zero, the part of such a cut-out inside its
+// shape is empty and the part outside it is filled (it is covered once, by
+// the cut-out alone); the engine takes a contour crossing another for a
+// shape of its own and fills all of it, and a contour that runs against
+// the ground it lies in for the whole plane outside it. Each such shape is
+// replaced by the shape less its crossing cut-outs, and each cut-out by its
+// part outside the shape, as shapes: the same fill, of contours that do not
+// cross. A cut-out counts when it crosses that shape alone, holds no
+// contour, is the smaller, and lies in empty ground (as many of its holders
+// run each way): all the other contours there cancel out, and the fill is
+// where one of the two lies and not the other, whichever of them is called
+// the cut-out.
+// Where the engine fails on them, or gives a part larger than the contour
+// it came from (it took the two as nested), the shape and its cut-outs are
+// left as they are. True when anything changed.
+bool cutOutsAcrossTheirShapes(Points& marked, const CutOutNesting& nest, Form form) {
+  const size_t n = nest.size(), none = nest.none;
+  auto ground = [&](size_t c) {
+    int w = 0;
+    for (size_t d = 0; d < n; ++d)
+      if (nest.holds[d][c]) w += nest.area[d] > 0 ? 1 : -1;
+    return w;
+  };
+  auto crosses = [&](size_t a, size_t b) {
+    return nest.lines[a].size() >= 3 && nest.lines[b].size() >= 3 && boxesMeet(nest.box[a], nest.box[b]) &&
+           polylinesCross(nest.lines[a], nest.lines[b]);
+  };
+  // The cut-outs of each shape that cross it.
+  std::vector<std::vector<size_t>> cutting(n);
+  for (size_t c = 0; c < n; ++c) {
+    if (nest.lines[c].size() < 3 || ground(c) != 0) continue;
+    bool holdsAny = false;
+    for (size_t e = 0; e < n && !holdsAny; ++e) holdsAny = nest.holds[c][e];
+    if (holdsAny) continue;
+    size_t shape = none;
+    int crossed = 0;
+    for (size_t s = 0; s < n && crossed < 2; ++s)
+      if (s != c && crosses(c, s)) shape = s, ++crossed;
+    if (crossed != 1 || nest.area[c] * nest.area[shape] >= 0 || std::fabs(nest.area[c]) >= std::fabs(nest.area[shape]))
+      continue;
+    cutting[shape].push_back(c);
+  }
+  auto contour = [&](size_t c, Points& into) {
+    for (int i = nest.rs[c].first; i <= nest.rs[c].last; ++i)
+      into.add(marked.l[size_t(i)], marked.x[size_t(i)], marked.y[size_t(i)]);
+  };
+  std::vector<bool> replaced(n, false);
+  std::vector<Points> added;
+  for (size_t s = 0; s < n; ++s) {
+    if (cutting[s].empty()) continue;
+    bool cutsAlso = false;
+    for (size_t c : cutting[s]) cutsAlso = cutsAlso || !cutting[c].empty();
+    if (cutsAlso) continue;
+    const double sign = nest.area[s] > 0 ? 1 : -1;
+    Points all, less;
+    contour(s, all);
+    for (size_t c : cutting[s]) contour(c, all);
+    if (hiddenLinesRunOf(form, all, int(cutting[s].size()) + 1, kBoolFirstMinusSecond, less) != 0) continue;
+    orientResult(less, sign, form);
+    if (resultArea(less, form) * sign > std::fabs(nest.area[s]) * 1.001) continue;
+    std::vector<Points> parts{less};
+    bool fits = true;
+    for (size_t c : cutting[s]) {
+      Points pair, outside;
+      contour(c, pair);
+      contour(s, pair);
+      if (hiddenLinesRunOf(form, pair, 2, kBoolFirstMinusSecond, outside) != 0) {
+        fits = false;
+        break;
+      }
+      orientResult(outside, sign, form);
+      if (resultArea(outside, form) * sign > std::fabs(nest.area[c]) * 1.001) {
+        fits = false;
+        break;
+      }
+      parts.push_back(outside);
+    }
+    if (!fits) continue;
+    replaced[s] = true;
+    for (size_t c : cutting[s]) replaced[c] = true;
+    for (Points& p : parts) added.push_back(std::move(p));
+  }
+  if (added.empty()) return false;
+  Points rebuilt;
+  for (size_t c = 0; c < n; ++c)
+    if (!replaced[c]) contour(c, rebuilt);
+  for (const Points& a : added)
+    for (int i = 0; i < a.count(); ++i) rebuilt.add(a.l[size_t(i)], a.x[size_t(i)], a.y[size_t(i)]);
+  marked = rebuilt;
+  return true;
+}
+
 // The cut-outs of a shape that overlap one another, made apart. Filled
 // non-zero, a point in two cut-outs of one shape is covered once by the
 // shape and twice the other way, and is filled; the engine takes a shape's
@@ -504,6 +604,10 @@ void emptyGroundShapesTurned(Points& marked, CutOutNesting& nest) {
 bool cutOutsApart(Points& marked, Form form) {
   CutOutNesting nest;
   if (!cutOutNestingOf(marked, nest, form)) return true;
+  if (cutOutsAcrossTheirShapes(marked, nest, form)) {
+    nest = CutOutNesting();
+    if (!cutOutNestingOf(marked, nest, form)) return true;
+  }
   emptyGroundShapesTurned(marked, nest);
   const size_t n = nest.size(), none = nest.none;
   bool any = false;

@@ -203,6 +203,17 @@ TEST(OutlineOpsFonts, OverlappingCutOutsOfAShapeLaidOverItsCopy) {
   expectAgreement(fixtureFont(), {"cutouts"}, {"u"});
 }
 
+// A hole of an ornamented circled letter that crosses the edge of its disc
+// into the empty ring between the disc and the frame: filled non-zero, its
+// part beyond the edge is filled and its part in the disc empty. The engine
+// took the hole for a shape of its own (lost beyond the edge alone, on the
+// fixture; on the real glyph, the whole frame came back filled, 11 times
+// the area, and shrunk, as a square where nothing stays).
+TEST(OutlineOpsFonts, CutOutAcrossTheEdgeOfItsShapeIsFilledBeyondIt) {
+  expectAgreement(fixtureFont(), {"framedcross"}, {"h", "u"});
+  expectAgreement("LinLibertine_I.otf", {"uni24C6"}, {"h", "-20", "-60"});
+}
+
 // A figure eight drawn as one contour crossing itself: its lobes run
 // opposite ways and both are filled. United with its shifted copy it was
 // refused (status 1), and offset, the lobe turned inside out was shrunk

@@ -416,6 +416,10 @@ namespace {
 //                meets the head's curve 6 degrees off its tangent
 //   notchedloop  a stem with a round loop at its foot, the loop's curve
 //                ending in a right-angled notch where the stem leaves it
+//   framedcross  an ornamented circled letter: a disc in a square frame,
+//                cut out with a letter and a row of small holes, and a
+//                hole across the disc's edge reaching into the empty ring
+//                around it (the part beyond the edge is filled non-zero)
 const std::string kFixtures = R"(
 import sys, math
 from fontTools.fontBuilder import FontBuilder
@@ -505,8 +509,15 @@ def notchedloop(pen):
     pen.moveTo((201.5, 560)); pen.lineTo((293.5, 560)); pen.lineTo((293.5, -14.5)); pen.lineTo((131, -14.5))
     pen.qCurveTo((32, -14.5), (32, 63.5)); pen.qCurveTo((32, 138.5), (110, 138.5)); pen.qCurveTo((182, 138.5), (181, 77))
     pen.qCurveTo((201.5, 77), (201.5, 146.5)); pen.closePath()
+def framedcross(pen):
+    poly(pen, [(0, 0), (1000, 0), (1000, 1000), (0, 1000)])
+    poly(pen, [(40, 40), (40, 960), (960, 960), (960, 40)])
+    ellipse(pen, 500, 500, 420, 420)
+    poly(pen, [(470, 880), (470, 940), (530, 940), (530, 880)])
+    poly(pen, [(300, 250), (380, 250), (500, 600), (620, 250), (700, 250), (540, 700), (460, 700)])
+    for k in range(6): ellipse(pen, 250 + 100 * k, 800 - 20 * abs(k - 2.5), 25, 25, clockwise=True)
 shapes = [mitrecurves, comb, swash, cutouts, eight, barredbowl, circled, hook, crackspike, kinkedtail, negcircled,
-          kinkedneck, notchedloop]
+          kinkedneck, notchedloop, framedcross]
 names = ['.notdef'] + [f.__name__ for f in shapes]
 strings = {'.notdef': T2CharStringPen(600, None).getCharString()}
 for f in shapes:
