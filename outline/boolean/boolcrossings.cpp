@@ -188,9 +188,12 @@ bool contactOfContours(int contour_a, int contour_b, const Wanted& wanted) {
   const int F = count(contour_b) < count(contour_a) ? contour_a : contour_b;
   const int S = F == contour_a ? contour_b : contour_a;
   const Box sw = contourBox(st, S).widened();
-  // S's segment boxes, made once, and the boxes of its runs of kRun.
+  // S's segment boxes, made once, and the boxes of its runs of kRun (in
+  // arrays kept from call to call: the nesting tests ask for thousands of
+  // pairs a glyph).
   const int sf = st.first_segment(S), sl = st.last_segment(S);
-  std::vector<Box> boxes, runs;
+  static std::vector<Box> boxes, runs;
+  boxes.clear(), runs.clear();
   for (int j = sf; j <= sl; ++j) {
     boxes.push_back(segmentBox(j, successor(st, j, S)));
     if ((j - sf) % kRun == 0)
