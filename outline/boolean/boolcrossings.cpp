@@ -181,8 +181,8 @@ namespace {
 
 // Whether some pair of segments of the two contours has a contact record
 // that `wanted` accepts.
-template <class Wanted>
-bool contactOfContours(int contour_a, int contour_b, const Wanted& wanted) {
+template <class Wanted, class BoxOf>
+bool contactOfContours(int contour_a, int contour_b, const Wanted& wanted, const BoxOf& boxOf) {
   const BoolSegmentStore& st = bool_engine().seg;
   auto count = [&](int c) { return st.last_segment(c) - st.first_segment(c) + 1; };
   const int F = count(contour_b) < count(contour_a) ? contour_a : contour_b;
@@ -195,7 +195,7 @@ bool contactOfContours(int contour_a, int contour_b, const Wanted& wanted) {
   static std::vector<Box> boxes, runs;
   boxes.clear(), runs.clear();
   for (int j = sf; j <= sl; ++j) {
-    boxes.push_back(segmentBox(j, successor(st, j, S)));
+    boxes.push_back(boxOf(st, j, successor(st, j, S)));
     if ((j - sf) % kRun == 0)
       runs.push_back(boxes.back());
     else
@@ -204,7 +204,7 @@ bool contactOfContours(int contour_a, int contour_b, const Wanted& wanted) {
   ContactRecord rec;
   for (int i = st.first_segment(F); i <= st.last_segment(F); ++i) {
     const int in = successor(st, i, F);
-    const Box ib = segmentBox(i, in);
+    const Box ib = boxOf(st, i, in);
     if (!ib.meets(sw)) continue;
     const Box iw = ib.widened();
     for (int j = sf; j <= sl; ++j) {
@@ -225,16 +225,53 @@ bool contactOfContours(int contour_a, int contour_b, const Wanted& wanted) {
 }  // namespace
 }  // namespace boolcrossings
 
+namespace boolcrossings {
+namespace {
+
+bool anyContact(const ContactRecord&) { return true; }
+bool exactCrossing(const ContactRecord& rec) {
+  for (int i = 1; i <= rec.n; ++i)
+    if (rec.kind(i) == kCrossExact) return true;
+  return false;
+}
+// A segment's box made here, or as boolboxes_ made it.
+Box boxMadeHere(const BoolSegmentStore& st, int k, int next) {
+  (void)st;
+  return segmentBox(k, next);
+}
+Box boxMadeBefore(const BoolSegmentStore& st, int k, int) { return madeBox(st, k); }
+
+}  // namespace
+}  // namespace boolcrossings
+
 void boolcontourstouch_(const int& contour_a, const int& contour_b, int& touches) {
-  touches = boolcrossings::contactOfContours(contour_a, contour_b, [](const ContactRecord&) { return true; }) ? 1 : 0;
+  using namespace boolcrossings;
+  touches = contactOfContours(contour_a, contour_b, anyContact, boxMadeHere) ? 1 : 0;
 }
 
 void boolcontourscross_(const int& contour_a, const int& contour_b, int& crosses) {
-  crosses = boolcrossings::contactOfContours(contour_a, contour_b, [](const ContactRecord& rec) {
-              for (int i = 1; i <= rec.n; ++i)
-                if (rec.kind(i) == kCrossExact) return true;
-              return false;
-            })
-                ? 1
-                : 0;
+  using namespace boolcrossings;
+  crosses = contactOfContours(contour_a, contour_b, exactCrossing, boxMadeHere) ? 1 : 0;
+}
+
+namespace boolcrossings {
+namespace {
+// The boxes boolboxes_ made reach both contours' segments.
+bool boxesMade(int contour_a, int contour_b) {
+  const BoolSegmentStore& st = bool_engine().seg;
+  return st.segment_box.size() >= size_t(std::max({st.last_segment(contour_a), st.last_segment(contour_b), 0}));
+}
+}  // namespace
+}  // namespace boolcrossings
+
+void boolcontourstouchmade_(const int& contour_a, const int& contour_b, int& touches) {
+  using namespace boolcrossings;
+  if (!boxesMade(contour_a, contour_b)) return boolcontourstouch_(contour_a, contour_b, touches);
+  touches = contactOfContours(contour_a, contour_b, anyContact, boxMadeBefore) ? 1 : 0;
+}
+
+void boolcontourscrossmade_(const int& contour_a, const int& contour_b, int& crosses) {
+  using namespace boolcrossings;
+  if (!boxesMade(contour_a, contour_b)) return boolcontourscross_(contour_a, contour_b, crosses);
+  crosses = contactOfContours(contour_a, contour_b, exactCrossing, boxMadeBefore) ? 1 : 0;
 }
