@@ -331,14 +331,44 @@ std::vector<std::pair<double, double>> spansAt(const Polyline& l, double y) {
   return out;
 }
 
-// The non-zero winding number of all the outline's contours at a point,
-// each counted the way it runs.
-int windingAt(const CutOutNesting& nest, double px, double py) {
+// The contours' crossings with the level line at y, for many winding
+// numbers on that line: of each contour whose box reaches the line, where
+// its chords cross it (as insidePolyline finds them).
+struct LevelCrossings {
+  double y = 0;
+  std::vector<std::vector<double>> xs;  // empty for a contour left out
+  std::vector<bool> reaches;
+};
+void levelCrossingsOf(const CutOutNesting& nest, double y, LevelCrossings& out) {
+  out.y = y;
+  out.xs.resize(nest.size());
+  out.reaches.assign(nest.size(), false);
+  for (size_t k = 0; k < nest.size(); ++k) {
+    const auto& b = nest.box[k];
+    const Polyline& l = nest.lines[k];
+    out.xs[k].clear();
+    if (l.size() < 3 || y < b[2] || y > b[3]) continue;
+    out.reaches[k] = true;
+    for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
+      const auto [xi, yi] = l[i];
+      const auto [xj, yj] = l[j];
+      if ((yi > y) != (yj > y)) out.xs[k].push_back((xj - xi) * (y - yi) / (yj - yi) + xi);
+    }
+  }
+}
+// The non-zero winding number of all the outline's contours at a point of
+// the level line of `level`, each counted the way it runs (a contour holds
+// the point where an odd number of its crossings lie to the point's right,
+// insidePolyline's even-odd test).
+int windingOnLevel(const CutOutNesting& nest, const LevelCrossings& level, double px) {
   int w = 0;
   for (size_t k = 0; k < nest.size(); ++k) {
     const auto& b = nest.box[k];
-    if (nest.lines[k].size() < 3 || px < b[0] || px > b[1] || py < b[2] || py > b[3]) continue;
-    if (insidePolyline(nest.lines[k], px, py)) w += nest.area[k] > 0 ? 1 : -1;
+    if (!level.reaches[k] || px < b[0] || px > b[1]) continue;
+    bool in = false;
+    for (const double x : level.xs[k])
+      if (px < x) in = !in;
+    if (in) w += nest.area[k] > 0 ? 1 : -1;
   }
   return w;
 }
@@ -394,6 +424,7 @@ std::vector<size_t> cutOutGroups(CutOutNesting& nest, bool& any) {
   // The share of the ground where c overlaps the cut-outs of shape s that
   // the winding number of all the contours leaves empty (sampled along a
   // few level lines across each overlap).
+  LevelCrossings level;
   auto emptyShare = [&](size_t c, size_t s) {
     int samples = 0, empty = 0;
     for (size_t e = 0; e < n; ++e) {
@@ -403,12 +434,14 @@ std::vector<size_t> cutOutGroups(CutOutNesting& nest, bool& any) {
       for (int k = 0; k < kLines; ++k) {
         const double y = y0 + (y1 - y0) * (k + 0.5) / kLines;
         const auto sc = spansAt(nest.lines[c], y), se = spansAt(nest.lines[e], y);
+        bool levelMade = false;
         for (const auto& [c0, c1] : sc)
           for (const auto& [e0, e1] : se) {
             const double lo = std::max(c0, e0), hi = std::min(c1, e1);
+            if (hi > lo && !levelMade) levelCrossingsOf(nest, y, level), levelMade = true;
             for (int j = 0; j < kAlong && hi > lo; ++j) {
               ++samples;
-              empty += windingAt(nest, lo + (hi - lo) * (j + 0.5) / kAlong, y) == 0;
+              empty += windingOnLevel(nest, level, lo + (hi - lo) * (j + 0.5) / kAlong) == 0;
             }
           }
       }
