@@ -166,8 +166,11 @@ void reaching(const P* c, size_t n, const Box& box, std::vector<size_t>& out) {
 std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
   const size_t n = ring.size();
   std::vector<Crossing> found;
-  std::vector<Box> boxes, spans;
-  ChordEnds chords;
+  // Arrays kept from call to call (a call ends before the next begins: the
+  // caller goes on with `found` alone).
+  static std::vector<Box> boxes, spans;
+  static ChordEnds chords;
+  boxes.clear(), spans.clear();
   chords.ends.resize(ring.size() * (kChords + 1));
   chords.first.assign(1, 0);
   for (const Seg& s : ring) {
@@ -177,7 +180,7 @@ std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
   }
   // The chords of each segment of a pair that reach into the other's
   // chords' box: only those can cross one of its chords.
-  std::vector<size_t> ia, jb;
+  static std::vector<size_t> ia, jb;
   for (size_t a = 0; a < n; ++a)
     for (size_t b = a + 1; b < n; ++b) {
       if (--budget < 0) return found;
@@ -280,13 +283,16 @@ bool splitContours(std::vector<int16_t>& labels, std::vector<float>& x, std::vec
   const size_t n = std::min({labels.size(), x.size(), y.size()});
   std::vector<int16_t> ol;
   std::vector<float> ox, oy;
+  ol.reserve(n), ox.reserve(n), oy.reserve(n);
   bool changed = false;
+  std::vector<Seg> ring;
+  std::vector<std::vector<Seg>> loops;
   for (size_t f = 0; f < n;) {
     size_t e = f + 1;
     while (e < n && labels[e] != KXB_START) ++e;
     // The contour as a ring of segments; left as it is where its points
     // are not a plain run of anchors and pairs of controls.
-    std::vector<Seg> ring;
+    ring.clear();
     bool plain = labels[f] == KXB_START || f == 0;
     P cur{x[f], y[f]};
     for (size_t j = f + 1; plain && j < e;) {
@@ -311,7 +317,7 @@ bool splitContours(std::vector<int16_t>& labels, std::vector<float>& x, std::vec
       if (s.curve || s.p[3].x != s.p[0].x || s.p[3].y != s.p[0].y) ring.push_back(s);
     }
     const bool closed = cur.x == x[f] && cur.y == y[f];
-    std::vector<std::vector<Seg>> loops;
+    loops.clear();
     if (plain && closed && ring.size() >= 2) {
       crossingsplit::Box b = boxOf(ring[0]);
       for (const Seg& sg : ring) {

@@ -93,8 +93,10 @@ void boolcrossings_(int& status) {
   // that box meets it. Consecutive segments lie together, so most runs are
   // passed over whole, and the pairs are still tried in segment order.
   const int firstOf2 = st.group_last(2) > st.group_last(1) ? st.first_segment(st.group_last(1) + 1) : 1;
-  std::vector<Box> boxes2, runs2, blocks2;
-  std::vector<int> runBase, blockBase;  // the first run and block of each contour of group 2
+  // (In arrays kept from pass to pass.)
+  static std::vector<Box> boxes2, runs2, blocks2;
+  static std::vector<int> runBase, blockBase;  // the first run and block of each contour of group 2
+  boxes2.clear(), runs2.clear(), blocks2.clear(), runBase.clear(), blockBase.clear();
   for (int c2 = st.group_last(1) + 1; c2 <= st.group_last(2); ++c2) {
     runBase.push_back(int(runs2.size()));
     blockBase.push_back(int(blocks2.size()));
