@@ -168,8 +168,8 @@ std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
   std::vector<Crossing> found;
   // Arrays kept from call to call (a call ends before the next begins: the
   // caller goes on with `found` alone).
-  static std::vector<Box> boxes, spans;
-  static ChordEnds chords;
+  thread_local std::vector<Box> boxes, spans;
+  thread_local ChordEnds chords;
   boxes.clear(), spans.clear();
   chords.ends.resize(ring.size() * (kChords + 1));
   chords.first.assign(1, 0);
@@ -180,7 +180,7 @@ std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
   }
   // The chords of each segment of a pair that reach into the other's
   // chords' box: only those can cross one of its chords.
-  static std::vector<size_t> ia, jb;
+  thread_local std::vector<size_t> ia, jb;
   for (size_t a = 0; a < n; ++a)
     for (size_t b = a + 1; b < n; ++b) {
       if (--budget < 0) return found;

@@ -176,7 +176,7 @@ bool polylinesCross(const Polyline& a, const Polyline& b) {
     bool first;                          // of a
   };
   // Kept from call to call: a glyph asks for thousands of pairs.
-  static std::vector<Chord> chords;
+  thread_local std::vector<Chord> chords;
   chords.clear();
   chords.reserve(a.size() + b.size());
   for (const Polyline* l : {&a, &b})
@@ -186,7 +186,7 @@ bool polylinesCross(const Polyline& a, const Polyline& b) {
                         std::max(p.second, q.second), &p, l == &a});
     }
   std::sort(chords.begin(), chords.end(), [](const Chord& u, const Chord& v) { return u.x0 < v.x0; });
-  static std::vector<const Chord*> open[2];
+  thread_local std::vector<const Chord*> open[2];
   open[0].clear(), open[1].clear();
   for (const Chord& c : chords) {
     std::vector<const Chord*>& others = open[c.first ? 1 : 0];
