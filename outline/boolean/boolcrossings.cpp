@@ -190,18 +190,22 @@ bool contactOfContours(int contour_a, int contour_b, const Wanted& wanted, const
   const int F = count(contour_b) < count(contour_a) ? contour_a : contour_b;
   const int S = F == contour_a ? contour_b : contour_a;
   const Box sw = contourBox(st, S).widened();
-  // S's segment boxes, made once, and the boxes of its runs of kRun (in
-  // arrays kept from call to call: the nesting tests ask for thousands of
-  // pairs a glyph).
+  // S's segment boxes, made once, and the boxes of its runs of kRun and
+  // blocks of kBlock (in arrays kept from call to call: the nesting tests
+  // ask for thousands of pairs a glyph).
   const int sf = st.first_segment(S), sl = st.last_segment(S);
-  static std::vector<Box> boxes, runs;
-  boxes.clear(), runs.clear();
+  static std::vector<Box> boxes, runs, blocks;
+  boxes.clear(), runs.clear(), blocks.clear();
   for (int j = sf; j <= sl; ++j) {
     boxes.push_back(boxOf(st, j, successor(st, j, S)));
     if ((j - sf) % kRun == 0)
       runs.push_back(boxes.back());
     else
       runs.back().include(boxes.back());
+    if ((j - sf) % kBlock == 0)
+      blocks.push_back(boxes.back());
+    else
+      blocks.back().include(boxes.back());
   }
   ContactRecord rec;
   for (int i = st.first_segment(F); i <= st.last_segment(F); ++i) {
@@ -210,6 +214,10 @@ bool contactOfContours(int contour_a, int contour_b, const Wanted& wanted, const
     if (!ib.meets(sw)) continue;
     const Box iw = ib.widened();
     for (int j = sf; j <= sl; ++j) {
+      if ((j - sf) % kBlock == 0 && !blocks[size_t((j - sf) / kBlock)].meets(iw)) {
+        j = std::min(j + kBlock, sl + 1) - 1;
+        continue;
+      }
       if ((j - sf) % kRun == 0 && !runs[size_t((j - sf) / kRun)].meets(iw)) {
         j = std::min(j + kRun, sl + 1) - 1;
         continue;
