@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -170,6 +171,21 @@ void rectangles() {
 // least of kRepeats runs on both sides, in the thread's processor time, so
 // that the load of a shared machine disturbs the comparison less.
 constexpr int kRepeats = 3;
+
+// With QUILL_BENCH_DUMP set to a file name, every union's result (its
+// status and points, the coordinates exact in hexadecimal) is appended to
+// that file, so that two builds can be compared point for point.
+void dumpResult(const std::string& path, int gid, int status, const kxb* b) {
+  static FILE* dump = [] {
+    const char* name = std::getenv("QUILL_BENCH_DUMP");
+    return name && *name ? std::fopen(name, "w") : nullptr;
+  }();
+  if (!dump) return;
+  std::fprintf(dump, "%s %d: status %d, %d points\n", std::filesystem::path(path).filename().c_str(), gid, status,
+               b->point_count);
+  for (int i = 0; i < b->point_count; ++i) std::fprintf(dump, "%d %a %a\n", b->labels[i], b->x[i], b->y[i]);
+  std::fflush(dump);
+}
 struct UnionTimes {
   std::vector<double> ours, theirs;
   int failed = 0;
@@ -200,6 +216,7 @@ UnionTimes shiftedCopies(const std::string& path, int sample) {
       KxbPtr b = input;
       const double ms = timedUnion(b.get(), status);
       best = r == 0 ? ms : std::min(best, ms);
+      if (r == 0) dumpResult(path, gid, status, b.get());
     }
     each.push_back(best);
     out.failed += status != 0;

@@ -70,12 +70,22 @@ bool meet(const Box& a, const Box& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a
 
 constexpr int kChords = 16;
 
-std::vector<P> chordsOf(const Seg& s) {
-  std::vector<P> out;
+// The ends of the segment's chords (kChords of a curve, one of a line),
+// into `out`; their count.
+int chordsOf(const Seg& s, P* out) {
   const int n = s.curve ? kChords : 1;
-  for (int k = 0; k <= n; ++k) out.push_back(at(s, double(k) / n));
-  return out;
+  for (int k = 0; k <= n; ++k) out[k] = at(s, double(k) / n);
+  return n + 1;
 }
+
+// The ends of each segment's chords, one after another: segment k's lie
+// from first[k] to first[k + 1].
+struct ChordEnds {
+  std::vector<P> ends;
+  std::vector<size_t> first;
+  const P* of(size_t k) const { return ends.data() + first[k]; }
+  size_t count(size_t k) const { return first[k + 1] - first[k]; }
+};
 
 double cross(const P& a, const P& b, const P& c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
 
@@ -130,10 +140,11 @@ constexpr long kChordPairBudget = 4000000;
 
 // The box of a run of chords (a point that is not a number left out: no
 // chord through it crosses anything).
-Box spanOf(const std::vector<P>& c) {
+Box spanOf(const P* c, size_t n) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   Box b{inf, -inf, inf, -inf};
-  for (const P& q : c) {
+  for (size_t k = 0; k < n; ++k) {
+    const P& q = c[k];
     if (q.x < b.x0) b.x0 = q.x;
     if (q.x > b.x1) b.x1 = q.x;
     if (q.y < b.y0) b.y0 = q.y;
@@ -143,9 +154,9 @@ Box spanOf(const std::vector<P>& c) {
 }
 
 // The chords of c (by their first point) whose box meets `box`, in order.
-void reaching(const std::vector<P>& c, const Box& box, std::vector<size_t>& out) {
+void reaching(const P* c, size_t n, const Box& box, std::vector<size_t>& out) {
   out.clear();
-  for (size_t i = 0; i + 1 < c.size(); ++i) {
+  for (size_t i = 0; i + 1 < n; ++i) {
     const Box b{std::min(c[i].x, c[i + 1].x), std::max(c[i].x, c[i + 1].x), std::min(c[i].y, c[i + 1].y),
                 std::max(c[i].y, c[i + 1].y)};
     if (meet(b, box)) out.push_back(i);
@@ -155,26 +166,36 @@ void reaching(const std::vector<P>& c, const Box& box, std::vector<size_t>& out)
 std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
   const size_t n = ring.size();
   std::vector<Crossing> found;
-  std::vector<Box> boxes, spans;
-  std::vector<std::vector<P>> chords;
-  for (const Seg& s : ring) boxes.push_back(boxOf(s)), chords.push_back(chordsOf(s)), spans.push_back(spanOf(chords.back()));
+  // Arrays kept from call to call (a call ends before the next begins: the
+  // caller goes on with `found` alone).
+  thread_local std::vector<Box> boxes, spans;
+  thread_local ChordEnds chords;
+  boxes.clear(), spans.clear();
+  chords.ends.resize(ring.size() * (kChords + 1));
+  chords.first.assign(1, 0);
+  for (const Seg& s : ring) {
+    const size_t at = chords.first.back(), count = size_t(chordsOf(s, chords.ends.data() + at));
+    chords.first.push_back(at + count);
+    boxes.push_back(boxOf(s)), spans.push_back(spanOf(chords.ends.data() + at, count));
+  }
   // The chords of each segment of a pair that reach into the other's
   // chords' box: only those can cross one of its chords.
-  std::vector<size_t> ia, jb;
+  thread_local std::vector<size_t> ia, jb;
   for (size_t a = 0; a < n; ++a)
     for (size_t b = a + 1; b < n; ++b) {
       if (--budget < 0) return found;
       if (!meet(boxes[a], boxes[b])) continue;
-      const std::vector<P>&ca = chords[a], &cb = chords[b];
-      budget -= long(ca.size() * cb.size());
-      reaching(ca, spans[b], ia);
+      const P *ca = chords.of(a), *cb = chords.of(b);
+      const size_t na = chords.count(a), nb = chords.count(b);
+      budget -= long(na * nb);
+      reaching(ca, na, spans[b], ia);
       if (ia.empty()) continue;
-      reaching(cb, spans[a], jb);
+      reaching(cb, nb, spans[a], jb);
       for (const size_t i : ia)
         for (const size_t j : jb) {
           double u = 0, v = 0;
           if (!chordCrossing(ca[i], ca[i + 1], cb[j], cb[j + 1], u, v)) continue;
-          const double ka = double(ca.size() - 1), kb = double(cb.size() - 1);
+          const double ka = double(na - 1), kb = double(nb - 1);
           Crossing c{a, b, (double(i) + u) / ka, (double(j) + v) / kb};
           if (!refine(ring[a], ring[b], c.t, c.s)) continue;
           const P da = derivative(ring[a], c.t), db = derivative(ring[b], c.s);
@@ -189,17 +210,19 @@ std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
 
 double areaOf(const std::vector<Seg>& ring) {
   double twice = 0;
+  P c[kChords + 1];
   for (const Seg& s : ring) {
-    const std::vector<P> c = chordsOf(s);
-    for (size_t i = 0; i + 1 < c.size(); ++i) twice += c[i].x * c[i + 1].y - c[i + 1].x * c[i].y;
+    const int n = chordsOf(s, c);
+    for (int i = 0; i + 1 < n; ++i) twice += c[i].x * c[i + 1].y - c[i + 1].x * c[i].y;
   }
   return twice / 2;
 }
 
 double lengthOf(const Seg& s) {
   double l = 0;
-  const std::vector<P> c = chordsOf(s);
-  for (size_t i = 0; i + 1 < c.size(); ++i) l += std::hypot(c[i + 1].x - c[i].x, c[i + 1].y - c[i].y);
+  P c[kChords + 1];
+  const int n = chordsOf(s, c);
+  for (int i = 0; i + 1 < n; ++i) l += std::hypot(c[i + 1].x - c[i].x, c[i + 1].y - c[i].y);
   return l;
 }
 
@@ -260,13 +283,16 @@ bool splitContours(std::vector<int16_t>& labels, std::vector<float>& x, std::vec
   const size_t n = std::min({labels.size(), x.size(), y.size()});
   std::vector<int16_t> ol;
   std::vector<float> ox, oy;
+  ol.reserve(n), ox.reserve(n), oy.reserve(n);
   bool changed = false;
+  std::vector<Seg> ring;
+  std::vector<std::vector<Seg>> loops;
   for (size_t f = 0; f < n;) {
     size_t e = f + 1;
     while (e < n && labels[e] != KXB_START) ++e;
     // The contour as a ring of segments; left as it is where its points
     // are not a plain run of anchors and pairs of controls.
-    std::vector<Seg> ring;
+    ring.clear();
     bool plain = labels[f] == KXB_START || f == 0;
     P cur{x[f], y[f]};
     for (size_t j = f + 1; plain && j < e;) {
@@ -291,7 +317,7 @@ bool splitContours(std::vector<int16_t>& labels, std::vector<float>& x, std::vec
       if (s.curve || s.p[3].x != s.p[0].x || s.p[3].y != s.p[0].y) ring.push_back(s);
     }
     const bool closed = cur.x == x[f] && cur.y == y[f];
-    std::vector<std::vector<Seg>> loops;
+    loops.clear();
     if (plain && closed && ring.size() >= 2) {
       crossingsplit::Box b = boxOf(ring[0]);
       for (const Seg& sg : ring) {

@@ -175,7 +175,9 @@ bool polylinesCross(const Polyline& a, const Polyline& b) {
     const std::pair<double, double>* p;  // the chord from p[0] to p[1]
     bool first;                          // of a
   };
-  std::vector<Chord> chords;
+  // Kept from call to call: a glyph asks for thousands of pairs.
+  thread_local std::vector<Chord> chords;
+  chords.clear();
   chords.reserve(a.size() + b.size());
   for (const Polyline* l : {&a, &b})
     for (size_t i = 0; i + 1 < l->size(); ++i) {
@@ -184,7 +186,8 @@ bool polylinesCross(const Polyline& a, const Polyline& b) {
                         std::max(p.second, q.second), &p, l == &a});
     }
   std::sort(chords.begin(), chords.end(), [](const Chord& u, const Chord& v) { return u.x0 < v.x0; });
-  std::vector<const Chord*> open[2];
+  thread_local std::vector<const Chord*> open[2];
+  open[0].clear(), open[1].clear();
   for (const Chord& c : chords) {
     std::vector<const Chord*>& others = open[c.first ? 1 : 0];
     for (size_t k = 0; k < others.size();) {
@@ -242,6 +245,15 @@ struct CutOutNesting {
   std::vector<size_t> holder;
   size_t none = 0;
   size_t size() const { return rs.size(); }
+  // Contours a and b cross (polylinesCross of their lines, which does not
+  // depend on their order), each pair tried once.
+  bool cross(size_t a, size_t b) {
+    if (crossing.size() != size() * size()) crossing.assign(size() * size(), -1);
+    int8_t& known = crossing[std::min(a, b) * size() + std::max(a, b)];
+    if (known < 0) known = polylinesCross(lines[a], lines[b]) ? 1 : 0;
+    return known == 1;
+  }
+  std::vector<int8_t> crossing;  // -1 where not yet tried
 };
 
 // The nesting of the outline's contours; false where there is nothing to
@@ -272,8 +284,7 @@ bool cutOutNestingOf(const Points& marked, CutOutNesting& nest, Form form) {
       nest.holds[d][c] = d != c && lines[c].size() >= 3 && lines[d].size() >= 3 &&
                          std::fabs(area[d]) > std::fabs(area[c]) && box[d][0] <= box[c][0] &&
                          box[c][1] <= box[d][1] && box[d][2] <= box[c][2] && box[c][3] <= box[d][3] &&
-                         insidePolyline(lines[d], lines[c][0].first, lines[c][0].second) &&
-                         !polylinesCross(lines[c], lines[d]);
+                         insidePolyline(lines[d], lines[c][0].first, lines[c][0].second) && !nest.cross(c, d);
   nest.none = n;
   nest.holder.assign(n, nest.none);
   for (size_t c = 0; c < n; ++c)
@@ -318,14 +329,44 @@ std::vector<std::pair<double, double>> spansAt(const Polyline& l, double y) {
   return out;
 }
 
-// The non-zero winding number of all the outline's contours at a point,
-// each counted the way it runs.
-int windingAt(const CutOutNesting& nest, double px, double py) {
+// The contours' crossings with the level line at y, for many winding
+// numbers on that line: of each contour whose box reaches the line, where
+// its chords cross it (as insidePolyline finds them).
+struct LevelCrossings {
+  double y = 0;
+  std::vector<std::vector<double>> xs;  // empty for a contour left out
+  std::vector<bool> reaches;
+};
+void levelCrossingsOf(const CutOutNesting& nest, double y, LevelCrossings& out) {
+  out.y = y;
+  out.xs.resize(nest.size());
+  out.reaches.assign(nest.size(), false);
+  for (size_t k = 0; k < nest.size(); ++k) {
+    const auto& b = nest.box[k];
+    const Polyline& l = nest.lines[k];
+    out.xs[k].clear();
+    if (l.size() < 3 || y < b[2] || y > b[3]) continue;
+    out.reaches[k] = true;
+    for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
+      const auto [xi, yi] = l[i];
+      const auto [xj, yj] = l[j];
+      if ((yi > y) != (yj > y)) out.xs[k].push_back((xj - xi) * (y - yi) / (yj - yi) + xi);
+    }
+  }
+}
+// The non-zero winding number of all the outline's contours at a point of
+// the level line of `level`, each counted the way it runs (a contour holds
+// the point where an odd number of its crossings lie to the point's right,
+// insidePolyline's even-odd test).
+int windingOnLevel(const CutOutNesting& nest, const LevelCrossings& level, double px) {
   int w = 0;
   for (size_t k = 0; k < nest.size(); ++k) {
     const auto& b = nest.box[k];
-    if (nest.lines[k].size() < 3 || px < b[0] || px > b[1] || py < b[2] || py > b[3]) continue;
-    if (insidePolyline(nest.lines[k], px, py)) w += nest.area[k] > 0 ? 1 : -1;
+    if (!level.reaches[k] || px < b[0] || px > b[1]) continue;
+    bool in = false;
+    for (const double x : level.xs[k])
+      if (px < x) in = !in;
+    if (in) w += nest.area[k] > 0 ? 1 : -1;
   }
   return w;
 }
@@ -365,7 +406,7 @@ std::vector<size_t> shapesCutBy(const CutOutNesting& nest, ShapeTest& isShape, s
 // whose cut-outs it overlaps where the least of that ground is empty (the
 // smallest such shape on a tie). Where that is half the ground or more for
 // every shape, it is left to the engine as it is.
-std::vector<size_t> cutOutGroups(const CutOutNesting& nest, bool& any) {
+std::vector<size_t> cutOutGroups(CutOutNesting& nest, bool& any) {
   const size_t n = nest.size(), none = nest.none;
   const auto& box = nest.box;
   ShapeTest isShape(nest);
@@ -376,11 +417,12 @@ std::vector<size_t> cutOutGroups(const CutOutNesting& nest, bool& any) {
     if (shapes[c].size() == 1) owner[c] = shapes[c][0];
   }
   auto crosses = [&](size_t c, size_t e) {
-    return boxesMeet(box[c], box[e]) && polylinesCross(nest.lines[c], nest.lines[e]);
+    return boxesMeet(box[c], box[e]) && nest.cross(c, e);
   };
   // The share of the ground where c overlaps the cut-outs of shape s that
   // the winding number of all the contours leaves empty (sampled along a
   // few level lines across each overlap).
+  LevelCrossings level;
   auto emptyShare = [&](size_t c, size_t s) {
     int samples = 0, empty = 0;
     for (size_t e = 0; e < n; ++e) {
@@ -390,12 +432,14 @@ std::vector<size_t> cutOutGroups(const CutOutNesting& nest, bool& any) {
       for (int k = 0; k < kLines; ++k) {
         const double y = y0 + (y1 - y0) * (k + 0.5) / kLines;
         const auto sc = spansAt(nest.lines[c], y), se = spansAt(nest.lines[e], y);
+        bool levelMade = false;
         for (const auto& [c0, c1] : sc)
           for (const auto& [e0, e1] : se) {
             const double lo = std::max(c0, e0), hi = std::min(c1, e1);
+            if (hi > lo && !levelMade) levelCrossingsOf(nest, y, level), levelMade = true;
             for (int j = 0; j < kAlong && hi > lo; ++j) {
               ++samples;
-              empty += windingAt(nest, lo + (hi - lo) * (j + 0.5) / kAlong, y) == 0;
+              empty += windingOnLevel(nest, level, lo + (hi - lo) * (j + 0.5) / kAlong) == 0;
             }
           }
       }
@@ -430,7 +474,7 @@ std::vector<size_t> cutOutGroups(const CutOutNesting& nest, bool& any) {
 // One group of crossing cut-outs as their union, a hole, and the parts
 // where two of them overlap, as shapes, appended to `added`; false when the
 // engine fails.
-bool uniteCutOuts(const Points& marked, const CutOutNesting& nest, const std::vector<size_t>& members,
+bool uniteCutOuts(const Points& marked, CutOutNesting& nest, const std::vector<size_t>& members,
                   std::vector<Points>& added, Form form) {
   auto contour = [&](size_t c, Points& into) {
     for (int i = nest.rs[c].first; i <= nest.rs[c].last; ++i)
@@ -444,7 +488,7 @@ bool uniteCutOuts(const Points& marked, const CutOutNesting& nest, const std::ve
   added.push_back(united);
   for (size_t i = 0; i < members.size(); ++i)
     for (size_t j = i + 1; j < members.size(); ++j) {
-      if (!polylinesCross(nest.lines[members[i]], nest.lines[members[j]])) continue;
+      if (!nest.cross(members[i], members[j])) continue;
       Points pair, common;
       contour(members[i], pair);
       contour(members[j], pair);
@@ -480,7 +524,7 @@ void emptyGroundShapesTurned(Points& marked, CutOutNesting& nest) {
     bool crossed = false;
     for (size_t e = 0; e < n && !crossed; ++e)
       crossed = e != c && !nest.holds[c][e] && !nest.holds[e][c] && nest.lines[e].size() >= 3 &&
-                boxesMeet(nest.box[c], nest.box[e]) && polylinesCross(nest.lines[c], nest.lines[e]);
+                boxesMeet(nest.box[c], nest.box[e]) && nest.cross(c, e);
     if (crossed) continue;
     for (size_t e = 0; e < n; ++e)
       if (e == c || nest.holds[c][e]) {

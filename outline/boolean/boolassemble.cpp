@@ -294,7 +294,13 @@ class PieceWalk {
   const int g_, ka_, kb_, s1_, s2_, c_, dir_;
   const float ax_, ay_, bx_, by_;
   bool onceMore_ = false;
-  std::vector<int> walk_;
+  // The points of the piece: an array kept from piece to piece (a pass
+  // writes thousands of pieces, one at a time).
+  std::vector<int>& walk_ = walkScratch();
+  static std::vector<int>& walkScratch() {
+    static std::vector<int> points;
+    return points;
+  }
   int V1_ = 0, V2_ = 0, V3_ = 0, VL_ = 0, VLm1_ = 0, VLm2_ = 0;
   float d1_ = 0, dL_ = 0;
 };

@@ -93,8 +93,10 @@ void boolcrossings_(int& status) {
   // that box meets it. Consecutive segments lie together, so most runs are
   // passed over whole, and the pairs are still tried in segment order.
   const int firstOf2 = st.group_last(2) > st.group_last(1) ? st.first_segment(st.group_last(1) + 1) : 1;
-  std::vector<Box> boxes2, runs2, blocks2;
-  std::vector<int> runBase, blockBase;  // the first run and block of each contour of group 2
+  // (In arrays kept from pass to pass.)
+  static std::vector<Box> boxes2, runs2, blocks2;
+  static std::vector<int> runBase, blockBase;  // the first run and block of each contour of group 2
+  boxes2.clear(), runs2.clear(), blocks2.clear(), runBase.clear(), blockBase.clear();
   for (int c2 = st.group_last(1) + 1; c2 <= st.group_last(2); ++c2) {
     runBase.push_back(int(runs2.size()));
     blockBase.push_back(int(blocks2.size()));
@@ -181,30 +183,41 @@ namespace {
 
 // Whether some pair of segments of the two contours has a contact record
 // that `wanted` accepts.
-template <class Wanted>
-bool contactOfContours(int contour_a, int contour_b, const Wanted& wanted) {
+template <class Wanted, class BoxOf>
+bool contactOfContours(int contour_a, int contour_b, const Wanted& wanted, const BoxOf& boxOf) {
   const BoolSegmentStore& st = bool_engine().seg;
   auto count = [&](int c) { return st.last_segment(c) - st.first_segment(c) + 1; };
   const int F = count(contour_b) < count(contour_a) ? contour_a : contour_b;
   const int S = F == contour_a ? contour_b : contour_a;
   const Box sw = contourBox(st, S).widened();
-  // S's segment boxes, made once, and the boxes of its runs of kRun.
+  // S's segment boxes, made once, and the boxes of its runs of kRun and
+  // blocks of kBlock (in arrays kept from call to call: the nesting tests
+  // ask for thousands of pairs a glyph).
   const int sf = st.first_segment(S), sl = st.last_segment(S);
-  std::vector<Box> boxes, runs;
+  static std::vector<Box> boxes, runs, blocks;
+  boxes.clear(), runs.clear(), blocks.clear();
   for (int j = sf; j <= sl; ++j) {
-    boxes.push_back(segmentBox(j, successor(st, j, S)));
+    boxes.push_back(boxOf(st, j, successor(st, j, S)));
     if ((j - sf) % kRun == 0)
       runs.push_back(boxes.back());
     else
       runs.back().include(boxes.back());
+    if ((j - sf) % kBlock == 0)
+      blocks.push_back(boxes.back());
+    else
+      blocks.back().include(boxes.back());
   }
   ContactRecord rec;
   for (int i = st.first_segment(F); i <= st.last_segment(F); ++i) {
     const int in = successor(st, i, F);
-    const Box ib = segmentBox(i, in);
+    const Box ib = boxOf(st, i, in);
     if (!ib.meets(sw)) continue;
     const Box iw = ib.widened();
     for (int j = sf; j <= sl; ++j) {
+      if ((j - sf) % kBlock == 0 && !blocks[size_t((j - sf) / kBlock)].meets(iw)) {
+        j = std::min(j + kBlock, sl + 1) - 1;
+        continue;
+      }
       if ((j - sf) % kRun == 0 && !runs[size_t((j - sf) / kRun)].meets(iw)) {
         j = std::min(j + kRun, sl + 1) - 1;
         continue;
@@ -222,16 +235,53 @@ bool contactOfContours(int contour_a, int contour_b, const Wanted& wanted) {
 }  // namespace
 }  // namespace boolcrossings
 
+namespace boolcrossings {
+namespace {
+
+bool anyContact(const ContactRecord&) { return true; }
+bool exactCrossing(const ContactRecord& rec) {
+  for (int i = 1; i <= rec.n; ++i)
+    if (rec.kind(i) == kCrossExact) return true;
+  return false;
+}
+// A segment's box made here, or as boolboxes_ made it.
+Box boxMadeHere(const BoolSegmentStore& st, int k, int next) {
+  (void)st;
+  return segmentBox(k, next);
+}
+Box boxMadeBefore(const BoolSegmentStore& st, int k, int) { return madeBox(st, k); }
+
+}  // namespace
+}  // namespace boolcrossings
+
 void boolcontourstouch_(const int& contour_a, const int& contour_b, int& touches) {
-  touches = boolcrossings::contactOfContours(contour_a, contour_b, [](const ContactRecord&) { return true; }) ? 1 : 0;
+  using namespace boolcrossings;
+  touches = contactOfContours(contour_a, contour_b, anyContact, boxMadeHere) ? 1 : 0;
 }
 
 void boolcontourscross_(const int& contour_a, const int& contour_b, int& crosses) {
-  crosses = boolcrossings::contactOfContours(contour_a, contour_b, [](const ContactRecord& rec) {
-              for (int i = 1; i <= rec.n; ++i)
-                if (rec.kind(i) == kCrossExact) return true;
-              return false;
-            })
-                ? 1
-                : 0;
+  using namespace boolcrossings;
+  crosses = contactOfContours(contour_a, contour_b, exactCrossing, boxMadeHere) ? 1 : 0;
+}
+
+namespace boolcrossings {
+namespace {
+// The boxes boolboxes_ made reach both contours' segments.
+bool boxesMade(int contour_a, int contour_b) {
+  const BoolSegmentStore& st = bool_engine().seg;
+  return st.segment_box.size() >= size_t(std::max({st.last_segment(contour_a), st.last_segment(contour_b), 0}));
+}
+}  // namespace
+}  // namespace boolcrossings
+
+void boolcontourstouchmade_(const int& contour_a, const int& contour_b, int& touches) {
+  using namespace boolcrossings;
+  if (!boxesMade(contour_a, contour_b)) return boolcontourstouch_(contour_a, contour_b, touches);
+  touches = contactOfContours(contour_a, contour_b, anyContact, boxMadeBefore) ? 1 : 0;
+}
+
+void boolcontourscrossmade_(const int& contour_a, const int& contour_b, int& crosses) {
+  using namespace boolcrossings;
+  if (!boxesMade(contour_a, contour_b)) return boolcontourscross_(contour_a, contour_b, crosses);
+  crosses = contactOfContours(contour_a, contour_b, exactCrossing, boxMadeBefore) ? 1 : 0;
 }

@@ -253,6 +253,16 @@ void pointcontour_(const float& px, const float& py, const int& c, int& result) 
   });
 }
 
+void pointcontourmade_(const float& px, const float& py, const int& c, int& result) {
+  using namespace boolnesting;
+  const BoolSegmentStore& st = bool_engine().seg;
+  if (st.segment_box.size() < size_t(std::max(st.last_segment(c), 0))) return pointcontour_(px, py, c, result);
+  result = locate(st, px, py, c, [&](int k, int) {
+    const BoolSegmentStore::Box& q = st.segment_box[size_t(k - 1)];
+    return SegBox{q.xmin, q.xmax, q.ymin, q.ymax};
+  });
+}
+
 void contoursegmentboxes_(const int& c, std::vector<BoolSegmentStore::Box>& boxes) {
   using namespace boolnesting;
   const BoolSegmentStore& st = bool_engine().seg;

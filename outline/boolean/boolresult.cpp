@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,7 +38,8 @@ struct Piece {
 bool pieceIsArc(const Piece& p) { return p.seg > 0 && bool_is_arc(E().seg.kind(p.seg)); }
 
 // The pieces of traced result contour i in walking order.
-void walkTraced(int i, const std::function<void(const Piece&)>& visit) {
+template <class Visit>
+void walkTraced(int i, const Visit& visit) {
   BoolEngine& e = E();
   const BoolCrossings& cr = e.cross;
   const BoolSegmentStore& st = e.seg;

@@ -62,3 +62,8 @@ void boolcontourstouch_(const int& contour_a, const int& contour_b, int& touches
 // 1 when a segment of one contour crosses a segment of the other (an exact
 // crossing inside their contact zone).
 void boolcontourscross_(const int& contour_a, const int& contour_b, int& crosses);
+// The same three tests on the segment boxes boolboxes_ made, for callers
+// that know them to be those of the segments in the store.
+void pointcontourmade_(const float& px, const float& py, const int& c, int& result);
+void boolcontourstouchmade_(const int& contour_a, const int& contour_b, int& touches);
+void boolcontourscrossmade_(const int& contour_a, const int& contour_b, int& crosses);

@@ -123,10 +123,11 @@ void boolorder_(const int& g) {
   for (int k = 1; k <= e; ++k) ord.push_back(k);
   if (e == 4 && cr.cross_t(3, g) < cr.cross_t(2, g)) std::swap(ord[1], ord[2]);
   int n = e;
+  std::vector<int> inner;
   while (n < total) {
     const int f = n + 1;
     e = zoneEnd(cr, f, total, g);
-    std::vector<int> inner;
+    inner.clear();
     for (int k = f + 1; k < e; ++k) inner.push_back(k);
     if (inner.size() == 2 && cr.cross_t(inner[1], g) < cr.cross_t(inner[0], g)) std::swap(inner[0], inner[1]);
     placeZone(ord, f, inner, e, g);

@@ -37,24 +37,27 @@ bool within(const Box& a, const Box& b) {
 bool meetsWidened(const Box& a, const Box& b) {
   return a.xmin - 1 <= b.xmax && b.xmin <= a.xmax + 1 && a.ymin - 1 <= b.ymax && b.ymin <= a.ymax + 1;
 }
+// The tests below run while the contours are put in order and divided into
+// components, each time after boolboxes_ has made the boxes of the segments
+// in the store: they locate points and try segment pairs on those boxes.
 // Where contour c's probe point (the start of its last segment) lies
 // against d: -1 inside, 0 on its outline, 1 outside.
 int probe(int c, int d) {
   const BoolSegmentStore& st = E().seg;
   const int s = st.last_segment(c);
   int r;
-  pointcontour_(st.x(s), st.y(s), d, r);
+  pointcontourmade_(st.x(s), st.y(s), d, r);
   return r;
 }
 bool probeInside(int c, int d) { return probe(c, d) == -1; }
 bool touch(int a, int b) {
   int t;
-  boolcontourstouch_(a, b, t);
+  boolcontourstouchmade_(a, b, t);
   return t == 1;
 }
 bool cross(int a, int b) {
   int t;
-  boolcontourscross_(a, b, t);
+  boolcontourscrossmade_(a, b, t);
   return t == 1;
 }
 // Where contour c lies against d, judged by its points and its segments'
@@ -64,19 +67,16 @@ bool cross(int a, int b) {
 int sideOf(int c, int d) {
   const BoolSegmentStore& st = E().seg;
   const int first = st.first_segment(c), last = st.last_segment(c);
-  // d's segment boxes once for all the points of c.
-  static std::vector<BoolSegmentStore::Box> boxes;
-  contoursegmentboxes_(d, boxes);
   bool in = false, out = false;
   for (int s = first; s <= last && !(in && out); ++s) {
     const int next = s < last ? s + 1 : first;
     float mx = 0, my = 0;
     segmentmidpoint_(st.x(s), st.y(s), st.x(next), st.y(next), st.radius(s), st.kind(s), mx, my);
     int r;
-    pointcontourboxed_(mx, my, d, boxes, r);
+    pointcontourmade_(mx, my, d, r);
     if (r == 0) return 0;
     in = in || r == -1, out = out || r == 1;
-    pointcontourboxed_(st.x(s), st.y(s), d, boxes, r);
+    pointcontourmade_(st.x(s), st.y(s), d, r);
     in = in || r == -1, out = out || r == 1;
   }
   return in == out ? 0 : in ? -1 : 1;
