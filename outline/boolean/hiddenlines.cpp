@@ -238,6 +238,9 @@ std::vector<std::vector<int>> parentCandidates(const Holding& hold, int contours
   return candidates;
 }
 
+// The parent search of the run in hand gave up (parentsOf).
+bool nestingUndecided_ = false;
+
 // The parents chosen so far, with the holes of each shape kept apart.
 class ParentChoice {
  public:
@@ -334,7 +337,9 @@ size_t searchParents(ParentChoice& choice, const std::vector<int>& sequence,
 // to an earlier choice where none does. Any such choice unites the shapes
 // as the non-zero fill of all contours does (a point is left out exactly
 // where as many holes as outer contours hold it). Where the search gives
-// up, each contour takes its first candidate that fits, else its first.
+// up, each contour takes its first candidate that fits, else its first,
+// and the run is marked undecided (see hiddenlines_nesting_undecided): that
+// choice may give another fill.
 std::vector<int> parentsOf(const Holding& hold, int contours) {
   const std::vector<float>& area = hold.area;
   const std::vector<std::vector<int>> candidates = parentCandidates(hold, contours);
@@ -349,6 +354,7 @@ std::vector<int> parentsOf(const Holding& hold, int contours) {
     if (candidates[size_t(c)].empty()) choice.settle(c, 0);
   const size_t k = searchParents(choice, sequence, candidates);
   if (k < sequence.size()) {
+    nestingUndecided_ = true;
     for (size_t j = 0; j < k; ++j) choice.unsettle(sequence[k - 1 - j]);
     for (int c : sequence) {
       const std::vector<int>& list = candidates[size_t(c)];
@@ -659,6 +665,7 @@ void runHiddenLines(const int& mode, IkArray<int16_t> label, IkArray<float> x, I
   e.seg.mode = mode;
   status = 0;
   fontFill_ = fontFill;
+  nestingUndecided_ = false;
   e.nest.parity_modulus = 1;
   const float count = record[8];
   const int n = count > 0 ? int(count) : 0;
@@ -698,6 +705,8 @@ void runHiddenLines(const int& mode, IkArray<int16_t> label, IkArray<float> x, I
 
 }  // namespace
 }  // namespace hiddenlines
+
+bool hiddenlines_nesting_undecided() { return hiddenlines::nestingUndecided_; }
 
 void hiddenlinesik_(const int& request, const int& flag, const int& mode, IkArray<int16_t> label, IkArray<float> x,
                     IkArray<float> y, IkArray<float> aux1, IkArray<float> aux2, IkArray<float> aux3,

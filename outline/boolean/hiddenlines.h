@@ -28,6 +28,11 @@ void hiddenlinesbe_(IkArray<const int16_t> cubic_dir, IkArray<int16_t> cubic_lab
                     IkArray<float> work4, IkArray<float> work5, IkArray<float> work6, const float& fit_tolerance,
                     const int& mode, int& status);
 
+// Whether the last run of either entry could not tell how some of its
+// contours nest (a shape whose holes all overlap the contour that must go
+// in one of them): its result may then not be the fill of its contours.
+bool hiddenlines_nesting_undecided();
+
 void hlsaveinput_(int& status);
 void hlcomponents_(int& status);
 void hlloadcomponent_(const int& k);

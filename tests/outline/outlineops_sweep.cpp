@@ -420,6 +420,10 @@ namespace {
 //                cut out with a letter and a row of small holes, and a
 //                hole across the disc's edge reaching into the empty ring
 //                around it (the part beyond the edge is filled non-zero)
+//   framedholes  an ornamented circled letter whose frame's outer contour
+//                runs the way of cut-outs: the disc inside runs the way of
+//                the frame's inner contour, in empty ground (filled
+//                non-zero), cut out with a letter and a row of small holes
 const std::string kFixtures = R"(
 import sys, math
 from fontTools.fontBuilder import FontBuilder
@@ -516,8 +520,14 @@ def framedcross(pen):
     poly(pen, [(470, 880), (470, 940), (530, 940), (530, 880)])
     poly(pen, [(300, 250), (380, 250), (500, 600), (620, 250), (700, 250), (540, 700), (460, 700)])
     for k in range(6): ellipse(pen, 250 + 100 * k, 800 - 20 * abs(k - 2.5), 25, 25, clockwise=True)
+def framedholes(pen):
+    poly(pen, [(0, 0), (0, 1000), (1000, 1000), (1000, 0)])
+    poly(pen, [(6, 6), (994, 6), (994, 994), (6, 994)])
+    ellipse(pen, 500, 500, 420, 420)
+    poly(pen, [(300, 250), (380, 250), (500, 600), (620, 250), (700, 250), (540, 700), (460, 700)])
+    for k in range(6): ellipse(pen, 250 + 100 * k, 800 - 20 * abs(k - 2.5), 25, 25, clockwise=True)
 shapes = [mitrecurves, comb, swash, cutouts, eight, barredbowl, circled, hook, crackspike, kinkedtail, negcircled,
-          kinkedneck, notchedloop, framedcross]
+          kinkedneck, notchedloop, framedcross, framedholes]
 names = ['.notdef'] + [f.__name__ for f in shapes]
 strings = {'.notdef': T2CharStringPen(600, None).getCharString()}
 for f in shapes:
