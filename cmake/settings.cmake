@@ -181,7 +181,12 @@ function(quill_apply_settings target)
   if(layer LESS first_qt AND "${links}" MATCHES "Qt6::")
     set(qt_linked QT_LINKED)
   endif()
-  set(headers ${QUILL_PCH_STD})
+  set(headers)
+  # GCC spends its time on optimising the plain libraries (the Release
+  # tree): a header of its own for them costs more than it saves.
+  if(layer GREATER_EQUAL first_qt OR kind STREQUAL "TEST" OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(headers ${QUILL_PCH_STD})
+  endif()
   if(layer GREATER_EQUAL first_qt)
     list(APPEND headers ${QUILL_PCH_QT})
   endif()
@@ -190,6 +195,9 @@ function(quill_apply_settings target)
     if(layer GREATER_EQUAL first_qt)
       list(APPEND headers ${QUILL_PCH_QT_TEST})
     endif()
+  endif()
+  if(NOT headers)
+    return()
   endif()
   # A precompiled header made with other -D options serves a target as long
   # as the headers do not test them (GCC), or as long as every macro of the
