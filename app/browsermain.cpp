@@ -297,3 +297,5 @@ void QVYRffBrowserMainWindow::dropEvent(QDropEvent* event) {
     if (!name.isEmpty() && app->canOpen(name)) openPath(name);
   }
 }
+
+#include "moc_browsermain.cpp"

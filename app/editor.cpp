@@ -386,3 +386,5 @@ void QVYRffPowerEdit::makeWidget() {
   static_cast<QVYRffWidget*>(widget())->setNode(node(), 0, 0, 0, 0);
   finishWidgetChange();
 }
+
+#include "moc_editor.cpp"

@@ -24,3 +24,5 @@ bool QVYRffFileOpenFilter::eventFilter(QObject* watched, QEvent* event) {
   }
   return QObject::eventFilter(watched, event);
 }
+
+#include "moc_fileopenfilter.cpp"

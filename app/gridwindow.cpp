@@ -103,3 +103,5 @@ void registerGridWindows() {
   makers.dump = makeDumpWindow;
   QVYRffWidget::setGridWindows(makers);
 }
+
+#include "moc_gridwindow.cpp"

@@ -70,3 +70,5 @@ QVariant QVYRffNodeModel::data(const QModelIndex& index, int role) const {
       return nodeDescription(child);
   }
 }
+
+#include "moc_nodemodel.cpp"

@@ -37,3 +37,5 @@ void QVYRffFuncPointList::updateMainWindow(QVYRGraphicsEditorMainWindow* window,
   dock->setNode(currentNode());
   connect(this, &QVYRffFuncPointList::pointListNodeChanged, dock, &QVYRffDockWidget::setNode);
 }
+
+#include "moc_pointlisttool.cpp"

@@ -61,3 +61,5 @@ QVYRGraphicsEditorFunction* QuillCharacterMainWindow::tool(QuillTool id) const {
     if (fn->id() == int(id)) return fn;
   return nullptr;
 }
+
+#include "moc_quillcharwindow.cpp"

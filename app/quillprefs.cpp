@@ -77,3 +77,5 @@ void QuillPreferencesDialog::syncSettings(bool save) {
     autohinting->setParameters(params);
   }
 }
+
+#include "moc_quillprefs.cpp"

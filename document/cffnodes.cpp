@@ -494,3 +494,5 @@ bool QVYRffCffEncodingList::loadRow(int code) {
 }
 
 void QVYRffCffEncodingList::storeRow() {}
+
+#include "moc_cffnodes.cpp"

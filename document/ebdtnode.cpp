@@ -120,3 +120,5 @@ bool QVYRffEBDTData::loadRow(int row) {
   child<QVYRffValue>("bitmaps")->assignInt(r->data[row]);
   return true;
 }
+
+#include "moc_ebdtnode.cpp"

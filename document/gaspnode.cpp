@@ -174,3 +174,5 @@ void QVYRffGaspRangeList::notifyFormatChange(const char* changedPath) {
   }
   QVYRffOTFTabList::notifyFormatChange(changedPath);
 }
+
+#include "moc_gaspnode.cpp"

@@ -267,3 +267,5 @@ void QVYRffGDEFLigCaretValueList::storeRow() {
   if (QVYRffNode* kid = child("DeviceTable")) kid->commitIfLoaded();
   c.CaretValuePoint = uint16_t(intOf(this, "CaretValuePoint"));
 }
+
+#include "moc_gdefnode.cpp"

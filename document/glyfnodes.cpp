@@ -310,3 +310,5 @@ QString QVYRffInstructionList::mnemonic() {
   }
   return QString::fromLatin1(list->lines[row]);
 }
+
+#include "moc_glyfnodes.cpp"

@@ -74,3 +74,5 @@ void QVYRffHeadStruct::notifyFormatChange(const char* path) {
   }
   QVYRffOTFTabStruct::notifyFormatChange(path);
 }
+
+#include "moc_headnode.cpp"

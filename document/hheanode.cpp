@@ -65,3 +65,5 @@ void QVYRffHheaStruct::updateChildren() {
 void QVYRffHheaStruct::commit() {
   if (internRecord) commitFields(this, internRecord, kHheaFields, std::size(kHheaFields));
 }
+
+#include "moc_hheanode.cpp"

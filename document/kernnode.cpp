@@ -509,3 +509,5 @@ void QVYRffKernPairList::fixup(int level) {
   }
   if (level >= FixupCounts) setRowCount(int(pairCount()));
 }
+
+#include "moc_kernnode.cpp"

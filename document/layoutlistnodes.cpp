@@ -452,3 +452,5 @@ void QVYRffLayoutClassContextStruct::commit() {
   for (const char* name : {"Coverage", "BacktrackClassDef", "InputClassDef", "LookaheadClassDef", "ClassRules"})
     if (QVYRffNode* kid = child(name)) kid->commitIfLoaded();
 }
+
+#include "moc_layoutlistnodes.cpp"

@@ -68,3 +68,5 @@ void QVYRffMaxpStruct::updateChildren() {
 void QVYRffMaxpStruct::commit() {
   if (internRecord) commitFields(this, internRecord, kMaxpFields, shownFields(internRecord));
 }
+
+#include "moc_maxpnode.cpp"

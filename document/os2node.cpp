@@ -136,3 +136,5 @@ void QVYRffOS2Struct::notifyFormatChange(const char* path) {
   const QByteArray own = this->path();
   QVYRffOTFTabStruct::notifyFormatChange(own.constData());
 }
+
+#include "moc_os2node.cpp"

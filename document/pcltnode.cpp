@@ -68,3 +68,5 @@ void QVYRffPCLTStruct::updateChildren() {
 void QVYRffPCLTStruct::commit() {
   if (internRecord) commitFields(this, internRecord, kPcltFields, std::size(kPcltFields));
 }
+
+#include "moc_pcltnode.cpp"

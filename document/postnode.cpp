@@ -220,3 +220,5 @@ bool QVYRffPostNameList::removeNames(uint32_t first, uint32_t last) {
   notifyFormatChange(path().constData());
   return status == SFNT_OK;
 }
+
+#include "moc_postnode.cpp"

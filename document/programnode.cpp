@@ -31,3 +31,5 @@ void QVYRffProgramNode::updateChildren() {
   }
   deleteStaleChildren();
 }
+
+#include "moc_programnode.cpp"

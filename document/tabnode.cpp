@@ -614,3 +614,5 @@ QByteArray normalizeFontPath(const char* p) {
   return text.toUtf8();
 }
 
+
+#include "moc_tabnode.cpp"

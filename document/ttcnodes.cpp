@@ -70,3 +70,5 @@ void QVYRffTTCMainNode::updateChildren() {
   }
   deleteStaleChildren();
 }
+
+#include "moc_ttcnodes.cpp"

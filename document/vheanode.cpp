@@ -64,3 +64,5 @@ void QVYRffVheaStruct::updateChildren() {
 void QVYRffVheaStruct::commit() {
   if (internRecord) commitFields(this, internRecord, kVheaFields, std::size(kVheaFields));
 }
+
+#include "moc_vheanode.cpp"

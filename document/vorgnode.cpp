@@ -200,3 +200,5 @@ void QVYRffVORGList::notifyFormatChange(const char* changedPath) {
   }
   QVYRffOTFTabList::notifyFormatChange(changedPath);
 }
+
+#include "moc_vorgnode.cpp"

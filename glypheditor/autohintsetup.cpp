@@ -145,3 +145,5 @@ void QVYRAutohintingSetup::getParameters(QVYRAutohintingParameters& params) cons
   params.setUnicodes(codes);
   params.setGids(gids);
 }
+
+#include "moc_autohintsetup.cpp"

@@ -112,3 +112,5 @@ void QVYRffTextView::fitScene() {
   if (batch) return;
   if (auto* s = dynamic_cast<QVYRGraphicsEditorScene*>(scene())) s->fitSceneRect();
 }
+
+#include "moc_textview.cpp"

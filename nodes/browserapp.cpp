@@ -40,3 +40,5 @@ void QVYRffBrowserApplication::fileOpenPath(const char* path) {
 }
 
 QAction* QVYRffBrowserApplication::openAction() const { return window ? window->openAction() : nullptr; }
+
+#include "moc_browserapp.cpp"

@@ -93,3 +93,5 @@ void QVYRClipboard::clear() {
   entryData.clear();
   emit clipboardChanged();
 }
+
+#include "moc_clipboard.cpp"

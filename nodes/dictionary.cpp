@@ -79,3 +79,5 @@ QString QVYRff::valueTypeName(QVYRffNode* node) {
   if (nodeDictionary) return nodeDictionary->valueTypeName(node);
   return node ? QString::fromLatin1(node->metaObject()->className()) : QStringLiteral("void");
 }
+
+#include "moc_dictionary.cpp"

@@ -53,3 +53,5 @@ bool selectComboText(QComboBox* combo, const QString& text, int defaultIndex) {
   if (index >= 0 && index < combo->count()) combo->setCurrentIndex(index);
   return found;
 }
+
+#include "moc_display.cpp"

@@ -550,3 +550,5 @@ void QVYRffWidget::toggleSqueezeIn(QVYRffPathPtr path, bool newWindow) {
     openNewFFWindow(target);
   }
 }
+
+#include "moc_ffwidget.cpp"

@@ -118,3 +118,5 @@ bool QVYRffFile::saveContents(const QString& path, const QByteArray& bytes) {
   }
   return ok;
 }
+
+#include "moc_file.cpp"

@@ -288,3 +288,5 @@ void QVYRffLineEdit::focusInEvent(QFocusEvent* event) {
   }
   QLineEdit::focusInEvent(event);
 }
+
+#include "moc_gridcells.cpp"

@@ -68,3 +68,5 @@ void QVYRLineEdit::finishInput() {
   }
   emit editingFinished(tagValue);
 }
+
+#include "moc_lineedit.cpp"

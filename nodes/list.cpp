@@ -260,3 +260,5 @@ void QVYRffList::ensureColumns() {
   if (columns.isEmpty())
     for (QVYRffNode* c : children(Always)) columns.append(QByteArray(c->name()));
 }
+
+#include "moc_list.cpp"

@@ -378,3 +378,5 @@ bool QVYRLogView::copySource(QSaveFile& file, QString* reason) {
   }
   return true;
 }
+
+#include "moc_logview.cpp"

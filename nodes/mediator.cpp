@@ -178,3 +178,5 @@ bool QVYRffValueMediator::setStaged(bool on) {
   setTextColor(on ? Qt::red : Qt::black);
   return true;
 }
+
+#include "moc_mediator.cpp"

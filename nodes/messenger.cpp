@@ -32,3 +32,5 @@ void QVYRMessenger::activate() {
   raise();
   show();
 }
+
+#include "moc_messenger.cpp"

@@ -143,3 +143,5 @@ void QVYRPreferencesDialog::updateTitle() {
   setWindowTitle(QCoreApplication::applicationName() + " " + tr("Preferences") + " - " +
                  m_options_title_label->text());
 }
+
+#include "moc_preferences.cpp"

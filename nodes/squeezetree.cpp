@@ -132,3 +132,5 @@ void QVYRffSqueezeInTree::expand(QObject* object, int depth, int maxRows, unsign
     }
   }
 }
+
+#include "moc_squeezetree.cpp"

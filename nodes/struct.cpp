@@ -4,3 +4,5 @@
 QVYRffStruct::QVYRffStruct(QVYRffNode* parent, const char* name, int access) : QVYRffNode(parent, name, access) {}
 
 QVYRffStruct::~QVYRffStruct() = default;
+
+#include "moc_struct.cpp"

@@ -20,3 +20,5 @@ void QVYRffXLineEdit::mousePressEvent(QMouseEvent* event) {
   else if (valueMediator.isEdited())
     valueMediator.updateWidget();
 }
+
+#include "moc_xlineedit.cpp"

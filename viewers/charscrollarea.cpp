@@ -102,3 +102,5 @@ void QVYRffCharScrollArea::saveOutline() {
   textWidget->storeOutline(textWidget->selectedGlyph());
   textWidget->clearPointAndMetricsSelection();
 }
+
+#include "moc_charscrollarea.cpp"

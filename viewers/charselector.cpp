@@ -208,3 +208,5 @@ void QVYRffCharSelector::updateCodeGidList() {
   }
   if (codeLabel) codeLabel->setVisible(hasList);
 }
+
+#include "moc_charselector.cpp"

@@ -264,3 +264,5 @@ void QVYRffCharWidget::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   fitCell();
 }
+
+#include "moc_charwidget.cpp"

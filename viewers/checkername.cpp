@@ -380,3 +380,5 @@ void OTFCheckerName::checkNameRecord() {
   m_check_label->setText(explanation);
   m_skip_button->setEnabled(!fits);
 }
+
+#include "moc_checkername.cpp"

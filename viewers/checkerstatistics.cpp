@@ -203,3 +203,5 @@ void OTFCheckerStatistics::applyStatistics() {
 }
 
 void OTFCheckerStatistics::watchFormat() { statisticsValid = false; }
+
+#include "moc_checkerstatistics.cpp"

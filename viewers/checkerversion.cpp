@@ -112,3 +112,5 @@ void OTFCheckerVersion::watchFormat() {
   showRows();
   if (changed) bindEditors(true);
 }
+
+#include "moc_checkerversion.cpp"

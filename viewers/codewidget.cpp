@@ -306,3 +306,5 @@ void QVYRffCodeWidget::watchFormat(const char* path) {
   }
   for (QVYRffSubCodeWidget* sub : findChildren<QVYRffSubCodeWidget*>()) sub->watchFormat(path);
 }
+
+#include "moc_codewidget.cpp"

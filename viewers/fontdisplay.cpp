@@ -177,3 +177,5 @@ void OTFFontDisplay::focusOutEvent(QFocusEvent* event) {
   OTFDisplay::focusOutEvent(event);
   emit focusChanged(false);
 }
+
+#include "moc_fontdisplay.cpp"

@@ -190,3 +190,5 @@ void QVYRffFontWidget::updateScrollBar() {
   }
   if (value != v) setTopRow(value);
 }
+
+#include "moc_fontwidget.cpp"

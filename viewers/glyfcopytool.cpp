@@ -346,3 +346,5 @@ void OTFGlyfCopyTool::watchTargetFormat(const char* path) {
   if (!copying && touchesSide(targetFile(), targetFontIndex(), path))
     updateTargetScroll(m_target_ttc_combo->currentIndex());
 }
+
+#include "moc_glyfcopytool.cpp"

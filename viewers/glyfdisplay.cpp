@@ -612,3 +612,5 @@ void OTFGlyfDisplay::focusOutEvent(QFocusEvent* event) {
   OTFDisplay::focusOutEvent(event);
   emit focusChanged(false);
 }
+
+#include "moc_glyfdisplay.cpp"

@@ -526,3 +526,5 @@ void OTFGPOSDisplay3::updateTextView() {
                             0);
   m_text_view->endBatchUpdate();
 }
+
+#include "moc_gposadjustdisplay.cpp"

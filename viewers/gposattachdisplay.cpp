@@ -411,3 +411,5 @@ void OTFGPOSDisplay2::updateTextWidget() {
   }
   text->endUpdate();
 }
+
+#include "moc_gposattachdisplay.cpp"

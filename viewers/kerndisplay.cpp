@@ -140,3 +140,5 @@ void OTFKernDisplay::updateTextView() {
 }
 
 void OTFKernDisplay::watchFormat() { updateTextView(); }
+
+#include "moc_kerndisplay.cpp"

@@ -20,3 +20,5 @@ bool OTFDisplay::event(QEvent* event) {
   }
   return handled;
 }
+
+#include "moc_otfdisplay.cpp"
