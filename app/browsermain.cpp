@@ -297,5 +297,3 @@ void QVYRffBrowserMainWindow::dropEvent(QDropEvent* event) {
     if (!name.isEmpty() && app->canOpen(name)) openPath(name);
   }
 }
-
-#include "moc_browsermain.cpp"

@@ -486,5 +486,3 @@ QVYR_FORWARD(paste(), paste())
 QVYR_FORWARD(create(), create())
 QVYR_FORWARD(fixup(int level), fixup(level))
 #undef QVYR_FORWARD
-
-#include "moc_browserwidget.cpp"

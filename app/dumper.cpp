@@ -193,5 +193,3 @@ void QVYRffDrawWindow::print() {
   QVYRffBrowserApplication* app = browserApp();
   if (!app || !app->printToolDisplay(this)) QVYRffEditor::print();
 }
-
-#include "moc_dumper.cpp"

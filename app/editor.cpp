@@ -386,5 +386,3 @@ void QVYRffPowerEdit::makeWidget() {
   static_cast<QVYRffWidget*>(widget())->setNode(node(), 0, 0, 0, 0);
   finishWidgetChange();
 }
-
-#include "moc_editor.cpp"

@@ -345,5 +345,3 @@ void QVYRffEditorListTable::tellNode(int row, int column) {
   const QByteArray path = child->path();
   emit takeNode(qobject_cast<QVYRffFile*>(child->rootNode()), path.constData());
 }
-
-#include "moc_editortable.cpp"

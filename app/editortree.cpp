@@ -95,5 +95,3 @@ void QVYRffEditorTreeWidget::watchFormat(const char* path) {
 // The tree only reports the focus; the view's own focus handling is left out.
 void QVYRffEditorTreeWidget::focusInEvent(QFocusEvent*) { emit focusChanged(true); }
 void QVYRffEditorTreeWidget::focusOutEvent(QFocusEvent*) { emit focusChanged(false); }
-
-#include "moc_editortree.cpp"

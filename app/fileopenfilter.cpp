@@ -24,5 +24,3 @@ bool QVYRffFileOpenFilter::eventFilter(QObject* watched, QEvent* event) {
   }
   return QObject::eventFilter(watched, event);
 }
-
-#include "moc_fileopenfilter.cpp"

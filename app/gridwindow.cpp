@@ -103,5 +103,3 @@ void registerGridWindows() {
   makers.dump = makeDumpWindow;
   QVYRffWidget::setGridWindows(makers);
 }
-
-#include "moc_gridwindow.cpp"

@@ -70,5 +70,3 @@ QVariant QVYRffNodeModel::data(const QModelIndex& index, int role) const {
       return nodeDescription(child);
   }
 }
-
-#include "moc_nodemodel.cpp"

@@ -37,5 +37,3 @@ void QVYRffFuncPointList::updateMainWindow(QVYRGraphicsEditorMainWindow* window,
   dock->setNode(currentNode());
   connect(this, &QVYRffFuncPointList::pointListNodeChanged, dock, &QVYRffDockWidget::setNode);
 }
-
-#include "moc_pointlisttool.cpp"

@@ -267,5 +267,3 @@ QVYRffSelection QuillApplication::toolSelection(QVYRffEditor* editor) {
     selection.set(otfMainNodePath(editor->file(), viewer->fontIndex()).constData());
   return selection;
 }
-
-#include "moc_quillapplication.cpp"

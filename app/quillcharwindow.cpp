@@ -61,5 +61,3 @@ QVYRGraphicsEditorFunction* QuillCharacterMainWindow::tool(QuillTool id) const {
     if (fn->id() == int(id)) return fn;
   return nullptr;
 }
-
-#include "moc_quillcharwindow.cpp"

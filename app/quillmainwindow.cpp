@@ -225,5 +225,3 @@ QWidget* QuillMainWindow::openGlyphWindow(QVYRffFile* file, const char* glyphPat
   if (modifiers & Qt::ShiftModifier) return createGlyphEditor(file, fontIndex, charIndex);
   return createGlyphViewer(file, fontIndex, charIndex, true);
 }
-
-#include "moc_quillmainwindow.cpp"

@@ -77,5 +77,3 @@ void QuillPreferencesDialog::syncSettings(bool save) {
     autohinting->setParameters(params);
   }
 }
-
-#include "moc_quillprefs.cpp"

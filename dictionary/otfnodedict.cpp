@@ -670,5 +670,3 @@ void QVYRffOTFNodeDict::initLookupTypeNames() { enterTranslated(lookupTypeNames,
 void QVYRffOTFNodeDict::initMacLanguageNames() { enterPlain(macLanguageNames, nodedict::macLanguageRows); }
 void QVYRffOTFNodeDict::initWindowsLanguageNames() { enterPlain(windowsLanguageNames, nodedict::windowsLanguageRows); }
 void QVYRffOTFNodeDict::initNameIdNames() { enterPlain(nameIdNames, nodedict::nameIdRows); }
-
-#include "moc_otfnodedict.cpp"

@@ -350,5 +350,3 @@ void QVYRffBASEExtentsList::storeRow() {
   basenode::storeCoord(this, &e.Min, "MinFormat", "MinCoord", "MinGlyph", "MinPoint");
   basenode::storeCoord(this, &e.Max, "MaxFormat", "MaxCoord", "MaxGlyph", "MaxPoint");
 }
-
-#include "moc_basenode.cpp"

@@ -494,5 +494,3 @@ bool QVYRffCffEncodingList::loadRow(int code) {
 }
 
 void QVYRffCffEncodingList::storeRow() {}
-
-#include "moc_cffnodes.cpp"

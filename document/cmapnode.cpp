@@ -558,5 +558,3 @@ CmapMapping* QVYRffCmapCodeList::mappings(int* count) {
   CmapSubtable* s = subtable();
   return n && s ? s->mappings.items : nullptr;
 }
-
-#include "moc_cmapnode.cpp"

@@ -71,5 +71,3 @@ void QVYRffCvtList::storeRow() {
   if (!cvt || !cvt->values || current < 0 || uint32_t(current) >= cvt->count) return;
   if (auto* v = child<QVYRffValue>("Value")) cvt->values[current] = int16_t(v->intValue());
 }
-
-#include "moc_cvtnode.cpp"

@@ -62,5 +62,3 @@ bool QVYRffOTFTDList::loadRow(int row) {
   child<QVYRffValue>("length")->assignInt(int(e.length));
   return true;
 }
-
-#include "moc_dirnodes.cpp"

@@ -120,5 +120,3 @@ bool QVYRffEBDTData::loadRow(int row) {
   child<QVYRffValue>("bitmaps")->assignInt(r->data[row]);
   return true;
 }
-
-#include "moc_ebdtnode.cpp"

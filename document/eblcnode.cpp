@@ -346,5 +346,3 @@ void QVYRffEBLCStrikeList::storeRow() {
   // Glyph IDs, formats, offsets, sizes and metrics steer how the image bytes
   // are read; they stay as parsed.
 }
-
-#include "moc_eblcnode.cpp"

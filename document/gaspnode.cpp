@@ -174,5 +174,3 @@ void QVYRffGaspRangeList::notifyFormatChange(const char* changedPath) {
   }
   QVYRffOTFTabList::notifyFormatChange(changedPath);
 }
-
-#include "moc_gaspnode.cpp"

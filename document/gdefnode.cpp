@@ -267,5 +267,3 @@ void QVYRffGDEFLigCaretValueList::storeRow() {
   if (QVYRffNode* kid = child("DeviceTable")) kid->commitIfLoaded();
   c.CaretValuePoint = uint16_t(intOf(this, "CaretValuePoint"));
 }
-
-#include "moc_gdefnode.cpp"

@@ -310,5 +310,3 @@ QString QVYRffInstructionList::mnemonic() {
   }
   return QString::fromLatin1(list->lines[row]);
 }
-
-#include "moc_glyfnodes.cpp"

@@ -945,5 +945,3 @@ void QVYRffGPOSLut6Struct::commit() {
   for (const char* name : {"Mark1Array", "Mark2Array"})
     if (QVYRffNode* kid = child(name)) kid->commitIfLoaded();
 }
-
-#include "moc_gposnodes.cpp"

@@ -593,5 +593,3 @@ void QVYRffGRXLocaList::storeRow() {
   if (auto* v = child<QVYRffValue>("Offset")) offset = uint32_t(v->intValue());
   if (auto* v = child<QVYRffValue>("Length")) length = uint32_t(v->intValue());
 }
-
-#include "moc_grxnodes.cpp"

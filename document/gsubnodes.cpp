@@ -232,5 +232,3 @@ void QVYRffGSUBLut4LigatureList::storeRow() {
   list->entries[current].LigGlyph = uint16_t(intOf(this, "LigGlyph"));
   if (QVYRffNode* kid = child("Component")) kid->commitIfLoaded();
 }
-
-#include "moc_gsubnodes.cpp"

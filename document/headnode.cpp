@@ -74,5 +74,3 @@ void QVYRffHeadStruct::notifyFormatChange(const char* path) {
   }
   QVYRffOTFTabStruct::notifyFormatChange(path);
 }
-
-#include "moc_headnode.cpp"

@@ -65,5 +65,3 @@ void QVYRffHheaStruct::updateChildren() {
 void QVYRffHheaStruct::commit() {
   if (internRecord) commitFields(this, internRecord, kHheaFields, std::size(kHheaFields));
 }
-
-#include "moc_hheanode.cpp"

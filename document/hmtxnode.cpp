@@ -303,5 +303,3 @@ bool QVYRffHmtxEntryList::reloadsAfterChange() {
   QVYRffOTFMainNode* font = otfMainNode(this);
   return font && (font->outlineFormat() & QVYRffOTFMainNode::CffOutlines);
 }
-
-#include "moc_hmtxnode.cpp"

@@ -509,5 +509,3 @@ void QVYRffKernPairList::fixup(int level) {
   }
   if (level >= FixupCounts) setRowCount(int(pairCount()));
 }
-
-#include "moc_kernnode.cpp"

@@ -452,5 +452,3 @@ void QVYRffLayoutClassContextStruct::commit() {
   for (const char* name : {"Coverage", "BacktrackClassDef", "InputClassDef", "LookaheadClassDef", "ClassRules"})
     if (QVYRffNode* kid = child(name)) kid->commitIfLoaded();
 }
-
-#include "moc_layoutlistnodes.cpp"

@@ -666,5 +666,3 @@ void QVYRffLayoutSubtableList::storeRow() {
   lookup->SubTables[current].SubstFormat = uint16_t(intOf(this, formatColumn()));
   if (QVYRffNode* sub = subtableNode()) sub->commitIfLoaded();
 }
-
-#include "moc_layoutnodes.cpp"

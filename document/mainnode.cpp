@@ -653,5 +653,3 @@ int prepareFontAutohinting(QVYRffNode* node, uint32_t glyphIndex) {
   doc->prepareAutohinting(font->fontIndex(), glyphIndex);
   return glyphIndex == QVYRffGRXNode::noindex && doc->hasOption("grxautohint") ? 2 : 0;
 }
-
-#include "moc_mainnode.cpp"

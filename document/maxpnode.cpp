@@ -68,5 +68,3 @@ void QVYRffMaxpStruct::updateChildren() {
 void QVYRffMaxpStruct::commit() {
   if (internRecord) commitFields(this, internRecord, kMaxpFields, shownFields(internRecord));
 }
-
-#include "moc_maxpnode.cpp"

@@ -420,5 +420,3 @@ void QVYRffNameRecordList::fixup(int level) {
   }
   if (level >= FixupCounts) setRowCount(t && t->records ? t->numberOfRecords : 0);
 }
-
-#include "moc_namenode.cpp"

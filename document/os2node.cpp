@@ -136,5 +136,3 @@ void QVYRffOS2Struct::notifyFormatChange(const char* path) {
   const QByteArray own = this->path();
   QVYRffOTFTabStruct::notifyFormatChange(own.constData());
 }
-
-#include "moc_os2node.cpp"

@@ -670,5 +670,3 @@ bool QVYRffOTF::glyphMetrics(uint32_t fontIndex, uint32_t charIndex, double* lsb
     if (outputs[i]) *outputs[i] = all[i];
   return result;
 }
-
-#include "moc_otf.cpp"

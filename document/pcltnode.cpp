@@ -68,5 +68,3 @@ void QVYRffPCLTStruct::updateChildren() {
 void QVYRffPCLTStruct::commit() {
   if (internRecord) commitFields(this, internRecord, kPcltFields, std::size(kPcltFields));
 }
-
-#include "moc_pcltnode.cpp"

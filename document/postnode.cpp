@@ -220,5 +220,3 @@ bool QVYRffPostNameList::removeNames(uint32_t first, uint32_t last) {
   notifyFormatChange(path().constData());
   return status == SFNT_OK;
 }
-
-#include "moc_postnode.cpp"

@@ -31,5 +31,3 @@ void QVYRffProgramNode::updateChildren() {
   }
   deleteStaleChildren();
 }
-
-#include "moc_programnode.cpp"

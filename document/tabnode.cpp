@@ -614,5 +614,3 @@ QByteArray normalizeFontPath(const char* p) {
   return text.toUtf8();
 }
 
-
-#include "moc_tabnode.cpp"

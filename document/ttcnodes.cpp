@@ -70,5 +70,3 @@ void QVYRffTTCMainNode::updateChildren() {
   }
   deleteStaleChildren();
 }
-
-#include "moc_ttcnodes.cpp"

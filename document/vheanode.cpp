@@ -64,5 +64,3 @@ void QVYRffVheaStruct::updateChildren() {
 void QVYRffVheaStruct::commit() {
   if (internRecord) commitFields(this, internRecord, kVheaFields, std::size(kVheaFields));
 }
-
-#include "moc_vheanode.cpp"

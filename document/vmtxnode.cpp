@@ -81,5 +81,3 @@ QVYRffVmtxEntryList::~QVYRffVmtxEntryList() = default;
 void QVYRffVmtxEntryList::copyToRepository(GRX* repository, int row, const GRXMetric* entries) {
   grxIndexSetVerticalMetrics(repository, row, entries, 1);
 }
-
-#include "moc_vmtxnode.cpp"

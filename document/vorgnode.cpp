@@ -200,5 +200,3 @@ void QVYRffVORGList::notifyFormatChange(const char* changedPath) {
   }
   QVYRffOTFTabList::notifyFormatChange(changedPath);
 }
-
-#include "moc_vorgnode.cpp"

@@ -145,5 +145,3 @@ void QVYRAutohintingSetup::getParameters(QVYRAutohintingParameters& params) cons
   params.setUnicodes(codes);
   params.setGids(gids);
 }
-
-#include "moc_autohintsetup.cpp"

@@ -509,5 +509,3 @@ void QVYRffCharacterFunction::selectAllPoints() {
   o->selection().addRange(0, (unsigned long)(o->pointCount() - 1));
   item->endChange();
 }
-
-#include "moc_characterfunction.cpp"

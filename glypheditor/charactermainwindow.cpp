@@ -50,5 +50,3 @@ void QVYRffCharacterMainWindow::setFastDisplayMode(bool on) {
   QVYRffCharacter::setFastDisplayMode(on);
   if (QVYRGraphicsEditorScene* s = scene()) s->update(QRectF());
 }
-
-#include "moc_charactermainwindow.cpp"

@@ -139,5 +139,3 @@ void QVYRCharSettingsSetup::select_winadsc_color() { chooseColor(buttons[11]); }
 void QVYRCharSettingsSetup::select_charbox_color() { chooseColor(buttons[12]); }
 void QVYRCharSettingsSetup::select_infotext_color() { chooseColor(buttons[13]); }
 void QVYRCharSettingsSetup::select_selection_color() { chooseColor(buttons[14]); }
-
-#include "moc_charsetup.cpp"

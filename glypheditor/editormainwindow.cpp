@@ -70,5 +70,3 @@ void QVYRGraphicsEditorMainWindow::syncSettings(bool write) {
 
 void QVYRGraphicsEditorMainWindow::readSettings() { syncSettings(false); }
 void QVYRGraphicsEditorMainWindow::writeSettings() { syncSettings(true); }
-
-#include "moc_editormainwindow.cpp"

@@ -21,5 +21,3 @@ void QVYRGraphicsEditorDockWidgetBase::locationUpdate(Qt::DockWidgetArea area) {
   std::printf("locationUpdate( %08x )\n", unsigned(area));
   std::fflush(stdout);
 }
-
-#include "moc_functionwidgets.cpp"

@@ -73,5 +73,3 @@ int QVYRffFuncCharSimpleTool::executable() {
 int QVYRffFuncCharSimpleTool::executableForSelection() { return -1; }
 
 QDockWidget* QVYRffFuncCharSimpleTool::createDockWidget(QMainWindow*, bool) { return nullptr; }
-
-#include "moc_simpletool.cpp"

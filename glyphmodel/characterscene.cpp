@@ -107,5 +107,3 @@ QVYRffCharacterView::QVYRffCharacterView(QGraphicsScene* scene, QWidget* parent)
     : QVYRGraphicsEditorView(scene, parent) {
   setBaseMatrix(0, 0, 150, -150);
 }
-
-#include "moc_characterscene.cpp"

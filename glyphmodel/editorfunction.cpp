@@ -77,5 +77,3 @@ void QVYRGraphicsEditorFunction::redoChanges() {
 
 void QVYRGraphicsEditorFunction::readSettings() { syncSettings(false); }
 void QVYRGraphicsEditorFunction::writeSettings() { syncSettings(true); }
-
-#include "moc_editorfunction.cpp"

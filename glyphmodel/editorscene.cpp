@@ -195,5 +195,3 @@ void QVYRGraphicsEditorScene::toggleGroupAction(QAction* action) {
   for (QAction* other : action->actionGroup()->actions())
     if (other != action) other->setChecked(false);
 }
-
-#include "moc_editorscene.cpp"

@@ -156,5 +156,3 @@ void QVYRGraphicsEditorView::drawForeground(QPainter* painter, const QRectF& rec
   if (auto* s = dynamic_cast<QVYRGraphicsEditorScene*>(QGraphicsView::scene()); s && painter)
     s->paintForeground(this, painter, rect);
 }
-
-#include "moc_editorview.cpp"

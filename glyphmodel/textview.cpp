@@ -112,5 +112,3 @@ void QVYRffTextView::fitScene() {
   if (batch) return;
   if (auto* s = dynamic_cast<QVYRGraphicsEditorScene*>(scene())) s->fitSceneRect();
 }
-
-#include "moc_textview.cpp"

@@ -256,5 +256,3 @@ void QVYRApplication::loadTranslation() {
   if (!translator->load(name, QString(), QString(), QString()))
     message(tr("[ERROR] Unable to load internal translation file \"%1\".").arg(name), true);
 }
-
-#include "moc_application.cpp"

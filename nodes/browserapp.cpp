@@ -40,5 +40,3 @@ void QVYRffBrowserApplication::fileOpenPath(const char* path) {
 }
 
 QAction* QVYRffBrowserApplication::openAction() const { return window ? window->openAction() : nullptr; }
-
-#include "moc_browserapp.cpp"

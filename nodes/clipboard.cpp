@@ -93,5 +93,3 @@ void QVYRClipboard::clear() {
   entryData.clear();
   emit clipboardChanged();
 }
-
-#include "moc_clipboard.cpp"

@@ -79,5 +79,3 @@ QString QVYRff::valueTypeName(QVYRffNode* node) {
   if (nodeDictionary) return nodeDictionary->valueTypeName(node);
   return node ? QString::fromLatin1(node->metaObject()->className()) : QStringLiteral("void");
 }
-
-#include "moc_dictionary.cpp"

@@ -53,5 +53,3 @@ bool selectComboText(QComboBox* combo, const QString& text, int defaultIndex) {
   if (index >= 0 && index < combo->count()) combo->setCurrentIndex(index);
   return found;
 }
-
-#include "moc_display.cpp"

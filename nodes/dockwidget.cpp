@@ -14,5 +14,3 @@ QVYRffDockWidget::QVYRffDockWidget(const QString& title, QWidget* parent, Qt::Wi
 QVYRffDockWidget::~QVYRffDockWidget() = default;
 
 void QVYRffDockWidget::setNode(QVYRffNode* node) { grid->setNode(node, 0, 0, 0, 0); }
-
-#include "moc_dockwidget.cpp"

@@ -33,5 +33,3 @@ QVYRIDComboBox::QVYRIDComboBox(QWidget* parent) : QComboBox(parent) {
 void QVYRIDComboBox::emitExtendedActivatedSignal(int index) { emit activated(boxId, index); }
 
 void QVYRIDComboBox::emitExtendedHighlightedSignal(int index) { emit highlighted(boxId, index); }
-
-#include "moc_ffdisplay.cpp"

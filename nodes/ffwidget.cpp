@@ -550,5 +550,3 @@ void QVYRffWidget::toggleSqueezeIn(QVYRffPathPtr path, bool newWindow) {
     openNewFFWindow(target);
   }
 }
-
-#include "moc_ffwidget.cpp"

@@ -118,5 +118,3 @@ bool QVYRffFile::saveContents(const QString& path, const QByteArray& bytes) {
   }
   return ok;
 }
-
-#include "moc_file.cpp"

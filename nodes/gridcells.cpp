@@ -288,5 +288,3 @@ void QVYRffLineEdit::focusInEvent(QFocusEvent* event) {
   }
   QLineEdit::focusInEvent(event);
 }
-
-#include "moc_gridcells.cpp"

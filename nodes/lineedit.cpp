@@ -68,5 +68,3 @@ void QVYRLineEdit::finishInput() {
   }
   emit editingFinished(tagValue);
 }
-
-#include "moc_lineedit.cpp"

@@ -260,5 +260,3 @@ void QVYRffList::ensureColumns() {
   if (columns.isEmpty())
     for (QVYRffNode* c : children(Always)) columns.append(QByteArray(c->name()));
 }
-
-#include "moc_list.cpp"

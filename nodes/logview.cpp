@@ -378,5 +378,3 @@ bool QVYRLogView::copySource(QSaveFile& file, QString* reason) {
   }
   return true;
 }
-
-#include "moc_logview.cpp"

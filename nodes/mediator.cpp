@@ -178,5 +178,3 @@ bool QVYRffValueMediator::setStaged(bool on) {
   setTextColor(on ? Qt::red : Qt::black);
   return true;
 }
-
-#include "moc_mediator.cpp"

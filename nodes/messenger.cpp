@@ -32,5 +32,3 @@ void QVYRMessenger::activate() {
   raise();
   show();
 }
-
-#include "moc_messenger.cpp"

@@ -474,5 +474,3 @@ void QVYRffNode::writeExitStatistics(FILE* out, unsigned checkpathCalls, unsigne
                findNodeCounter, checkpathCalls, validateCalls, createdCounter, aliveCounter, maxAliveCounter);
   std::fflush(out);
 }
-
-#include "moc_node.cpp"

@@ -143,5 +143,3 @@ void QVYRPreferencesDialog::updateTitle() {
   setWindowTitle(QCoreApplication::applicationName() + " " + tr("Preferences") + " - " +
                  m_options_title_label->text());
 }
-
-#include "moc_preferences.cpp"

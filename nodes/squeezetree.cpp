@@ -132,5 +132,3 @@ void QVYRffSqueezeInTree::expand(QObject* object, int depth, int maxRows, unsign
     }
   }
 }
-
-#include "moc_squeezetree.cpp"

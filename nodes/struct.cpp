@@ -4,5 +4,3 @@
 QVYRffStruct::QVYRffStruct(QVYRffNode* parent, const char* name, int access) : QVYRffNode(parent, name, access) {}
 
 QVYRffStruct::~QVYRffStruct() = default;
-
-#include "moc_struct.cpp"

@@ -772,5 +772,3 @@ QString valueTypeName(int type, uint length) {
   if (type == 2) return QStringLiteral("CHAR[%1]").arg(length);
   return QString::fromLatin1(names[type]);
 }
-
-#include "moc_validator.cpp"

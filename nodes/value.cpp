@@ -295,5 +295,3 @@ void QVYRffValue::reportRange(qint64 v) {
   high = QString::number(max);
   report(tr("[ERROR] Node \"%1\" value %2 out of range (%3 - %4).").arg(nodePath(), value, low, high));
 }
-
-#include "moc_value.cpp"

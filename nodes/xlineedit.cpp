@@ -20,5 +20,3 @@ void QVYRffXLineEdit::mousePressEvent(QMouseEvent* event) {
   else if (valueMediator.isEdited())
     valueMediator.updateWidget();
 }
-
-#include "moc_xlineedit.cpp"

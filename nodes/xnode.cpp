@@ -374,5 +374,3 @@ bool QVYRffXNode::canGrow(const QVYRffSelection& sel) {
   QVYRffNode* n = selectionNode(sel);
   return n && n->canGrow(sel);
 }
-
-#include "moc_xnode.cpp"

@@ -328,5 +328,3 @@ uint32_t OTFBitmapDisplay::strikeRowForGid(uint32_t target) {
   }
   return g == noindex ? noindex : row;
 }
-
-#include "moc_bitmapdisplay.cpp"

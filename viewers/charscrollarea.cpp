@@ -102,5 +102,3 @@ void QVYRffCharScrollArea::saveOutline() {
   textWidget->storeOutline(textWidget->selectedGlyph());
   textWidget->clearPointAndMetricsSelection();
 }
-
-#include "moc_charscrollarea.cpp"

@@ -208,5 +208,3 @@ void QVYRffCharSelector::updateCodeGidList() {
   }
   if (codeLabel) codeLabel->setVisible(hasList);
 }
-
-#include "moc_charselector.cpp"

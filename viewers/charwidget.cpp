@@ -264,5 +264,3 @@ void QVYRffCharWidget::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   fitCell();
 }
-
-#include "moc_charwidget.cpp"

@@ -35,5 +35,3 @@ void OTFChecker::syncSettings(bool save) {
   syncTabWidgetSetting(settings, QStringLiteral("/display/checker/tabindex"), m_checker_tab, save);
   settings.syncGeometry(QStringLiteral("/display/checker/geometry"), this, save);
 }
-
-#include "moc_checker.cpp"

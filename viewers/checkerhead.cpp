@@ -171,5 +171,3 @@ void OTFCheckerHead::checkIT() {
   node.setValueInt("hhea/Struct/caretSlopeRun", run, true);
   reportChanges(m_ItalicAngleGroupBox->title(), watched);
 }
-
-#include "moc_checkerhead.cpp"

@@ -380,5 +380,3 @@ void OTFCheckerName::checkNameRecord() {
   m_check_label->setText(explanation);
   m_skip_button->setEnabled(!fits);
 }
-
-#include "moc_checkername.cpp"

@@ -203,5 +203,3 @@ void OTFCheckerStatistics::applyStatistics() {
 }
 
 void OTFCheckerStatistics::watchFormat() { statisticsValid = false; }
-
-#include "moc_checkerstatistics.cpp"

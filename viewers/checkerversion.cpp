@@ -112,5 +112,3 @@ void OTFCheckerVersion::watchFormat() {
   showRows();
   if (changed) bindEditors(true);
 }
-
-#include "moc_checkerversion.cpp"

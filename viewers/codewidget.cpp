@@ -306,5 +306,3 @@ void QVYRffCodeWidget::watchFormat(const char* path) {
   }
   for (QVYRffSubCodeWidget* sub : findChildren<QVYRffSubCodeWidget*>()) sub->watchFormat(path);
 }
-
-#include "moc_codewidget.cpp"

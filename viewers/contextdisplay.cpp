@@ -308,5 +308,3 @@ void OTFContextualDisplay::selectLookaheadGlyph(int position, int row) {
   setGlyphCell(0, b + contextSize(inputGlyphs) + position, contextColor, gid, 0, 0, 0, 0);
   setGlyphCell(1, b + int(GlyphBufferLength(glyphBuffer)) + position, contextColor, gid, 0, 0, 0, 0);
 }
-
-#include "moc_contextdisplay.cpp"

@@ -535,5 +535,3 @@ QString hatchFeatures(const QVYRffXNode& mainNode, unsigned, const QString& path
   if (!failed.isEmpty()) return QCoreApplication::translate("QVYRffFeatures", "tables not imported: %1").arg(failed.join(QLatin1String(", ")));
   return QString();
 }
-
-#include "moc_features.cpp"

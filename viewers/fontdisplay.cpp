@@ -177,5 +177,3 @@ void OTFFontDisplay::focusOutEvent(QFocusEvent* event) {
   OTFDisplay::focusOutEvent(event);
   emit focusChanged(false);
 }
-
-#include "moc_fontdisplay.cpp"

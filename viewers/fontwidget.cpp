@@ -190,5 +190,3 @@ void QVYRffFontWidget::updateScrollBar() {
   }
   if (value != v) setTopRow(value);
 }
-
-#include "moc_fontwidget.cpp"

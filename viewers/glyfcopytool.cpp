@@ -346,5 +346,3 @@ void OTFGlyfCopyTool::watchTargetFormat(const char* path) {
   if (!copying && touchesSide(targetFile(), targetFontIndex(), path))
     updateTargetScroll(m_target_ttc_combo->currentIndex());
 }
-
-#include "moc_glyfcopytool.cpp"

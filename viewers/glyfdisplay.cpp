@@ -612,5 +612,3 @@ void OTFGlyfDisplay::focusOutEvent(QFocusEvent* event) {
   OTFDisplay::focusOutEvent(event);
   emit focusChanged(false);
 }
-
-#include "moc_glyfdisplay.cpp"

@@ -526,5 +526,3 @@ void OTFGPOSDisplay3::updateTextView() {
                             0);
   m_text_view->endBatchUpdate();
 }
-
-#include "moc_gposadjustdisplay.cpp"

@@ -411,5 +411,3 @@ void OTFGPOSDisplay2::updateTextWidget() {
   }
   text->endUpdate();
 }
-
-#include "moc_gposattachdisplay.cpp"

@@ -401,5 +401,3 @@ void OTFGSUBDisplay1::updateCharGroup2Title() {
   const QString prefix = lookupType == GSUB_SINGLE_TYPE ? tr("with: (%1) '") : tr("target: (%1) '");
   gsubSetGroupTitle(m_charGroup2, prefix.arg(gid) + name);
 }
-
-#include "moc_gsubdisplay.cpp"

@@ -140,5 +140,3 @@ void OTFKernDisplay::updateTextView() {
 }
 
 void OTFKernDisplay::watchFormat() { updateTextView(); }
-
-#include "moc_kerndisplay.cpp"

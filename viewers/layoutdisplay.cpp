@@ -514,5 +514,3 @@ void OTFLayoutDisplay::showNoLookupView(QLayout* layout, int type) {
     label->setText(tr("Sorry, no 'GPOS' or 'GSUB' table in this font."));
   label->show();
 }
-
-#include "moc_layoutdisplay.cpp"

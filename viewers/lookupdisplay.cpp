@@ -107,5 +107,3 @@ int32_t OTFLookupDisplay::subtableFormat(int32_t row) {
   const int format = subTableRef.valueInt(row, name.constData(), &ok);
   return ok ? format : 0;
 }
-
-#include "moc_lookupdisplay.cpp"

@@ -20,5 +20,3 @@ bool OTFDisplay::event(QEvent* event) {
   }
   return handled;
 }
-
-#include "moc_otfdisplay.cpp"

@@ -157,5 +157,3 @@ void QVYRffTextScrollArea::setZoomFactor(int percent) { textWidget->setZoomFacto
 void QVYRffTextScrollArea::selectPointOrMetrics(double x, double y) { textWidget->selectPointOrMetrics(x, y); }
 void QVYRffTextScrollArea::clearPointAndMetricsSelection() { textWidget->clearPointAndMetricsSelection(); }
 void QVYRffTextScrollArea::movePointOrMetrics(double x, double y) { textWidget->movePointOrMetrics(x, y); }
-
-#include "moc_textwidget.cpp"
