@@ -10,7 +10,7 @@ set(QUILL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 # Test files keep their helpers in a namespace of their own (see
 # quill_unity_test_sources), so many share a batch safely; each batch
 # instantiates the GoogleTest and Qt templates once for all of its files.
-set(QUILL_UNITY_TEST_BATCH 8 CACHE STRING "Sources per unity batch of a test executable")
+set(QUILL_UNITY_TEST_BATCH 16 CACHE STRING "Sources per unity batch of a test executable")
 # The sanitizer tree makes the same batches with their sources in reverse
 # order: a source that leans on an include or a helper of an earlier source
 # of its batch in the normal tree has none of those before it there, so the
