@@ -7,13 +7,17 @@ set(QUILL_DEBUG_INFO "full" CACHE STRING "Debug information: full, line (-g1, en
 set_property(CACHE QUILL_DEBUG_INFO PROPERTY STRINGS full line none)
 option(QUILL_UNITY "Compile the sources of each library and test executable in unity batches" ON)
 set(QUILL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+# Test files keep their helpers in a namespace of their own (see
+# quill_unity_test_sources), so many share a batch safely; each batch
+# instantiates the GoogleTest and Qt templates once for all of its files.
+set(QUILL_UNITY_TEST_BATCH 16 CACHE STRING "Sources per unity batch of a test executable")
 # The sanitizer tree makes the same batches with their sources in reverse
 # order: a source that leans on an include or a helper of an earlier source
 # of its batch in the normal tree has none of those before it there, so the
 # two trees together check what sources_compile_alone checks, and the
 # normal tree's check leaves out what the sanitizer tree builds.
 option(QUILL_UNITY_REVERSED "Fill each unity batch in reverse source order" ${QUILL_SANITIZE})
-option(QUILL_PCH "Precompile the Qt, GoogleTest and standard headers of the Qt libraries and the tests" ON)
+option(QUILL_PCH "Precompile the standard, Qt and GoogleTest headers of the libraries, tests and fuzz targets" ON)
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
@@ -75,14 +79,17 @@ endif()
 
 include_directories(${CMAKE_SOURCE_DIR})
 
-# Headers precompiled once per target: the standard headers every library
-# uses, and for the Qt layers the Qt headers most sources include.
-set(QUILL_PCH_STD <algorithm> <array> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
-    <memory> <string> <utility> <vector>)
+# Headers precompiled once per kind of target: the standard headers most
+# sources use (every library, plain or Qt), for the Qt layers the Qt headers
+# most sources include, for the tests GoogleTest, and for the tests of the
+# Qt layers the Qt test library and the widgets their files drive.
+set(QUILL_PCH_STD <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+    <functional> <map> <memory> <string> <string_view> <unordered_map> <utility> <vector>)
 set(QUILL_PCH_QT <QByteArray> <QCoreApplication> <QFile> <QFileInfo> <QList> <QObject> <QPointer>
     <QRegularExpression> <QString> <QStringList> <QTextStream> <QApplication> <QWidget> <QLabel>
     <QLineEdit> <QMainWindow> <QAction>)
 set(QUILL_PCH_TEST <gtest/gtest.h>)
+set(QUILL_PCH_QT_TEST <QTest> <QSignalSpy> <QComboBox> <QImage> <QPushButton> <QTextEdit> <sstream>)
 
 # Test sources are mostly assertion macros, which cost far more to optimise
 # than they gain: they compile without optimisation (the libraries they
@@ -104,10 +111,17 @@ function(quill_test_options target)
 endfunction()
 
 # quill_apply_settings(<target> [TEST]): the per-target settings. Sources
-# go into unity batches; targets that use Qt get the Qt headers
-# precompiled, tests the standard and GoogleTest headers. Called when the
-# folder's CMakeLists.txt is done, so that the target's libraries are known.
+# go into unity batches; every target gets the standard headers
+# precompiled, targets that use Qt the Qt headers, tests the GoogleTest
+# headers. Called when the folder's CMakeLists.txt is done (or, for a fuzz
+# target, once it links its libraries), so that the target's libraries are
+# known.
 function(quill_apply_settings target)
+  # ARGV1 of a call without it would be the caller's own.
+  set(kind "")
+  if(ARGC GREATER 1)
+    set(kind ${ARGV1})
+  endif()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     return()
@@ -119,15 +133,19 @@ function(quill_apply_settings target)
     set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${QUILL_MOC})
   endif()
   if(QUILL_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILL_UNITY_BATCH})
-    if(ARGV1 STREQUAL "TEST")
+    set(batch ${QUILL_UNITY_BATCH})
+    if(kind STREQUAL "TEST")
+      set(batch ${QUILL_UNITY_TEST_BATCH})
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    if(kind STREQUAL "TEST")
       quill_unity_test_sources(${target})
     endif()
     if(QUILL_UNITY_REVERSED)
       quill_reverse_within_batches(${target})
     endif()
   endif()
-  if(ARGV1 STREQUAL "TEST")
+  if(kind STREQUAL "TEST")
     quill_test_options(${target})
   endif()
   if(NOT QUILL_PCH)
@@ -164,12 +182,19 @@ function(quill_apply_settings target)
     set(qt_linked QT_LINKED)
   endif()
   set(headers)
-  if(layer GREATER_EQUAL first_qt)
-    set(headers ${QUILL_PCH_STD} ${QUILL_PCH_QT})
+  # GCC spends its time on optimising the plain libraries (the Release
+  # tree): a header of its own for them costs more than it saves.
+  if(layer GREATER_EQUAL first_qt OR kind STREQUAL "TEST" OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(headers ${QUILL_PCH_STD})
   endif()
-  if(ARGV1 STREQUAL "TEST")
-    list(APPEND headers ${QUILL_PCH_STD} ${QUILL_PCH_TEST})
-    list(REMOVE_DUPLICATES headers)
+  if(layer GREATER_EQUAL first_qt)
+    list(APPEND headers ${QUILL_PCH_QT})
+  endif()
+  if(kind STREQUAL "TEST")
+    list(APPEND headers ${QUILL_PCH_TEST})
+    if(layer GREATER_EQUAL first_qt)
+      list(APPEND headers ${QUILL_PCH_QT_TEST})
+    endif()
   endif()
   if(NOT headers)
     return()
@@ -179,8 +204,22 @@ function(quill_apply_settings target)
   # header's own command line is defined alike on the target's (clang, which
   # keeps the header's macros defined): the donor links only what every
   # target of its kind links, so targets of one kind share one, and a tiny
-  # target compiles it once instead of once per library and test.
-  quill_pch_donor(donor ${type} "${headers}" ${layer} ${first_qt} "${ARGV1}" "${qt_linked}")
+  # target compiles it once instead of once per library and test. Targets
+  # of other compile options (-ffp-contract=off, the tests' -O0) get a
+  # donor compiled with them.
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  if(NOT options)
+    set(options "")
+  endif()
+  # Executables and libraries compile alike (Qt asks both to be
+  # position-independent), so the kind is the tests or the rest: a test's
+  # helper library shares the tests' header, a fuzz target or a bench the
+  # libraries'.
+  set(donor_type STATIC_LIBRARY)
+  if(kind STREQUAL "TEST")
+    set(donor_type EXECUTABLE)
+  endif()
+  quill_pch_donor(donor ${donor_type} "${headers}" ${layer} ${first_qt} "${kind}" "${qt_linked}" "${options}")
   target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
 
@@ -218,20 +257,21 @@ function(quill_unity_sources target c_out cxx_out others_out)
 endfunction()
 
 # quill_reverse_within_batches(<target>): the same unity batches as CMake
-# makes them (consecutive sources of one language, QUILL_UNITY_BATCH each,
-# those kept out of batches left aside), each with its sources in reverse
-# order. Whole batches keep their members, so names that two sources of
+# makes them (consecutive sources of one language, the target's
+# UNITY_BUILD_BATCH_SIZE each, those kept out of batches left aside), each
+# with its sources in reverse order. Whole batches keep their members, so names that two sources of
 # different batches share never meet.
 function(quill_reverse_within_batches target)
   quill_unity_sources(${target} c_sources cxx_sources ordered)
+  get_target_property(size ${target} UNITY_BUILD_BATCH_SIZE)
   foreach(lang c cxx)
     list(LENGTH ${lang}_sources count)
     set(start 0)
     while(start LESS count)
-      list(SUBLIST ${lang}_sources ${start} ${QUILL_UNITY_BATCH} batch)
+      list(SUBLIST ${lang}_sources ${start} ${size} batch)
       list(REVERSE batch)
       list(APPEND ordered ${batch})
-      math(EXPR start "${start} + ${QUILL_UNITY_BATCH}")
+      math(EXPR start "${start} + ${size}")
     endwhile()
   endforeach()
   set_target_properties(${target} PROPERTIES SOURCES "${ordered}")
@@ -315,13 +355,13 @@ function(quill_unity_test_sources target)
   endforeach()
 endfunction()
 
-# quill_pch_donor(<out> <type> <headers> <layer> <first Qt layer> [TEST] [QT_LINKED]):
-# the target that compiles the precompiled header for targets of this type
-# and header set, made on first use. It links what such targets link (Qt,
-# GoogleTest, the test support) so that it compiles with the same position
-# independence and flags.
-function(quill_pch_donor out type headers layer first_qt test qt_linked)
-  string(MD5 key "${type};${headers};${test};${qt_linked}")
+# quill_pch_donor(<out> <type> <headers> <layer> <first Qt layer> [TEST] [QT_LINKED] <options>):
+# the target that compiles the precompiled header for targets of this type,
+# header set and compile options, made on first use. It links what such
+# targets link (Qt, GoogleTest, the test support) so that it compiles with
+# the same position independence and flags.
+function(quill_pch_donor out type headers layer first_qt test qt_linked options)
+  string(MD5 key "${type};${headers};${test};${qt_linked};${options}")
   string(SUBSTRING "${key}" 0 8 key)
   set(name quill_pch_${key})
   set(${out} ${name} PARENT_SCOPE)
@@ -343,8 +383,14 @@ function(quill_pch_donor out type headers layer first_qt test qt_linked)
   endif()
   if(test STREQUAL "TEST")
     target_link_libraries(${name} PRIVATE testsupport GTest::gtest GTest::gmock)
-    quill_test_options(${name})
+    if(layer GREATER_EQUAL first_qt)
+      # The Qt test library's headers without its definitions: linking it
+      # would define the donor's build folder (QT_TESTCASE_BUILDDIR), which
+      # differs in every test folder.
+      target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    endif()
   endif()
+  target_compile_options(${name} PRIVATE ${options})
   target_precompile_headers(${name} PRIVATE ${headers})
 endfunction()
 

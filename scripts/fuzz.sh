@@ -143,9 +143,13 @@ c = TTCollection(); c.fonts = fonts; c.save(sys.argv[1])
 PY
 fi
 
+# The two slowest seed makers (whole fonts cut down, a cmap of every code)
+# run beside the rest; the targets start once they are done.
+makers=()
 # The document target takes whole fonts: the test fonts cut down to a few
 # glyphs (every table kept, each small), and the collections.
 if [ ! -f "$seeds/doc/.made" ]; then
+  (
   /usr/bin/python3 - "$seeds/doc" <<'PY' || true
 import os, sys
 from fontTools import subset
@@ -182,10 +186,14 @@ open(os.path.join(out, ".made"), "w").close()
 PY
   cp -n "$seeds/sfnt/terminus-strike.otb" "$seeds/doc/" 2>/dev/null || true
   cp -n "$seeds/ttc/small.ttc" "$seeds/doc/" 2>/dev/null || true
+  ) &
+  makers+=($!)
 fi
 # A small font whose dump is huge: a 'cmap' that maps every code of Unicode.
-[ -f "$seeds/doc/huge-cmap.otf" ] ||
-  /usr/bin/python3 tests/data/app/huge_dump_fonts.py cmap "$seeds/doc/huge-cmap.otf" 2>/dev/null || true
+if [ ! -f "$seeds/doc/huge-cmap.otf" ]; then
+  /usr/bin/python3 tests/data/app/huge_dump_fonts.py cmap "$seeds/doc/huge-cmap.otf" 2>/dev/null &
+  makers+=($!)
+fi
 # Crafted seeds of the glyph roads: composites chained past the nesting
 # bound, fanned out past the component bound, a glyph over the whole
 # coordinate range (for the glyph repository and the document), and outline
@@ -460,6 +468,10 @@ fi
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
 fi
+
+for maker in "${makers[@]}"; do
+  wait "$maker" || true
+done
 
 # The targets quill_add_fuzzer made, one name a line.
 list=$tree/fuzz/fuzz_targets.txt

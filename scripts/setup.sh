@@ -7,6 +7,8 @@ packages=(
   # compilers and build tools
   g++ clang cmake ninja-build ccache pkg-config
   libclang-rt-14-dev
+  # the linker the build takes where present (cmake/settings.cmake)
+  lld
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-5compat-dev qt6-qpa-plugins
