@@ -39,6 +39,34 @@ def exact(n, got=b''):
         if not more: raise EOFError
         got += more
     return got
+# The fonts that scripts open through quilltest_fonts.ttfont(path, index):
+# a script that opens one the server holds gets the server's (parsed once,
+# its glyph order and glyph set made), and one it opened itself is opened
+# by the server after the script, for the next. The server reads a font
+# whole into memory: a lazy font reads its file as it goes, and a child's
+# seeks would move the file offset that the server's copy relies on. Each
+# child works on its own copy of the server's fonts.
+fonts = {}
+asked = []
+def font_key(path, index):
+    st = os.stat(path)
+    return [os.path.realpath(path), int(index), st.st_size, st.st_mtime_ns]
+def open_font(key):
+    import io
+    from fontTools.ttLib import TTFont
+    with open(key[0], 'rb') as f: data = f.read()
+    font = TTFont(io.BytesIO(data), fontNumber=key[1], lazy=True)
+    font.getGlyphOrder(); font.getGlyphSet()
+    return font
+def ttfont(path, index=0):
+    key = font_key(path, index)
+    font = fonts.get(tuple(key))
+    if font is None:
+        font = open_font(key); asked.append(key)
+    return font
+shared = types.ModuleType('quilltest_fonts')
+shared.ttfont = ttfont
+sys.modules['quilltest_fonts'] = shared
 def child(strings, report):
     cwd, env, script, *args = strings
     os.chdir(cwd)
@@ -56,6 +84,8 @@ def child(strings, report):
     def imported():
         names = [n for n, m in list(sys.modules.items()) if n not in before and
                  (getattr(m, '__file__', None) or '').startswith('/usr/lib/python3')]
+        import json
+        names += ['\x01' + json.dumps(key) for key in asked]
         try: os.write(report, '\n'.join(names).encode())
         except OSError: pass
     import atexit
@@ -110,6 +140,17 @@ while True:
     _, status = os.waitpid(pid, 0)
     sock.sendall(struct.pack('<i', os.waitstatus_to_exitcode(status)))
     for name in names.decode().split('\n'):
+        if name.startswith('\x01'):
+            # A font the script opened, unless it changed since (the last
+            # few fonts are kept).
+            try:
+                import json
+                key = json.loads(name[1:])
+                if tuple(key) not in fonts and font_key(key[0], key[1]) == key:
+                    while len(fonts) >= 8: del fonts[next(iter(fonts))]
+                    fonts[tuple(key)] = open_font(key)
+            except BaseException: pass
+            continue
         if name and name not in sys.modules:
             try: importlib.import_module(name)
             except BaseException: pass
