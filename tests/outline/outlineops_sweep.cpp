@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -231,11 +232,21 @@ std::string fmt(double v) {
 std::string pointsJson(const kxb* b) {
   std::string s = "[";
   s.reserve(size_t(b->point_count) * 24 + 2);
-  char buf[96];
+  // As "%d" and "%.3f" write them (to_chars with a precision writes
+  // printf's text).
+  char buf[128];
+  char* const end = buf + sizeof buf;
   for (int i = 0; i < b->point_count; ++i) {
-    const int n = std::snprintf(buf, sizeof buf, "%s[%d,%.3f,%.3f]", i ? "," : "", int(b->labels[i]), double(b->x[i]),
-                                double(b->y[i]));
-    s.append(buf, size_t(std::min(n, int(sizeof buf) - 1)));
+    char* p = buf;
+    if (i) *p++ = ',';
+    *p++ = '[';
+    p = std::to_chars(p, end, int(b->labels[i])).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, end, double(b->x[i]), std::chars_format::fixed, 3).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, end, double(b->y[i]), std::chars_format::fixed, 3).ptr;
+    *p++ = ']';
+    s.append(buf, size_t(p - buf));
   }
   return s + "]";
 }
