@@ -201,8 +201,10 @@ chunks = []; per = max(1, len(runs) // 32)
 for k in range(0, len(runs), per): chunks.append([l for r in runs[k:k + per] for l in r])
 import multiprocessing
 # A few glyphs (the named ones of a test) are judged at once: starting
-# processes for them costs more than it buys.
-workers = min(4, os.cpu_count() or 1, len(chunks)) if len(runs) >= 32 else 1
+# processes for them costs more than it buys. No more processes than the
+# cores the test may use (os.cpu_count() counts the machine's): four on two
+# cores took more time and CPU than two.
+workers = min(4, len(os.sched_getaffinity(0)), len(chunks)) if len(runs) >= 32 else 1
 if workers > 1:
     pool = multiprocessing.get_context('fork').Pool(workers); results = pool.imap(judge_lines, chunks)
 else:
