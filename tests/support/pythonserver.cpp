@@ -43,7 +43,7 @@ def exact(n, got=b''):
 # The fonts that scripts open through quilltest_fonts.ttfont(path, index):
 # a script that opens one the server holds gets the server's (parsed once,
 # its glyph order and glyph set made), and one it opened itself is opened
-# by the server after the script, for the next. The server reads a font
+# by the server before the next script (see warm). The server reads a font
 # whole into memory: a lazy font reads its file as it goes, and a child's
 # seeks would move the file offset that the server's copy relies on. Each
 # child works on its own copy of the server's fonts.
