@@ -15,6 +15,9 @@ import sys
 import tempfile
 from fontTools.ttLib import TTFont
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fealib_sizes  # noqa: E402,F401
+
 AFDKO = '/usr/libexec/afdko'
 
 

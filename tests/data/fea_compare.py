@@ -16,6 +16,9 @@ import re
 import sys
 from fontTools.ttLib import TTFont
 from fontTools.feaLib.builder import Builder
+import os
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fealib_sizes  # noqa: E402,F401
 
 EXT = {'GSUB': 7, 'GPOS': 9}
 

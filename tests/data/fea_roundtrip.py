@@ -19,6 +19,9 @@ import sys
 import tempfile
 from fontTools.ttLib import TTFont, newTable
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fealib_sizes  # noqa: E402,F401
+
 TAGS = ('GSUB', 'GPOS', 'GDEF', 'BASE')
 
 

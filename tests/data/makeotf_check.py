@@ -13,6 +13,7 @@ import sys
 from fontTools.ttLib import TTFont, newTable
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fealib_sizes  # noqa: E402,F401
 
 
 def stub_table(stub, tag, font):

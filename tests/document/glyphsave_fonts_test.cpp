@@ -107,14 +107,18 @@ def glyph_points(f, name, implied=False):
 // What fontTools reads of a font: per glyph asked for, its points in drawing
 // order ("p" lines, x,y each) and its hmtx row; then the font's head box and
 // hhea extremes as stored and as fontTools computes them from the glyphs'
-// bounds (a TrueType glyph's recalculated box, a CFF glyph's curves).
+// bounds (a TrueType glyph's recalculated box, a CFF glyph's curves). With
+// a third argument "glyphs", the lines of the glyphs asked for alone (the
+// bounds of the other glyphs are not worked out).
 const char* kFontScript = R"PY(
 f = TTFont(sys.argv[1])
 order = f.getGlyphOrder()
 gs = f.getGlyphSet()
 glyf = f['glyf'] if 'glyf' in f else None
 boxes, drawn = {}, {}
-for name in order:
+asked = [int(g) for g in sys.argv[2].split(',') if g]
+alone = len(sys.argv) > 3 and sys.argv[3] == 'glyphs'
+for name in ([order[gid] for gid in asked] if alone else order):
     if glyf is not None:
         g = glyf[name]
         g.xMin, g.yMin, g.xMax, g.yMax = int_bounds(g, glyf)
@@ -127,10 +131,11 @@ for name in order:
         if b.bounds is not None:
             x0, y0, x1, y1 = b.bounds
             boxes[name] = (math.floor(x0), math.floor(y0), math.ceil(x1), math.ceil(y1))
-for gid in [int(g) for g in sys.argv[2].split(',') if g]:
+for gid in asked:
     name = order[gid]
     print('p', gid, ' '.join('%g,%g' % p for p in glyph_points(f, name)))
     print('hmtx', gid, f['hmtx'][name][0], f['hmtx'][name][1], 'xMin', boxes.get(name, (None,))[0])
+if alone: sys.exit(0)
 h = f['head']
 print('head', h.xMin, h.yMin, h.xMax, h.yMax)
 print('head-glyphs', min(b[0] for b in boxes.values()), min(b[1] for b in boxes.values()),
@@ -148,11 +153,15 @@ hh.recalc(f)
 print('hhea-glyphs', hh.advanceWidthMax, hh.minLeftSideBearing, hh.minRightSideBearing, hh.xMaxExtent)
 )PY";
 
-// The script's output as key -> rest of line ("p 12", "hmtx 12", "head", ...).
-std::map<std::string, std::string> readFont(const std::string& path, const std::vector<uint32_t>& gids) {
+// The script's output as key -> rest of line ("p 12", "hmtx 12", "head", ...);
+// the glyphs' lines alone when `glyphsAlone`.
+std::map<std::string, std::string> readFont(const std::string& path, const std::vector<uint32_t>& gids,
+                                            bool glyphsAlone = false) {
   std::string list;
   for (uint32_t g : gids) list += (list.empty() ? "" : ",") + std::to_string(g);
-  std::istringstream in(python((std::string(kPointsPrelude) + kFontScript).c_str(), {path, list}));
+  std::vector<std::string> args = {path, list};
+  if (glyphsAlone) args.push_back("glyphs");
+  std::istringstream in(python((std::string(kPointsPrelude) + kFontScript).c_str(), args));
   std::map<std::string, std::string> out;
   std::string line;
   while (std::getline(in, line)) {
@@ -226,7 +235,8 @@ TEST(GlyphSaveFonts, OneMovedPointIsTheOnlyChange) {
     if (source.empty()) continue;
     Doc d(source);
     const uint32_t gid = gidOfName(d.path, c.glyph);
-    auto before = readFont(d.path, {gid});
+    // Of the font before the edit, the glyph's points and advance are read.
+    auto before = readFont(d.path, {gid}, true);
     std::unique_ptr<QVYROutline> o(d.doc->glyphOutline(0, gid, 0, 0, 1, 1, 0));
     ASSERT_NE(o, nullptr);
     movePointZero(o.get(), 7, -5);

@@ -124,6 +124,7 @@ void sweep(const std::string &file, int limit, double allowed) {
     const glyphrings::Glyph &g = glyphs[size_t(k)];
     const int gid = g.index;
     if (g.rings.empty()) continue;
+    const std::string src = glyphrings::ringsJson(g.rings);
     // The glyph's own cubic outline (road 3), offsets in font units;
     // outward only: the eight-point flattening of the reference cuts up to
     // two units off a curve, as much as an inward offset leaves of a
@@ -153,7 +154,7 @@ void sweep(const std::string &file, int limit, double allowed) {
         for (glyphrings::Ring &r : res)
           for (size_t i = 0; i < r.size(); ++i) r.x[i] *= s, r.y[i] *= s;
         json += std::string(cases++ ? "," : "") + "{\"name\":\"" + g.name + "\",\"d\":" + std::to_string(d * s) +
-                ",\"road\":3,\"lim\":" + std::to_string(allowed) + ",\"src\":" + glyphrings::ringsJson(g.rings) +
+                ",\"road\":3,\"lim\":" + std::to_string(allowed) + ",\"src\":" + src +
                 ",\"res\":" + glyphrings::ringsJson(res) + "}";
       }
     }
@@ -181,7 +182,7 @@ void sweep(const std::string &file, int limit, double allowed) {
         }
         json += std::string(cases++ ? "," : "") + "{\"name\":\"" + g.name + "\",\"d\":" + std::to_string(ds) +
                 ",\"road\":" + std::to_string(kind) + ",\"lim\":" + std::to_string(allowed) +
-                ",\"src\":" + glyphrings::ringsJson(g.rings) + ",\"res\":" + glyphrings::ringsJson(resultRings(b.get())) +
+                ",\"src\":" + src + ",\"res\":" + glyphrings::ringsJson(resultRings(b.get())) +
                 "}";
       }
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -94,14 +95,24 @@ boolgroups::Ik toIk(const std::vector<Ring>& rings) {
   return ik;
 }
 
+// Each coordinate as printf's "%.9g" writes it (to_chars in general form
+// with a precision writes the same text, without printf's cost on
+// sweeps of millions of points).
 std::string ringsJson(const std::vector<Ring>& rings) {
   std::string s = "[";
   char buf[64];
+  auto put = [&buf](char* p, float v) { return std::to_chars(p, buf + sizeof buf, double(v), std::chars_format::general, 9).ptr; };
   for (size_t k = 0; k < rings.size(); ++k) {
     s += k ? ",[" : "[";
     for (size_t i = 0; i < rings[k].size(); ++i) {
-      std::snprintf(buf, sizeof buf, "%s[%.9g,%.9g]", i ? "," : "", double(rings[k].x[i]), double(rings[k].y[i]));
-      s += buf;
+      char* p = buf;
+      if (i) *p++ = ',';
+      *p++ = '[';
+      p = put(p, rings[k].x[i]);
+      *p++ = ',';
+      p = put(p, rings[k].y[i]);
+      *p++ = ']';
+      s.append(buf, size_t(p - buf));
     }
     s += "]";
   }

@@ -92,15 +92,18 @@ for gid in range(len(order)):
     for c in contours(gid):
         pen = AreaPen(); replay(c, pen); areas.append(pen.value)
     print('A', gid, ' '.join(repr(a) for a in areas))
+# The queries come glyph by glyph, several a contour: each contour of the
+# glyph is flattened once.
 cache = {}
 for line in open(sys.argv[2]):
     gid, c, d, x, y = line.split()
     gid, d, x, y = int(gid), int(d), float(x), float(y)
-    if gid not in cache: cache = {gid: contours(gid)}
-    cs = cache[gid]
+    if gid not in cache: cache = {gid: (contours(gid), {})}
+    cs, flats = cache[gid]
     pen = PointInsidePen(None, (x, y), evenOdd=True); replay(cs[d], pen)
-    flat = Flat(); replay(cs[d], flat)
-    print('Q', int(pen.getResult()), repr(dist((x, y), flat.segs)))
+    if d not in flats:
+        flat = Flat(); replay(cs[d], flat); flats[d] = flat.segs
+    print('Q', int(pen.getResult()), repr(dist((x, y), flats[d])))
 )PY";
 
 // Per glyph: the implied on-curve points of decomposeQuadraticSegment.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,7 +96,10 @@ def drawn(pts, cubic, pen):
             k += 1
         pen.closePath(); i = j
     return [r for r in pen.c if len(r) >= 3]
-font = TTFont(data['font'], fontNumber=data['index'], lazy=True)
+# The test process's interpreter keeps the faces its checks open.
+try: from quilltest_fonts import ttfont
+except ImportError: ttfont = lambda path, index: TTFont(path, fontNumber=index, lazy=True)
+font = ttfont(data['font'], data['index'])
 gs = font.getGlyphSet(); order = font.getGlyphOrder(); upm = data['upm']; unit = upm / 1000.0
 # The glyph as the font draws it with one pen, once for all its cases (they
 # come in glyph order); whether its contours are simple, or overlap one
@@ -195,7 +200,11 @@ for line in open(data['cases']):
 chunks = []; per = max(1, len(runs) // 32)
 for k in range(0, len(runs), per): chunks.append([l for r in runs[k:k + per] for l in r])
 import multiprocessing
-workers = min(4, os.cpu_count() or 1, len(chunks))
+# A few glyphs (the named ones of a test) are judged at once: starting
+# processes for them costs more than it buys. No more processes than the
+# cores the test may use (os.cpu_count() counts the machine's): four on two
+# cores took more time and CPU than two.
+workers = min(4, len(os.sched_getaffinity(0)), len(chunks)) if len(runs) >= 32 else 1
 if workers > 1:
     pool = multiprocessing.get_context('fork').Pool(workers); results = pool.imap(judge_lines, chunks)
 else:
@@ -224,8 +233,23 @@ std::string fmt(double v) {
 // The points of a buffer as [[label, x, y], ...].
 std::string pointsJson(const kxb* b) {
   std::string s = "[";
-  for (int i = 0; i < b->point_count; ++i)
-    s += (i ? ",[" : "[") + std::to_string(b->labels[i]) + "," + fmt(b->x[i]) + "," + fmt(b->y[i]) + "]";
+  s.reserve(size_t(b->point_count) * 24 + 2);
+  // As "%d" and "%.3f" write them (to_chars with a precision writes
+  // printf's text).
+  char buf[128];
+  char* const end = buf + sizeof buf;
+  for (int i = 0; i < b->point_count; ++i) {
+    char* p = buf;
+    if (i) *p++ = ',';
+    *p++ = '[';
+    p = std::to_chars(p, end, int(b->labels[i])).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, end, double(b->x[i]), std::chars_format::fixed, 3).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, end, double(b->y[i]), std::chars_format::fixed, 3).ptr;
+    *p++ = ']';
+    s.append(buf, size_t(p - buf));
+  }
   return s + "]";
 }
 
@@ -305,15 +329,21 @@ std::optional<Check> startSweep(const std::string& file, int index, size_t limit
   int shard = 0, shards = 1;
   if (const char* s = std::getenv("QUILL_SWEEP_SHARD"); s && names.empty())
     if (std::sscanf(s, "%d/%d", &shard, &shards) != 2 || shards < 1 || shard < 0 || shard >= shards) shard = 0, shards = 1;
+  // The names asked for, looked up for every glyph of faces of 65,535.
+  const std::set<std::string> named(names.begin(), names.end());
+  const bool numbered = std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.rfind('#', 0) == 0; });
+  auto isNamed = [&](int gid) {
+    return named.count(glyphName(source, gid)) > 0 || (numbered && named.count("#" + std::to_string(gid)) > 0);
+  };
   for (int gid = 0; gid < total; ++gid) {
     if (gid % shards != shard) continue;
-    auto named = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+
     // `limit` glyphs spread evenly over the face (a stride would leave up
     // to half of them out where the face is a little larger than a multiple
     // of the limit).
     const bool sampled = names.empty() ? quilltest::sweepStride(size_t(total), limit) == 1 ||
                                              uint64_t(gid) * limit % uint64_t(total) < limit
-                                       : named(glyphName(source, gid)) || named("#" + std::to_string(gid));
+                                       : isNamed(gid);
     if (!sampled && !(names.empty() && owed > 0)) continue;
     auto wanted = [&](const std::string& op) { return std::find(ops.begin(), ops.end(), op) != ops.end(); };
     if (source.load(unsigned(gid), own.get()) != 0 || own->point_count == 0) {

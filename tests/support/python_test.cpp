@@ -70,4 +70,35 @@ TEST(OracleInterpreter, WorkingFolderEnvironmentAndLongOutput) {
   EXPECT_EQ(quilltest::runPython("import sys\nsys.stdout.write('y' * 1000000)", {}).size(), 1000000u);
 }
 
+// Fonts opened through quilltest_fonts.ttfont stay with the server for the
+// next script: each script gets its own copy (what one changes the next
+// does not see), and a file written anew is read again.
+TEST(OracleInterpreter, FontsKeptForTheNextScriptAreFreshCopies) {
+  const std::string dejavu = quilltest::requireFont("DejaVuSans.ttf");
+  const std::string liberation = quilltest::requireFont("LiberationSans-Regular.ttf");
+  if (dejavu.empty() || liberation.empty()) return;
+  quilltest::TempDir dir;
+  const std::string path = dir.file("face.ttf");
+  ASSERT_TRUE(quilltest::writeFile(path, quilltest::readFile(dejavu)));
+  const std::string script = R"(
+import sys
+from quilltest_fonts import ttfont
+font = ttfont(sys.argv[1])
+print(len(font.getGlyphOrder()), font['head'].unitsPerEm)
+font['head'].unitsPerEm = 7
+)";
+  int code = -1;
+  const std::string first = quilltest::runPython(script, {path}, &code);
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(quilltest::runPython(script, {path}, &code), first);
+  EXPECT_EQ(first.substr(first.find(' ')), " 2048\n");
+  // The same path with another face in it (and another size).
+  ASSERT_TRUE(quilltest::writeFile(path, quilltest::readFile(liberation)));
+  const std::string other = quilltest::runPython(script, {path}, &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(other, first);
+  EXPECT_EQ(other.substr(other.find(' ')), " 2048\n");
+  EXPECT_EQ(quilltest::runPython(script, {path}, &code), other);
+}
+
 }  // namespace python_test

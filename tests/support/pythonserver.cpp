@@ -3,7 +3,7 @@
 // oracle scripts, and each fresh interpreter spent most of its time on
 // start-up and imports (numpy, shapely and fontTools' feature compiler
 // take 0.1 to 0.2 s each); a forked child starts with the modules that
-// earlier scripts of the process imported already loaded, and otherwise
+// it and earlier scripts of the process import already loaded, and otherwise
 // runs its script as `python3 -c` would: a fresh __main__, sys.argv, the
 // caller's working folder and environment, standard output to the caller,
 // standard error inherited, the exit status of the script.
@@ -28,8 +28,9 @@ namespace {
 
 // The server: reads a request (an 8-byte length with the write end of the
 // output pipe attached, then the strings), forks, and answers with the
-// child's exit code. After each script it imports the standard and
-// installed modules the child imported, so that the next child has them.
+// child's exit code. Before each script it imports the standard and
+// installed modules the script imports at its top and those the scripts
+// before it imported, so that the child has them (see warm below).
 const char kServer[] = R"PY(
 import builtins, gc, importlib, os, socket, struct, sys, types
 sock = socket.socket(fileno=int(sys.argv[1]))
@@ -39,6 +40,81 @@ def exact(n, got=b''):
         if not more: raise EOFError
         got += more
     return got
+# The fonts that scripts open through quilltest_fonts.ttfont(path, index):
+# a script that opens one the server holds gets the server's (parsed once,
+# its glyph order and glyph set made), and one it opened itself is opened
+# by the server before the next script (see warm). The server reads a font
+# whole into memory: a lazy font reads its file as it goes, and a child's
+# seeks would move the file offset that the server's copy relies on. Each
+# child works on its own copy of the server's fonts.
+fonts = {}
+asked = []
+def font_key(path, index):
+    st = os.stat(path)
+    return [os.path.realpath(path), int(index), st.st_size, st.st_mtime_ns]
+def open_font(key):
+    import io
+    from fontTools.ttLib import TTFont
+    with open(key[0], 'rb') as f: data = f.read()
+    font = TTFont(io.BytesIO(data), fontNumber=key[1], lazy=True)
+    font.getGlyphOrder(); font.getGlyphSet()
+    return font
+def ttfont(path, index=0):
+    key = font_key(path, index)
+    font = fonts.get(tuple(key))
+    if font is None:
+        font = open_font(key); asked.append(key)
+    return font
+shared = types.ModuleType('quilltest_fonts')
+shared.ttfont = ttfont
+sys.modules['quilltest_fonts'] = shared
+# The modules a script imports at its top (or, run by path through runpy,
+# the file's): the standard and installed ones among them.
+def imports_of(script, args):
+    import ast, importlib.util
+    texts = [script]
+    if 'runpy.run_path' in script and args and args[0].endswith('.py'):
+        with open(args[0], encoding='utf-8') as f: texts.append(f.read())
+    names = []
+    for text in texts:
+        body = ast.parse(text).body
+        for node in body + [n for s in body if isinstance(s, ast.Try) for n in s.body]:
+            if isinstance(node, ast.Import): names += [a.name for a in node.names]
+            elif isinstance(node, ast.ImportFrom) and node.level == 0 and node.module: names.append(node.module)
+    wanted = []
+    for name in names:
+        if name in sys.modules: continue
+        spec = importlib.util.find_spec(name)
+        if spec and (spec.origin or '').startswith('/usr/lib/python3'): wanted.append(name)
+    return wanted
+# What the server loads for the children to come: the modules the last
+# child imported and the fonts it opened (reported by the child, loaded
+# only once another script comes, so that the last script of a process
+# costs nothing more), and the modules the next script imports at its top
+# (a child's imports are otherwise made twice, by the child and again by
+# the server). Whatever fails to load here the child meets on its own.
+def warm(reported, script, args):
+    names = []
+    for name in reported:
+        if name.startswith('\x01'):
+            # A font the script opened, unless it changed since (the last
+            # few fonts are kept).
+            try:
+                import json
+                key = json.loads(name[1:])
+                if tuple(key) not in fonts and font_key(key[0], key[1]) == key:
+                    while len(fonts) >= 8: del fonts[next(iter(fonts))]
+                    fonts[tuple(key)] = open_font(key)
+            except BaseException: pass
+        else:
+            names.append(name)
+    try: names += imports_of(script, args)
+    except BaseException: pass
+    for name in names:
+        if name not in sys.modules:
+            try: importlib.import_module(name)
+            except BaseException: pass
+pending = []
 def child(strings, report):
     cwd, env, script, *args = strings
     os.chdir(cwd)
@@ -56,6 +132,8 @@ def child(strings, report):
     def imported():
         names = [n for n, m in list(sys.modules.items()) if n not in before and
                  (getattr(m, '__file__', None) or '').startswith('/usr/lib/python3')]
+        import json
+        names += ['\x01' + json.dumps(key) for key in asked]
         try: os.write(report, '\n'.join(names).encode())
         except OSError: pass
     import atexit
@@ -85,6 +163,10 @@ while True:
         strings.append(body[at + 4:at + 4 + n].decode('utf-8', 'surrogateescape'))
         at += 4 + n
     out = fds[0]
+    # Before the child: what the scripts before it opened and imported, and
+    # the modules this script imports at its top.
+    warm(pending, strings[2], strings[3:])
+    pending = []
     r, w = os.pipe()
     # What the server holds is no child's garbage: a child's collections
     # leave it alone (and its pages unwritten).
@@ -109,10 +191,7 @@ while True:
     os.close(r)
     _, status = os.waitpid(pid, 0)
     sock.sendall(struct.pack('<i', os.waitstatus_to_exitcode(status)))
-    for name in names.decode().split('\n'):
-        if name and name not in sys.modules:
-            try: importlib.import_module(name)
-            except BaseException: pass
+    pending = [name for name in names.decode().split('\n') if name]
 )PY";
 
 bool sendAll(int fd, const char* data, size_t size) {
