@@ -254,6 +254,19 @@ struct CutOutNesting {
     return known == 1;
   }
   std::vector<int8_t> crossing;  // -1 where not yet tried
+  // The winding number of the contours that hold contour c, each counted
+  // the way it runs: 0 where c lies in empty ground.
+  int holdersWinding(size_t c) const {
+    int w = 0;
+    for (size_t d = 0; d < size(); ++d)
+      if (holds[d][c]) w += area[d] > 0 ? 1 : -1;
+    return w;
+  }
+  // Contour c of `marked` appended to `into`.
+  void appendContour(const Points& marked, size_t c, Points& into) const {
+    for (int i = rs[c].first; i <= rs[c].last; ++i)
+      into.add(marked.l[size_t(i)], marked.x[size_t(i)], marked.y[size_t(i)]);
+  }
 };
 
 // The nesting of the outline's contours; false where there is nothing to
@@ -476,10 +489,7 @@ std::vector<size_t> cutOutGroups(CutOutNesting& nest, bool& any) {
 // engine fails.
 bool uniteCutOuts(const Points& marked, CutOutNesting& nest, const std::vector<size_t>& members,
                   std::vector<Points>& added, Form form) {
-  auto contour = [&](size_t c, Points& into) {
-    for (int i = nest.rs[c].first; i <= nest.rs[c].last; ++i)
-      into.add(marked.l[size_t(i)], marked.x[size_t(i)], marked.y[size_t(i)]);
-  };
+  auto contour = [&](size_t c, Points& into) { nest.appendContour(marked, c, into); };
   const double hole = nest.area[members[0]] < 0 ? -1 : 1;
   Points all, united;
   for (size_t c : members) contour(c, all);
@@ -517,10 +527,7 @@ void emptyGroundShapesTurned(Points& marked, CutOutNesting& nest) {
   for (size_t c : order) {
     const size_t h = nest.holder[c];
     if (h == none || nest.area[c] * nest.area[h] <= 0) continue;
-    int winding = 0;
-    for (size_t d = 0; d < n; ++d)
-      if (nest.holds[d][c]) winding += nest.area[d] > 0 ? 1 : -1;
-    if (winding != 0) continue;
+    if (nest.holdersWinding(c) != 0) continue;
     bool crossed = false;
     for (size_t e = 0; e < n && !crossed; ++e)
       crossed = e != c && !nest.holds[c][e] && !nest.holds[e][c] && nest.lines[e].size() >= 3 &&
@@ -542,6 +549,56 @@ double resultArea(const Points& p, Form form) {
   return a;
 }
 
+// The cut-outs of each shape that cross it and count for
+// cutOutsAcrossTheirShapes.
+std::vector<std::vector<size_t>> cutOutsCrossingTheirShapes(const CutOutNesting& nest) {
+  const size_t n = nest.size(), none = nest.none;
+  auto crosses = [&](size_t a, size_t b) {
+    return nest.lines[a].size() >= 3 && nest.lines[b].size() >= 3 && boxesMeet(nest.box[a], nest.box[b]) &&
+           polylinesCross(nest.lines[a], nest.lines[b]);
+  };
+  std::vector<std::vector<size_t>> cutting(n);
+  for (size_t c = 0; c < n; ++c) {
+    if (nest.lines[c].size() < 3 || nest.holdersWinding(c) != 0) continue;
+    bool holdsAny = false;
+    for (size_t e = 0; e < n && !holdsAny; ++e) holdsAny = nest.holds[c][e];
+    if (holdsAny) continue;
+    size_t shape = none;
+    int crossed = 0;
+    for (size_t s = 0; s < n && crossed < 2; ++s)
+      if (s != c && crosses(c, s)) shape = s, ++crossed;
+    if (crossed != 1 || nest.area[c] * nest.area[shape] >= 0 || std::fabs(nest.area[c]) >= std::fabs(nest.area[shape]))
+      continue;
+    cutting[shape].push_back(c);
+  }
+  return cutting;
+}
+
+// Shape s less its crossing cut-outs, and each cut-out's part outside it,
+// turned the shape's way, appended to `parts`; false where the engine fails
+// or a part comes out larger than the contour it came from.
+bool shapeApartFromItsCutOuts(const Points& marked, const CutOutNesting& nest, size_t s,
+                              const std::vector<size_t>& cutting, std::vector<Points>& parts, Form form) {
+  const double sign = nest.area[s] > 0 ? 1 : -1;
+  Points all, less;
+  nest.appendContour(marked, s, all);
+  for (size_t c : cutting) nest.appendContour(marked, c, all);
+  if (hiddenLinesRunOf(form, all, int(cutting.size()) + 1, kBoolFirstMinusSecond, less) != 0) return false;
+  orientResult(less, sign, form);
+  if (resultArea(less, form) * sign > std::fabs(nest.area[s]) * 1.001) return false;
+  parts.push_back(less);
+  for (size_t c : cutting) {
+    Points pair, outside;
+    nest.appendContour(marked, c, pair);
+    nest.appendContour(marked, s, pair);
+    if (hiddenLinesRunOf(form, pair, 2, kBoolFirstMinusSecond, outside) != 0) return false;
+    orientResult(outside, sign, form);
+    if (resultArea(outside, form) * sign > std::fabs(nest.area[c]) * 1.001) return false;
+    parts.push_back(outside);
+  }
+  return true;
+}
+
 // Cut-outs that cross the outline of the shape they cut, in empty ground (a
 // hole of an ornamented disc reaching past the disc's edge into the empty
 // ring around it). Filled non-zero, the part of such a cut-out inside its
@@ -560,36 +617,8 @@ double resultArea(const Points& p, Form form) {
 // it came from (it took the two as nested), the shape and its cut-outs are
 // left as they are. True when anything changed.
 bool cutOutsAcrossTheirShapes(Points& marked, const CutOutNesting& nest, Form form) {
-  const size_t n = nest.size(), none = nest.none;
-  auto ground = [&](size_t c) {
-    int w = 0;
-    for (size_t d = 0; d < n; ++d)
-      if (nest.holds[d][c]) w += nest.area[d] > 0 ? 1 : -1;
-    return w;
-  };
-  auto crosses = [&](size_t a, size_t b) {
-    return nest.lines[a].size() >= 3 && nest.lines[b].size() >= 3 && boxesMeet(nest.box[a], nest.box[b]) &&
-           polylinesCross(nest.lines[a], nest.lines[b]);
-  };
-  // The cut-outs of each shape that cross it.
-  std::vector<std::vector<size_t>> cutting(n);
-  for (size_t c = 0; c < n; ++c) {
-    if (nest.lines[c].size() < 3 || ground(c) != 0) continue;
-    bool holdsAny = false;
-    for (size_t e = 0; e < n && !holdsAny; ++e) holdsAny = nest.holds[c][e];
-    if (holdsAny) continue;
-    size_t shape = none;
-    int crossed = 0;
-    for (size_t s = 0; s < n && crossed < 2; ++s)
-      if (s != c && crosses(c, s)) shape = s, ++crossed;
-    if (crossed != 1 || nest.area[c] * nest.area[shape] >= 0 || std::fabs(nest.area[c]) >= std::fabs(nest.area[shape]))
-      continue;
-    cutting[shape].push_back(c);
-  }
-  auto contour = [&](size_t c, Points& into) {
-    for (int i = nest.rs[c].first; i <= nest.rs[c].last; ++i)
-      into.add(marked.l[size_t(i)], marked.x[size_t(i)], marked.y[size_t(i)]);
-  };
+  const size_t n = nest.size();
+  const std::vector<std::vector<size_t>> cutting = cutOutsCrossingTheirShapes(nest);
   std::vector<bool> replaced(n, false);
   std::vector<Points> added;
   for (size_t s = 0; s < n; ++s) {
@@ -597,31 +626,8 @@ bool cutOutsAcrossTheirShapes(Points& marked, const CutOutNesting& nest, Form fo
     bool cutsAlso = false;
     for (size_t c : cutting[s]) cutsAlso = cutsAlso || !cutting[c].empty();
     if (cutsAlso) continue;
-    const double sign = nest.area[s] > 0 ? 1 : -1;
-    Points all, less;
-    contour(s, all);
-    for (size_t c : cutting[s]) contour(c, all);
-    if (hiddenLinesRunOf(form, all, int(cutting[s].size()) + 1, kBoolFirstMinusSecond, less) != 0) continue;
-    orientResult(less, sign, form);
-    if (resultArea(less, form) * sign > std::fabs(nest.area[s]) * 1.001) continue;
-    std::vector<Points> parts{less};
-    bool fits = true;
-    for (size_t c : cutting[s]) {
-      Points pair, outside;
-      contour(c, pair);
-      contour(s, pair);
-      if (hiddenLinesRunOf(form, pair, 2, kBoolFirstMinusSecond, outside) != 0) {
-        fits = false;
-        break;
-      }
-      orientResult(outside, sign, form);
-      if (resultArea(outside, form) * sign > std::fabs(nest.area[c]) * 1.001) {
-        fits = false;
-        break;
-      }
-      parts.push_back(outside);
-    }
-    if (!fits) continue;
+    std::vector<Points> parts;
+    if (!shapeApartFromItsCutOuts(marked, nest, s, cutting[s], parts, form)) continue;
     replaced[s] = true;
     for (size_t c : cutting[s]) replaced[c] = true;
     for (Points& p : parts) added.push_back(std::move(p));
@@ -629,7 +635,7 @@ bool cutOutsAcrossTheirShapes(Points& marked, const CutOutNesting& nest, Form fo
   if (added.empty()) return false;
   Points rebuilt;
   for (size_t c = 0; c < n; ++c)
-    if (!replaced[c]) contour(c, rebuilt);
+    if (!replaced[c]) nest.appendContour(marked, c, rebuilt);
   for (const Points& a : added)
     for (int i = 0; i < a.count(); ++i) rebuilt.add(a.l[size_t(i)], a.x[size_t(i)], a.y[size_t(i)]);
   marked = rebuilt;
