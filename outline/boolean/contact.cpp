@@ -44,10 +44,7 @@ bool pointOnSegment(ContactRecord& rec, Vec pnt, int pc, Vec S, Vec u, float L, 
     setEntry(rec, 2, sc, S + (s + h) * u, s + h, 3);
   setEntry(rec, 1, pc, pnt, 0, 11);
   setEntry(rec, 2, pc, pnt, 0, 22);
-  rec.kind(1) = kContactZoneStart;
-  rec.kind(2) = kContactZoneEnd;
-  rec.event(1) = rec.event(2) = 1;
-  rec.n = 2;
+  closeTwoEntryZone(rec);
   return true;
 }
 
@@ -56,10 +53,7 @@ void twoPoints(ContactRecord& rec, Vec a1, Vec a2, Vec b1, Vec b2) {
   setEntry(rec, 1, 2, b1, 0, 11);
   setEntry(rec, 2, 1, a2, 0, 22);
   setEntry(rec, 2, 2, b2, 0, 22);
-  rec.kind(1) = kContactZoneStart;
-  rec.kind(2) = kContactZoneEnd;
-  rec.event(1) = rec.event(2) = 1;
-  rec.n = 2;
+  closeTwoEntryZone(rec);
 }
 
 bool pointNearArc(ContactRecord& rec, Vec p, Vec pEnd, int pc, const ArcGeom& arc) {
@@ -90,10 +84,7 @@ bool pointNearArc(ContactRecord& rec, Vec p, Vec pEnd, int pc, const ArcGeom& ar
     setEntry(rec, 2, ac, f2, sp2, 3);
   setEntry(rec, 1, pc, p, 0, 11);
   setEntry(rec, 2, pc, pEnd, 0, 22);
-  rec.kind(1) = kContactZoneStart;
-  rec.kind(2) = kContactZoneEnd;
-  rec.event(1) = rec.event(2) = 1;
-  rec.n = 2;
+  closeTwoEntryZone(rec);
   return true;
 }
 

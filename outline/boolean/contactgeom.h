@@ -56,6 +56,14 @@ inline void setEntry(ContactRecord& rec, int i, int j, Vec p, float t, int code)
   rec.code(i, j) = code;
 }
 
+// A contact zone of two entries, its start and its end, both events.
+inline void closeTwoEntryZone(ContactRecord& rec) {
+  rec.kind(1) = kContactZoneStart;
+  rec.kind(2) = kContactZoneEnd;
+  rec.event(1) = rec.event(2) = 1;
+  rec.n = 2;
+}
+
 // Kind of a middle entry of a contact zone: 5 when it agrees with the zone's
 // ends on both columns, else 0.
 int middleKind(const ContactRecord& rec, int first, int mid, int last);

@@ -84,8 +84,8 @@ def imports_of(script, args):
     wanted = []
     for name in names:
         if name in sys.modules: continue
-        spec = importlib.util.find_spec(name)
-        if spec and (spec.origin or '').startswith('/usr/lib/python3'): wanted.append(name)
+        found = importlib.util.find_spec(name)
+        if found and (found.origin or '').startswith('/usr/lib/python3'): wanted.append(name)
     return wanted
 # What the server loads for the children to come: the modules the last
 # child imported and the fonts it opened (reported by the child, loaded
