@@ -36,12 +36,16 @@ struct Variant {
   bool correctStarts;
 };
 
+// Contouring takes no shortcut: a nearly straight segment that bends both
+// ways, given one point at its inflection, is drawn by arcs through it that
+// stray from the segment by a unit or two, and a stroke shrunk to a thin
+// remnant took that along its side (4 % too much ground on a circled V).
 // clang-format off
 // The six conversions:        tidy   drop   sampling              start rule             corner threshold  turning step  shortcut end threshold     gap   starts
 const Variant kBeik121 =      {true,  false, Sampling::Thirds,    StartRule::Plain,      0.1745329f,       0,            false, 0,                0,    false};
 const Variant kByLength =     {true,  false, Sampling::ByLength,  StartRule::Plain,      0.17f,            0,            false, 0,                0,    false};
 const Variant kQuadratic =    {false, false, Sampling::ByTurning, StartRule::Quadratic,  10 * kDegree,     30 * kDegree, false, 10 * kDegree,     0,    true};
-const Variant kContouring =   {true,  true,  Sampling::ByTurning, StartRule::Inflection, 10 * kDegree,     30 * kDegree, true,  10 * kDegree,     0.3f, true};
+const Variant kContouring =   {true,  true,  Sampling::ByTurning, StartRule::Inflection, 10 * kDegree,     30 * kDegree, false, 10 * kDegree,     0.3f, true};
 const Variant kHiddenLines =  {true,  true,  Sampling::ByTurning, StartRule::Inflection, -0.1f * kDegree,  15 * kDegree, false, -0.1f * kDegree,  0.1f, false};
 const Variant kDisconnector = {true,  true,  Sampling::ByTurning, StartRule::Inflection, -0.1f * kDegree,  10 * kDegree, false, -0.1f * kDegree,  0.1f, false};
 // clang-format on

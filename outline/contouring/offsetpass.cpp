@@ -353,6 +353,8 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
       unit_vector_(arr.x[i], arr.y[i], arr.x[i + 1], arr.y[i + 1], len, c, d);
     }
     const int at = i - (last - last0) - first;  // the corner in `source`
+    // The directions the working points run into and out of the corner.
+    const float ea = a, eb = b, ec = c, ed = d;
     // A kink between two curves is offset to the one point as far as the
     // offset from both curves' end tangents: where the offset lines cross
     // (turning towards the side offset to) or the tip of their mitre
@@ -431,7 +433,21 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
       // offset where the shorter one ends: a hairline spike) would be
       // mitred thousands of units out; it is bevelled. (The cracks
       // between strokes that a shrinking contour opens keep their mitres.)
+      // A bevelled mitre whose curve's end tangent points more than a
+      // right angle away from the way the working points run into the
+      // corner (the curve turns round within a hair of its end, a
+      // fortieth of a unit past a CJK stroke's edge) takes the working
+      // points' direction on that side: offset along the end tangent, the
+      // side's last point lay inside the ground, and the bevel from it
+      // left a wedge of the grown band uncovered (its offset sweeps round
+      // the point where it turns, which the mitre covers and its bevel
+      // does not). The full mitre, a needle, keeps the curve's tangents.
       const int32_t mode = arr.state->corner_mode;
+      if (arr.state->pass_grows && !passIsNeedle(source, at, a, b, c, d, arr.state->touch_reach()) &&
+          passMitrePastItsArms(source, at, std::max(dx, dy), a, b, c, d)) {
+        if (a * ea + b * eb < 0) a = ea, b = eb;
+        if (c * ec + d * ed < 0) c = ec, d = ed;
+      }
       if (arr.state->pass_grows && (passIsNeedle(source, at, a, b, c, d, arr.state->touch_reach()) ||
                                     passMitrePastItsArms(source, at, std::max(dx, dy), a, b, c, d)))
         arr.state->corner_mode = 2;

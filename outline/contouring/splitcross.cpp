@@ -102,6 +102,15 @@ void cutchain_(SplitWork& w, const int& h, int& l, const int& a, const int& b, c
   auto onB = [&](int16_t base, float px, float py, float sx, float sy) {
     return ChainPt{int16_t(kindB * 16 + base), px, py, arcB ? sx - cbx : 0, arcB ? sy - cby : 0, arcB ? rb : 0};
   };
+  // The point of the chain beside X that the cut keeps, where no point of
+  // its own is added on the cut arc between them: the joint of two arcs (no
+  // point of the outline, dropped in the conversion back) becomes a curve
+  // point, or the arc's rest to X, on which it lies, would be drawn as the
+  // chord from the point before it (the shrunk stem of a circled f kept its
+  // side a unit off the offset over sixty units).
+  auto keepOnArc = [](ChainPt& p) {
+    if (p.label % 16 == 0) p.label = int16_t(p.label + 14);
+  };
   std::vector<ChainPt> piece1, piece2;
   for (int i = h; i <= a; ++i) piece1.push_back(chainGet(w, i));
   // Run 1: [A's arc before X], X, [B's arc after X].
@@ -110,6 +119,8 @@ void cutchain_(SplitWork& w, const int& h, int& l, const int& a, const int& b, c
   if (arcA && chainExtraPoint(cax, cay, ra, xx, xy, w.x[a], w.y[a], ex, ey)) {
     piece1.push_back(onA(KXB_CONTROL, ex, ey, sx, sy));
     sx = ex, sy = ey;
+  } else if (arcA) {
+    keepOnArc(piece1.back());
   }
   piece1.push_back(onA(KXB_ANCHOR, xx, xy, sx, sy));
   sx = xx, sy = xy;
@@ -151,6 +162,7 @@ void cutchain_(SplitWork& w, const int& h, int& l, const int& a, const int& b, c
   const bool dropB = w.x[b] == xx && w.y[b] == xy;
   if (!dropB) piece2.push_back(pb);
   for (int i = b + 1; i <= c; ++i) piece2.push_back(chainGet(w, i));
+  if (arcB && !startExtra && c > b) keepOnArc(piece2.back());
   ChainPt close = onB(startExtra ? KXB_CONTROL : KXB_ANCHOR, s2x, s2y, w.x[c], w.y[c]);
   if (std::fabs(w.x[c] - s2x) <= 1 && std::fabs(w.y[c] - s2y) <= 1 && piece2.size() > 2) {
     const ChainPt& before = piece2[piece2.size() - 2];

@@ -816,4 +816,53 @@ TEST(OutlineOpsFonts, NegativeCircledLettersKeepTheirCutOuts) {
   expectAgreement("LinLibertine_I.otf", {"uni24C1", "uni24C3", "uni24C5", "uni24C7"}, {"h", "-20", "-60"});
 }
 
+// A cubic face's points at fractions of a unit: the tools get them from
+// FreeType floored to whole units, and the check judges the result against
+// the exact offset of that outline. Judged against the fractions, the
+// remnant of a bar 42.2 units thick shrunk by 20 per 1000 em came out a
+// unit too thick (it is 43 as loaded), a third of its area; so did the
+// hairline remnants of circled digits and letters of a serif face.
+TEST(OutlineOpsFonts, CubicPointsAreJudgedAsTheToolsGetThem) {
+  expectAgreement(fixtureFont(), {"hairbar"}, {"-20"});
+  expectAgreement("LinLibertine_R.otf", {"uni2466"}, {"-20"});
+}
+
+// A V whose right stroke has an outer side drawn as one nearly straight
+// curve that bends both ways, shrunk to a remnant 17 units thick: the
+// conversion to curve points gave the curve one point, at its inflection,
+// and the arcs through it stray from the curve by two units; the remnant's
+// side followed the arcs (4 % too much ground on a circled V).
+TEST(OutlineOpsFonts, NearlyStraightCurveBendingBothWaysIsFollowed) {
+  expectAgreement(fixtureFont(), {"vee"}, {"-20", "-60", "20", "60"});
+  expectAgreement("LinBiolinum_R.otf", {"uni24CB"}, {"-20"});
+}
+
+// The stem of an f shrunk to a remnant 9 units thick, whose right side runs
+// on into a long, slowly turning curve: where the remnant's two sides cross
+// at its tip, the arc beside the crossing ended at the joint of two arcs,
+// which is no point of the outline; the cut dropped it, and the side came
+// back as a straight chord sixty units long, a unit off the curve.
+TEST(OutlineOpsFonts, ArcCutAtACrossingKeepsItsCurve) {
+  expectAgreement(fixtureFont(), {"fstem"}, {"-20", "-60", "20", "60"});
+  expectAgreement("LinLibertine_R.otf", {"uni24D5"}, {"-20"});
+}
+
+// A sloping edge of a CJK stroke whose curve ends at a corner with its
+// control a unit past the corner (the curve turns round within a fortieth
+// of a unit) while the next curve leaves the way the edge ran, grown: the
+// mitre along the curve's end tangent is a needle ten offsets long, which
+// at +20 per 1000 em reaches past its arms and is bevelled. The offset
+// point on the hook's side lay inside the stroke, and the bevel from it
+// left a wedge of the grown band uncovered; the offset check withheld the
+// result (two glyphs of a Ming face). (shapely's buffer keeps the needle;
+// bevelled past 2.6 offsets at +20, as the tool's, the two agree.)
+TEST(OutlineOpsFonts, BevelBesideAHookAHairLongKeepsTheGrownBand) {
+  expectAgreement(quadFixtureFont(), {"hookedslope"}, {"20"}, 2.6);
+  expectAgreement(quadFixtureFont(), {"hookedslope"}, {"60", "-20", "-60"});
+  const std::string ming = "/usr/share/fonts/truetype/arphic/uming.ttc";
+  ASSERT_TRUE(std::filesystem::exists(ming)) << ming << " is not installed (run scripts/setup.sh)";
+  expectAgreement(ming, {"u21075", "u231F9"}, {"20"});
+  expectAgreement(ming, {"u231F9"}, {"60"});
+}
+
 }  // namespace outlineops_fonts_test

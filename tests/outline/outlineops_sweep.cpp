@@ -53,6 +53,7 @@ namespace {
 // square units at 32 chords, 783.7 at 256 and 783.5 at 2,048).
 const std::string kCheck = std::string(R"(
 import heapq
+import math
 import numpy
 import os
 import shapely.affinity
@@ -96,6 +97,11 @@ def drawn(pts, cubic, pen):
             k += 1
         pen.closePath(); i = j
     return [r for r in pen.c if len(r) >= 3]
+# FreeType hands the tools a cubic face's points floored to whole units
+# (it keeps a charstring's fractions in 16.16 and drops them when it stores
+# a point, scaled or not), and the tools offset that outline.
+from fontTools.pens.recordingPen import DecomposingRecordingPen
+def floored(p): return (math.floor(p[0] + 1e-3), math.floor(p[1] + 1e-3))
 # The test process's interpreter keeps the faces its checks open.
 try: from quilltest_fonts import ttfont
 except ImportError: ttfont = lambda path, index: TTFont(path, fontNumber=index, lazy=True)
@@ -106,7 +112,12 @@ gs = font.getGlyphSet(); order = font.getGlyphOrder(); upm = data['upm']; unit =
 # another, only when a case asks.
 class Source:
     def __init__(self, gid, pen):
-        p = pen(gs); gs[order[gid]].draw(p); self.rings = [r for r in p.c if len(r) >= 3]
+        p = pen(gs)
+        if data['cubic']:
+            rec = DecomposingRecordingPen(gs); gs[order[gid]].draw(rec)
+            for op, args in rec.value: getattr(p, op)(*[floored(a) for a in args])
+        else: gs[order[gid]].draw(p)
+        self.rings = [r for r in p.c if len(r) >= 3]
         self.gid = gid; self.filled = nonzero(self.rings); self._simple = self._laid = None
     def simple(self):
         if self._simple is None: self._simple = all(LineString(list(r) + [r[0]]).is_simple for r in self.rings)
@@ -454,6 +465,12 @@ namespace {
 //                runs the way of cut-outs: the disc inside runs the way of
 //                the frame's inner contour, in empty ground (filled
 //                non-zero), cut out with a letter and a row of small holes
+//   hairbar      a bar 42.2 units thick whose edges lie at fractions of a
+//                unit (drawn with its fractions kept)
+//   vee          a V whose right stroke, 57 units thick, has an outer side
+//                that is one nearly straight curve bending both ways
+//   fstem        the stem of an f, 49 units thick, whose right side runs
+//                on up into a long curve that turns slowly into the arch
 const std::string kFixtures = R"(
 import sys, math
 from fontTools.fontBuilder import FontBuilder
@@ -556,12 +573,28 @@ def framedholes(pen):
     ellipse(pen, 500, 500, 420, 420)
     poly(pen, [(300, 250), (380, 250), (500, 600), (620, 250), (700, 250), (540, 700), (460, 700)])
     for k in range(6): ellipse(pen, 250 + 100 * k, 800 - 20 * abs(k - 2.5), 25, 25, clockwise=True)
+def hairbar(pen):
+    poly(pen, [(300.5, 477.8), (480.5, 477.8), (480.5, 520), (300.5, 520)])
+def vee(pen):
+    pen.moveTo((342, 114)); pen.curveTo((350, 116), (363, 116), (372, 116)); pen.curveTo((380, 116), (396, 116), (403, 114))
+    pen.curveTo((448, 238), (506, 361), (562, 486)); pen.curveTo((554, 484), (534, 484), (526, 484))
+    pen.curveTo((518, 484), (507, 484), (499, 486)); pen.curveTo((465, 390), (426, 278), (387, 194)); pen.lineTo((380, 194))
+    pen.curveTo((338, 291), (301, 388), (270, 486)); pen.curveTo((258, 484), (242, 484), (230, 484))
+    pen.curveTo((215, 484), (199, 484), (186, 486)); pen.curveTo((243, 361), (294, 238), (342, 114)); pen.closePath()
+def fstem(pen):
+    pen.moveTo((309, 132)); pen.lineTo((358, 132)); pen.lineTo((358, 375)); pen.curveTo((358, 470), (382, 481), (402, 481))
+    pen.curveTo((420, 481), (430, 474), (438, 454)); pen.curveTo((443, 443), (453, 435), (465, 435))
+    pen.curveTo((477, 435), (488, 446), (488, 458)); pen.curveTo((488, 469), (481, 480), (468, 489))
+    pen.curveTo((453, 500), (437, 506), (414, 506)); pen.curveTo((362, 506), (309, 461), (309, 365)); pen.closePath()
 shapes = [mitrecurves, comb, swash, cutouts, eight, barredbowl, circled, hook, crackspike, kinkedtail, negcircled,
-          kinkedneck, notchedloop, framedcross, framedholes]
+          kinkedneck, notchedloop, framedcross, framedholes, hairbar, vee, fstem]
+# Drawn with their fractions (the pen rounds coordinates within half a
+# unit of a whole one unless told not to).
+exact = {'hairbar'}
 names = ['.notdef'] + [f.__name__ for f in shapes]
 strings = {'.notdef': T2CharStringPen(600, None).getCharString()}
 for f in shapes:
-    pen = T2CharStringPen(1000, None); f(pen); strings[f.__name__] = pen.getCharString()
+    pen = T2CharStringPen(1000, None, roundTolerance=0 if f.__name__ in exact else 0.5); f(pen); strings[f.__name__] = pen.getCharString()
 fb = FontBuilder(1000, isTTF=False)
 fb.setupGlyphOrder(names)
 fb.setupCharacterMap({0x41 + k: n for k, n in enumerate(names[1:])})
@@ -583,6 +616,9 @@ print('built')
 //   hookedhead   a horizontal stroke whose head's last curve leaves its
 //                top corner back along the way it came, a unit's control
 //                behind it, and turns round within a twenty-fifth of a unit
+//   hookedslope  a sloping edge whose curve ends at a corner with its
+//                control a unit past it, turning round within a fortieth
+//                of a unit, and the next curve leaving the way the edge ran
 const std::string kQuadFixtures = R"(
 import sys
 from fontTools.fontBuilder import FontBuilder
@@ -605,7 +641,11 @@ def hookedhead(pen):
     pen.qCurveTo((466, 732), (460, 738), (458, 748), (448, 764), (440, 770)); pen.lineTo((439, 771))
     pen.qCurveTo((434, 778), (437, 781)); pen.qCurveTo((438, 782), (439, 783))
     pen.qCurveTo((438, 783), (486, 772), (532, 772)); pen.lineTo((833, 772)); pen.closePath()
-shapes = [('headedbar', headedbar), ('tailedbar', tailedbar), ('hookedhead', hookedhead)]
+def hookedslope(pen):
+    pen.moveTo((503, 696)); pen.lineTo((528, 696)); pen.qCurveTo((534, 696), (537, 700)); pen.lineTo((555, 727))
+    pen.qCurveTo((560, 735), (569, 729)); pen.qCurveTo((608, 702), (607, 703)); pen.qCurveTo((635, 684), (633, 675))
+    pen.lineTo((613, 661)); pen.lineTo((596, 634)); pen.lineTo((596, 560)); pen.lineTo((503, 560)); pen.closePath()
+shapes = [('headedbar', headedbar), ('tailedbar', tailedbar), ('hookedhead', hookedhead), ('hookedslope', hookedslope)]
 names = ['.notdef'] + [n for n, f in shapes]
 glyphs = {'.notdef': TTGlyphPen(None).glyph()}
 for n, f in shapes:
