@@ -33,8 +33,9 @@ namespace outlineops_fonts_test {
 
 namespace {
 
-// For every case: the glyph as the font draws it (fontTools, non-zero),
-// what the operation should give (shapely), and the tool's result drawn the
+// For every case: the glyph as the font draws it (fontTools, non-zero; a
+// cubic face's points floored to whole units, as the tools get them), what
+// the operation should give (shapely), and the tool's result drawn the
 // same way. A case is off when the areas differ by more than 1 %, or the
 // symmetric difference exceeds 1 % and the band that the curve fit's
 // tolerance leaves along the outline (0.3 unit per 1000 em on either side),
