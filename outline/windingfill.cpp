@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -440,11 +441,17 @@ void keepEdges(std::vector<Piece>& pieces, const std::vector<Seg>& segs) {
     if (!(len > 0)) d = {s.p[3].x - s.p[0].x, s.p[3].y - s.p[0].y}, len = std::hypot(d.x, d.y);
     if (!(len > 0)) continue;
     const P left{-d.y / len, d.x / len};
-    const double eps = std::clamp(0.05 * lengthOf(s), 1e-4, 0.05);
     // The axis direction nearest the left normal, and its opposite.
     const int dl = std::fabs(left.x) >= std::fabs(left.y) ? (left.x > 0 ? 0 : 2) : (left.y > 0 ? 1 : 3);
-    const int wl = windingAlong(segs, boxes, {m.x + eps * left.x, m.y + eps * left.y}, dl);
-    const int wr = windingAlong(segs, boxes, {m.x - eps * left.x, m.y - eps * left.y}, (dl + 2) % 4);
+    // The piece's own crossing makes the two sides differ by one; where they
+    // differ otherwise, the points beside it reach across another curve
+    // running close by (two arcs touching), and are taken nearer.
+    int wl = 0, wr = 0;
+    for (double eps = std::clamp(0.05 * lengthOf(s), 1e-4, 0.05); eps > 1e-6; eps /= 8) {
+      wl = windingAlong(segs, boxes, {m.x + eps * left.x, m.y + eps * left.y}, dl);
+      wr = windingAlong(segs, boxes, {m.x - eps * left.x, m.y - eps * left.y}, (dl + 2) % 4);
+      if (std::abs(wl - wr) == 1) break;
+    }
     if ((wl == 0) == (wr == 0)) continue;
     piece.kept = true;
     if (wl != 0) {

@@ -221,17 +221,19 @@ TEST(OutlineOpsFonts, CutOutAcrossTheEdgeOfItsShapeIsFilledBeyondIt) {
 // came back with cut-outs filled (on the fixture, four of the six small
 // holes; on Linux Libertine Initials' circled capitals, every cut-out lost,
 // 1.3 to 7.8 times the area), so that such a union was refused. It is now
-// the non-zero fill traced from the contours themselves, and agrees. Two
-// letters whose traced fill does not close or does not fit stay refused:
-// no wrong union is reported as success, and the glyph is left as it was.
+// the non-zero fill traced from the contours themselves, and agrees (on
+// Ⓓ, where the tops of two arcs pass a few thousandths of a unit apart,
+// once the sides of each arc were told apart nearer than that). A letter
+// whose traced fill does not fit stays refused: no wrong union is reported
+// as success, and the glyph is left as it was.
 TEST(OutlineOpsFonts, UnionWhoseNestingCannotBeToldIsTracedFromItsContours) {
   expectAgreement(fixtureFont(), {"framedholes"}, {"u"});
   expectAgreement("LinLibertine_I.otf",
-                  {"uni24B6", "uni24B7", "uni24B8", "uni24BA", "uni24BB", "uni24BC", "uni24BE", "uni24BF",
-                   "uni24C0", "uni24C1", "uni24C2", "uni24C3", "uni24C4", "uni24C5", "uni24C7", "uni24C8",
-                   "uni24CA", "uni24CB", "uni24CC", "uni24CD", "uni24CE", "uni24CF"},
+                  {"uni24B6", "uni24B7", "uni24B8", "uni24B9", "uni24BA", "uni24BB", "uni24BC", "uni24BE",
+                   "uni24BF", "uni24C0", "uni24C1", "uni24C2", "uni24C3", "uni24C4", "uni24C5", "uni24C7",
+                   "uni24C8", "uni24CA", "uni24CB", "uni24CC", "uni24CD", "uni24CE", "uni24CF"},
                   {"u"});
-  const std::vector<std::string> refused = {"uni24B9", "uni24C6"};
+  const std::vector<std::string> refused = {"uni24C6"};
   for (const auto& [op, c] : sweep("LinLibertine_I.otf", 0, 0, refused, {"u"}, 0)) {
     EXPECT_EQ(c.glyphs, int(refused.size()));
     EXPECT_EQ(c.off + c.laid, 0) << "a wrong union reported as success";

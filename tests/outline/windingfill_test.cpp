@@ -130,6 +130,12 @@ std::vector<Case> cases() {
     addSquare(p, 0, 0, 100, false);
     addSquare(p, 0, 0, 100, false);
   });
+  // The top edges a thirtieth of a unit apart: the points beside the lower
+  // one are taken nearer than the other curve.
+  add("two squares whose top edges run a hair apart", 20000 - 50 * 99.97, 1, [](Points& p) {
+    addSquare(p, 0, 0, 100, false);
+    addSquare(p, 50, 0.03f, 100, false);
+  });
   // Touching at a corner: two contours, each simple.
   add("two squares meeting at a corner", 2 * 10000, 2, [](Points& p) {
     addSquare(p, 0, 0, 100, false);
