@@ -788,7 +788,8 @@ int undecidedUnionReplaced(const Points& drawn, Points& out, long mode, Form for
   if (mode != kBoolUnion || !hiddenlines_nesting_undecided()) return 0;
   Points turned = drawn;
   if (CutOutNesting nest; cutOutNestingOf(turned, nest, form)) emptyGroundShapesTurned(turned, nest, true);
-  if (Points traced; windingFillOf(turned, form == Form::kIk, traced) && undecidedUnionFits(drawn, traced, mode, form)) {
+  Points traced;
+  if (windingFillOf(turned, form == Form::kIk, traced) && undecidedUnionFits(drawn, traced, mode, form)) {
     out = std::move(traced);
     return 0;
   }

@@ -114,14 +114,19 @@ constexpr int kChords = 16;
 // Points lying closer than this (in the engines' units, 15,000 an em) are
 // one point; crossings are refined to a quarter of it.
 constexpr double kSame = 0.02;
-// Chord pairs tried at most: an outline of thousands of segments laid over
-// one another is left to the engine past that.
+// Chord pairs tried at most, and pieces times segments whose boxes are
+// tried against the rays from beside the pieces: an outline of thousands
+// of segments laid over one another is not traced past that.
 constexpr long kChordPairBudget = 20000000;
+constexpr double kRayBudget = 2e8;
 
 // The contours of `drawn` as rings of segments; false where a contour's
-// points are not a plain run of anchors and pairs of controls.
+// points are not a plain run of anchors and pairs of controls, or a point
+// is not a number.
 bool ringsOf(const Points& drawn, bool ik, std::vector<Seg>& segs) {
   const size_t n = size_t(drawn.count());
+  for (size_t k = 0; k < n; ++k)
+    if (!std::isfinite(drawn.x[k]) || !std::isfinite(drawn.y[k])) return false;
   for (size_t f = 0; f < n;) {
     size_t e = f + 1;
     while (e < n && drawn.l[e] != KXB_START) ++e;
@@ -523,6 +528,7 @@ bool windingFillOf(const Points& drawn, bool ik, Points& out) {
   if (!splitsOf(segs, splits)) return false;
   Nodes nodes;
   std::vector<Piece> pieces = piecesOf(segs, splits, nodes);
+  if (double(pieces.size()) * double(segs.size()) > kRayBudget) return false;
   keepEdges(pieces, segs);
   dropRepeats(pieces);
   std::vector<std::vector<size_t>> loops;

@@ -16,7 +16,8 @@ namespace tooldrivers {
 // contour taken as the ring of lines through its points (a crossing added
 // as a corner), else cubic points (curves cut at their crossings stay
 // curves). False, with `out` empty, where the pieces do not close into
-// contours (a crossing not found) or there are more than the engines take.
+// contours (a crossing not found), where a point is not a number, or where
+// there are more segments than it traces or points than the engines take.
 bool windingFillOf(const Points& drawn, bool ik, Points& out);
 
 }  // namespace tooldrivers

@@ -151,7 +151,10 @@ std::vector<Case> cases() {
     addCircle(c, 100, 0, 50);
     // The circle drawn the other way round.
     p.add(KXB_START, c.x[0], c.y[0]);
-    for (int i = c.count() - 2; i >= 0; --i) p.add(c.l[size_t(i)] == KXB_START ? int16_t(KXB_ANCHOR) : c.l[size_t(i)], c.x[size_t(i)], c.y[size_t(i)]);
+    for (int i = c.count() - 2; i >= 0; --i) {
+      const size_t k = size_t(i);
+      p.add(c.l[k] == KXB_START ? int16_t(KXB_ANCHOR) : c.l[k], c.x[k], c.y[k]);
+    }
   });
   return out;
 }
