@@ -11,6 +11,7 @@
 
 #include "outline/boolean/hiddenlines.h"
 #include "outline/ikgeometry.h"
+#include "outline/windingfill.h"
 
 namespace tooldrivers {
 
@@ -518,7 +519,11 @@ bool uniteCutOuts(const Points& marked, CutOutNesting& nest, const std::vector<s
 // counter of a counter. Each such contour and the contours it holds are
 // turned round, the largest first; one that another contour crosses is
 // left as it is (turning it would change the fill where they overlap).
-void emptyGroundShapesTurned(Points& marked, CutOutNesting& nest) {
+// `overOthers`: turned even where a contour of other holders crosses it
+// (a copy of the outline laid over it, whose filled ground then stays
+// filled where it overlaps the piece's), but not where one held alongside
+// it does (a cut-out across it of the same shape).
+void emptyGroundShapesTurned(Points& marked, CutOutNesting& nest, bool overOthers = false) {
   const size_t n = nest.size(), none = nest.none;
   std::vector<size_t> order(n);
   for (size_t k = 0; k < n; ++k) order[k] = k;
@@ -528,13 +533,27 @@ void emptyGroundShapesTurned(Points& marked, CutOutNesting& nest) {
     const size_t h = nest.holder[c];
     if (h == none || nest.area[c] * nest.area[h] <= 0) continue;
     if (nest.holdersWinding(c) != 0) continue;
+    // Held alongside c: by the same contours.
+    auto sameHolders = [&](size_t e) {
+      for (size_t d = 0; d < n; ++d)
+        if (d != c && d != e && nest.holds[d][c] != nest.holds[d][e]) return false;
+      return true;
+    };
     bool crossed = false;
     for (size_t e = 0; e < n && !crossed; ++e)
       crossed = e != c && !nest.holds[c][e] && !nest.holds[e][c] && nest.lines[e].size() >= 3 &&
-                boxesMeet(nest.box[c], nest.box[e]) && nest.cross(c, e);
+                (!overOthers || sameHolders(e)) && boxesMeet(nest.box[c], nest.box[e]) && nest.cross(c, e);
     if (crossed) continue;
+    // Over others, only the contours whose holders lead to c: a contour of
+    // the copy that c holds is turned with the copy's own pieces.
+    auto within = [&](size_t e) {
+      if (!overOthers) return bool(nest.holds[c][e]);
+      for (size_t d = nest.holder[e]; d != none; d = nest.holder[d])
+        if (d == c) return true;
+      return false;
+    };
     for (size_t e = 0; e < n; ++e)
-      if (e == c || nest.holds[c][e]) {
+      if (e == c || within(e)) {
         reverseContour(marked, nest.rs[e].first, nest.rs[e].last);
         nest.area[e] = -nest.area[e];
       }
@@ -757,6 +776,26 @@ bool undecidedUnionFits(const Points& drawn, const Points& out, long mode, Form 
   return differ <= 0.02 * filled;
 }
 
+// Where the engine could not tell how the contours nest, its union gives
+// way to the non-zero fill traced from the contours (windingFillOf), with
+// the pieces lying in empty ground turned first as for the engine, even
+// where the shapes of a copy laid over them cross them: the ground of both
+// stays filled where they overlap, as where the engine can tell. That fill
+// is kept where it fits the contours as drawn (undecidedUnionFits); where
+// it cannot be traced or does not fit, the engine's union is kept only
+// where it fits, else refused (1). Other runs are left as they come.
+int undecidedUnionReplaced(const Points& drawn, Points& out, long mode, Form form) {
+  if (mode != kBoolUnion || !hiddenlines_nesting_undecided()) return 0;
+  Points turned = drawn;
+  if (CutOutNesting nest; cutOutNestingOf(turned, nest, form)) emptyGroundShapesTurned(turned, nest, true);
+  Points traced;
+  if (windingFillOf(turned, form == Form::kIk, traced) && undecidedUnionFits(drawn, traced, mode, form)) {
+    out = std::move(traced);
+    return 0;
+  }
+  return undecidedUnionFits(drawn, out, mode, form) ? 0 : 1;
+}
+
 }  // namespace
 
 // The hidden-lines engine on cubic points whose cut-outs are made apart
@@ -766,7 +805,7 @@ int hiddenLinesCubic(Points& marked, int markedContours, long mode, Points& out)
   const Points drawn = marked;
   if (!cutOutsApart(marked, Form::kCubic)) return 1;
   if (const int status = hiddenLinesRun(marked, markedContours, mode, out)) return status;
-  return undecidedUnionFits(drawn, out, mode, Form::kCubic) ? 0 : 1;
+  return undecidedUnionReplaced(drawn, out, mode, Form::kCubic);
 }
 
 int hiddenLinesIkRun(const Points& marked, long mode, Points& out) {
@@ -794,7 +833,7 @@ int hiddenLinesIk(Points& marked, long mode, Points& out) {
   const Points drawn = marked;
   if (!cutOutsApart(marked, Form::kIk)) return 1;
   if (const int status = hiddenLinesIkRun(marked, mode, out)) return status;
-  return undecidedUnionFits(drawn, out, mode, Form::kIk) ? 0 : 1;
+  return undecidedUnionReplaced(drawn, out, mode, Form::kIk);
 }
 
 }  // namespace tooldrivers
