@@ -569,8 +569,33 @@ void bezier_total_turn_(IkArray<const float> x, IkArray<const float> y, const in
   (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
   // The turning between successive samples, each the shorter way round,
   // summed; the angle of each step from its two directions, so that no
-  // sample's own angle is needed.
+  // sample's own angle is needed. The steps' angles add up to the angle
+  // from the first direction to the last, taken the way the tangent turns.
   Direction previous = endDirection(x, y, k, false);
+  const Direction last = endDirection(x, y, k, true);
+  // The derivative is a mix, with weights that are never negative, of the
+  // three differences of successive points. Where all three lie strictly on
+  // one side of a line through the origin (the middle direction between
+  // the first and the last difference), so does every tangent: the tangent
+  // turns by less than half a turn, and the sum is the shorter angle from
+  // the first direction to the last, which is taken at once.
+  {
+    const double d[3][2] = {{double(sx[1]) - sx[0], double(sy[1]) - sy[0]},
+                            {double(sx[2]) - sx[1], double(sy[2]) - sy[1]},
+                            {double(sx[3]) - sx[2], double(sy[3]) - sy[2]}};
+    const double l0 = std::hypot(d[0][0], d[0][1]), l2 = std::hypot(d[2][0], d[2][1]);
+    if (l0 > 0 && l2 > 0) {
+      const double ux = d[0][0] / l0 + d[2][0] / l2, uy = d[0][1] / l0 + d[2][1] / l2;
+      const double lu = std::hypot(ux, uy);
+      bool oneSide = lu > 1e-3;
+      for (int j = 0; j < 3 && oneSide; ++j)
+        oneSide = ux * d[j][0] + uy * d[j][1] > 1e-6 * lu * std::hypot(d[j][0], d[j][1]);
+      if (oneSide) {
+        turn = float(stepTurn(previous, last));
+        return;
+      }
+    }
+  }
   double sum = 0;
   for (int i = 1; i <= 99; ++i) {
     const double* w = weights.c[i - 1];
@@ -580,7 +605,7 @@ void bezier_total_turn_(IkArray<const float> x, IkArray<const float> y, const in
     sum += stepTurn(previous, d);
     previous = d;
   }
-  sum += stepTurn(previous, endDirection(x, y, k, true));
+  sum += stepTurn(previous, last);
   turn = float(sum);
 }
 

@@ -483,8 +483,9 @@ TEST(CubicSegment, Routines) {
 }
 
 // The total turning follows the tangent the whole way: past half a turn in
-// a loop, both ways in an S, fast near a cusp, and from a control lying on
-// its end point; against a dense sum of the tangent's steps.
+// a loop, both ways in an S, to nearly half a turn in a bend, fast near a
+// cusp, and from a control lying on its end point; against a dense sum of
+// the tangent's steps.
 TEST(CubicSegment, TotalTurnAgreesWithADenseSum) {
   struct Case {
     const char* name;
@@ -494,6 +495,7 @@ TEST(CubicSegment, TotalTurnAgreesWithADenseSum) {
       {"loop", {0, 3000, -3000, 10}, {0, 3000, 3000, 0}},
       {"loop drawn the other way", {10, -3000, 3000, 0}, {0, 3000, 3000, 0}},
       {"S", {0, 400, -300, 100}, {0, 100, 200, 300}},
+      {"a bend of nearly half a turn", {0, 30, 170, 200}, {0, 300, 300, 0}},
       {"near a cusp", {0, 100, 0, 101}, {0, 100, 100, 1}},
       {"control on the start", {0, 0, 100, 100}, {0, 0, 100, 0}},
       {"straight", {0, 10, 20, 30}, {0, 10, 20, 30}},
