@@ -511,12 +511,51 @@ void find_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const i
   }
 }
 
+namespace {
+
+// The tangent direction as bezier_tangent_angle_ takes its angle: the
+// derivative rounded to floats, a zero one pointing along x (the angle 0,
+// or pi where x is a negative zero).
+struct Direction {
+  double x, y;
+};
+Direction directionOf(double dx, double dy) {
+  const float fx = float(dx), fy = float(dy);
+  if (fx == 0 && fy == 0) return {std::signbit(fx) ? -1.0 : 1.0, 0.0};
+  return {fx, fy};
+}
+Direction endDirection(IkArray<const float> x, IkArray<const float> y, int k, bool end) {
+  // The chords bezier_tangent_angle_ takes at t = 0 and t = 1.
+  const int a = end ? k + 2 : k, b = end ? k + 3 : k + 1;
+  double dx = double(x[b]) - x[a], dy = double(y[b]) - y[a];
+  if (dx == 0 && dy == 0) {
+    const int c = end ? k + 1 : k, d = end ? k + 3 : k + 2;
+    dx = double(x[d]) - x[c], dy = double(y[d]) - y[c];
+  }
+  return directionOf(dx, dy);
+}
+
+// The angle the direction turns from a to b, in (-pi, pi]. A step between
+// two of the hundred samples is nearly always small: there the odd series
+// of atan to its r^7 term (off by less than 2e-12 for |r| <= 1/16) takes
+// the place of atan2.
+double stepTurn(const Direction& a, const Direction& b) {
+  const double cr = a.x * b.y - a.y * b.x, dt = a.x * b.x + a.y * b.y;
+  if (dt > 0 && std::fabs(cr) <= 0.0625 * dt) {
+    const double r = cr / dt, r2 = r * r;
+    return r * (1 - r2 * (1.0 / 3 - r2 * (1.0 / 5 - r2 * (1.0 / 7))));
+  }
+  return std::atan2(cr, dt);
+}
+
+}  // namespace
+
 void bezier_total_turn_(IkArray<const float> x, IkArray<const float> y, const int& k, float& turn) {
   turn = 0;
   if (x[k + 1] == x[k] && y[k + 1] == y[k] && x[k + 2] == x[k] && y[k + 2] == y[k]) return;
   if (x[k + 3] == x[k + 2] && y[k + 3] == y[k + 2] && x[k + 3] == x[k + 1] && y[k + 3] == y[k + 1]) return;
   // The derivative's weights at t = i / 100, inside the segment, made
-  // once: the tangent angle there as bezier_tangent_angle_ takes it.
+  // once: the tangent there as bezier_tangent_angle_ takes it.
   struct Weights {
     double c[99][4];
     Weights() {
@@ -532,17 +571,46 @@ void bezier_total_turn_(IkArray<const float> x, IkArray<const float> y, const in
   const float* sx = &x[k];
   const float* sy = &y[k];
   (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
-  float previous = tangentAt(x, y, k, 0);
+  // The turning between successive samples, each the shorter way round,
+  // summed; the angle of each step from its two directions, so that no
+  // sample's own angle is needed. The steps' angles add up to the angle
+  // from the first direction to the last, taken the way the tangent turns.
+  Direction previous = endDirection(x, y, k, false);
+  const Direction last = endDirection(x, y, k, true);
+  // The derivative is a mix, with weights that are never negative, of the
+  // three differences of successive points. Where all three lie strictly on
+  // one side of a line through the origin (the middle direction between
+  // the first and the last difference), so does every tangent: the tangent
+  // turns by less than half a turn, and the sum is the shorter angle from
+  // the first direction to the last, which is taken at once.
+  {
+    const double d[3][2] = {{double(sx[1]) - sx[0], double(sy[1]) - sy[0]},
+                            {double(sx[2]) - sx[1], double(sy[2]) - sy[1]},
+                            {double(sx[3]) - sx[2], double(sy[3]) - sy[2]}};
+    const double l0 = std::hypot(d[0][0], d[0][1]), l2 = std::hypot(d[2][0], d[2][1]);
+    if (l0 > 0 && l2 > 0) {
+      const double ux = d[0][0] / l0 + d[2][0] / l2, uy = d[0][1] / l0 + d[2][1] / l2;
+      const double lu = std::hypot(ux, uy);
+      bool oneSide = lu > 1e-3;
+      for (int j = 0; j < 3 && oneSide; ++j)
+        oneSide = ux * d[j][0] + uy * d[j][1] > 1e-6 * lu * std::hypot(d[j][0], d[j][1]);
+      if (oneSide) {
+        turn = float(stepTurn(previous, last));
+        return;
+      }
+    }
+  }
+  double sum = 0;
   for (int i = 1; i <= 99; ++i) {
     const double* w = weights.c[i - 1];
     const double dx = w[0] * sx[0] + w[1] * sx[1] + w[2] * sx[2] + w[3] * sx[3];
     const double dy = w[0] * sy[0] + w[1] * sy[1] + w[2] * sy[2] + w[3] * sy[3];
-    const float a = std::atan2(float(dy), float(dx));
-    turn += angle_diff_(a, previous);
-    previous = a;
+    const Direction d = directionOf(dx, dy);
+    sum += stepTurn(previous, d);
+    previous = d;
   }
-  const float a = tangentAt(x, y, k, 1);
-  turn += angle_diff_(a, previous);
+  sum += stepTurn(previous, last);
+  turn = float(sum);
 }
 
 void range_area_(IkArray<const float> x, IkArray<const float> y, const int& first, const int& last, float& area,

@@ -164,7 +164,9 @@ bool insidePolyline(const Polyline& l, double px, double py) {
 
 // Two closed polylines cross (some of their chords cross properly). The
 // chords are swept from left to right: each is tried only against the
-// chords of the other polyline whose boxes it meets.
+// chords of the other polyline whose boxes it meets. Two chords whose boxes
+// meet both meet the part the two polylines' boxes share, so the chords
+// that miss that part are left out of the sweep.
 bool polylinesCross(const Polyline& a, const Polyline& b) {
   auto side = [](const std::pair<double, double>& p, const std::pair<double, double>& q,
                  const std::pair<double, double>& r) {
@@ -176,6 +178,15 @@ bool polylinesCross(const Polyline& a, const Polyline& b) {
     const std::pair<double, double>* p;  // the chord from p[0] to p[1]
     bool first;                          // of a
   };
+  // The box both polylines' boxes share.
+  double x0 = -1e300, x1 = 1e300, y0 = -1e300, y1 = 1e300;
+  for (const Polyline* l : {&a, &b}) {
+    double lx0 = 1e300, lx1 = -1e300, ly0 = 1e300, ly1 = -1e300;
+    for (const auto& [px, py] : *l)
+      lx0 = std::min(lx0, px), lx1 = std::max(lx1, px), ly0 = std::min(ly0, py), ly1 = std::max(ly1, py);
+    x0 = std::max(x0, lx0), x1 = std::min(x1, lx1), y0 = std::max(y0, ly0), y1 = std::min(y1, ly1);
+  }
+  if (x0 > x1 || y0 > y1) return false;
   // Kept from call to call: a glyph asks for thousands of pairs.
   thread_local std::vector<Chord> chords;
   chords.clear();
@@ -183,8 +194,10 @@ bool polylinesCross(const Polyline& a, const Polyline& b) {
   for (const Polyline* l : {&a, &b})
     for (size_t i = 0; i + 1 < l->size(); ++i) {
       const auto &p = (*l)[i], &q = (*l)[i + 1];
-      chords.push_back({std::min(p.first, q.first), std::max(p.first, q.first), std::min(p.second, q.second),
-                        std::max(p.second, q.second), &p, l == &a});
+      const Chord c{std::min(p.first, q.first), std::max(p.first, q.first), std::min(p.second, q.second),
+                    std::max(p.second, q.second), &p, l == &a};
+      if (c.x1 < x0 || c.x0 > x1 || c.y1 < y0 || c.y0 > y1) continue;
+      chords.push_back(c);
     }
   std::sort(chords.begin(), chords.end(), [](const Chord& u, const Chord& v) { return u.x0 < v.x0; });
   thread_local std::vector<const Chord*> open[2];
@@ -248,13 +261,13 @@ struct CutOutNesting {
   size_t size() const { return rs.size(); }
   // Contours a and b cross (polylinesCross of their lines, which does not
   // depend on their order), each pair tried once.
-  bool cross(size_t a, size_t b) {
+  bool cross(size_t a, size_t b) const {
     if (crossing.size() != size() * size()) crossing.assign(size() * size(), -1);
     int8_t& known = crossing[std::min(a, b) * size() + std::max(a, b)];
     if (known < 0) known = polylinesCross(lines[a], lines[b]) ? 1 : 0;
     return known == 1;
   }
-  std::vector<int8_t> crossing;  // -1 where not yet tried
+  mutable std::vector<int8_t> crossing;  // -1 where not yet tried
   // The winding number of the contours that hold contour c, each counted
   // the way it runs: 0 where c lies in empty ground.
   int holdersWinding(size_t c) const {
@@ -574,7 +587,7 @@ std::vector<std::vector<size_t>> cutOutsCrossingTheirShapes(const CutOutNesting&
   const size_t n = nest.size(), none = nest.none;
   auto crosses = [&](size_t a, size_t b) {
     return nest.lines[a].size() >= 3 && nest.lines[b].size() >= 3 && boxesMeet(nest.box[a], nest.box[b]) &&
-           polylinesCross(nest.lines[a], nest.lines[b]);
+           nest.cross(a, b);
   };
   std::vector<std::vector<size_t>> cutting(n);
   for (size_t c = 0; c < n; ++c) {

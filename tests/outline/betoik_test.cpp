@@ -482,6 +482,49 @@ TEST(CubicSegment, Routines) {
   EXPECT_EQ(count, 1);
 }
 
+// The total turning follows the tangent the whole way: past half a turn in
+// a loop, both ways in an S, to nearly half a turn in a bend, fast near a
+// cusp, and from a control lying on its end point; against a dense sum of
+// the tangent's steps.
+TEST(CubicSegment, TotalTurnAgreesWithADenseSum) {
+  struct Case {
+    const char* name;
+    std::vector<float> x, y;
+  };
+  const std::vector<Case> cases = {
+      {"loop", {0, 3000, -3000, 10}, {0, 3000, 3000, 0}},
+      {"loop drawn the other way", {10, -3000, 3000, 0}, {0, 3000, 3000, 0}},
+      {"S", {0, 400, -300, 100}, {0, 100, 200, 300}},
+      {"a bend of nearly half a turn", {0, 30, 170, 200}, {0, 300, 300, 0}},
+      {"near a cusp", {0, 100, 0, 101}, {0, 100, 100, 1}},
+      {"control on the start", {0, 0, 100, 100}, {0, 0, 100, 0}},
+      {"straight", {0, 10, 20, 30}, {0, 10, 20, 30}},
+  };
+  for (const Case& c : cases) {
+    auto derivative = [&](double t, double& dx, double& dy) {
+      const double u = 1 - t;
+      dx = 3 * (u * u * (c.x[1] - c.x[0]) + 2 * u * t * (c.x[2] - c.x[1]) + t * t * (c.x[3] - c.x[2]));
+      dy = 3 * (u * u * (c.y[1] - c.y[0]) + 2 * u * t * (c.y[2] - c.y[1]) + t * t * (c.y[3] - c.y[2]));
+    };
+    // Steps of the tangent away from the ends, where it is defined.
+    double expected = 0, px = 0, py = 0;
+    constexpr int kSteps = 20000;
+    derivative(1e-9, px, py);
+    for (int i = 1; i <= kSteps; ++i) {
+      double dx = 0, dy = 0;
+      derivative(1e-9 + (1 - 2e-9) * i / kSteps, dx, dy);
+      expected += std::atan2(px * dy - py * dx, px * dx + py * dy);
+      px = dx, py = dy;
+    }
+    float turn = 0;
+    bezier_total_turn_(c.x, c.y, 1, turn);
+    EXPECT_NEAR(turn, expected, 2e-3) << c.name;
+  }
+  float loop = 0;
+  bezier_total_turn_(cases[0].x, cases[0].y, 1, loop);
+  EXPECT_GT(std::fabs(loop), kPi);
+}
+
 }  // namespace
 
 }  // namespace betoik_test
