@@ -336,11 +336,14 @@ std::optional<Check> startSweep(const std::string& file, int index, size_t limit
   // its place to the next glyph that has one, so that the sample holds as
   // many outlines as it has places.
   int owed = 0;
-  // QUILL_SWEEP_SHARD="k/n" takes the glyphs whose number leaves k over n,
-  // so that a long sweep can run as n processes.
+  // QUILL_SWEEP_SHARD="k/n" (0 <= k < n) takes the glyphs whose number
+  // leaves k over n, so that a long sweep can run as n processes.
   int shard = 0, shards = 1;
   if (const char* s = std::getenv("QUILL_SWEEP_SHARD"); s && names.empty())
-    if (std::sscanf(s, "%d/%d", &shard, &shards) != 2 || shards < 1 || shard < 0 || shard >= shards) shard = 0, shards = 1;
+    if (std::sscanf(s, "%d/%d", &shard, &shards) != 2 || shards < 1 || shard < 0 || shard >= shards) {
+      ADD_FAILURE() << "QUILL_SWEEP_SHARD=" << s << " is no part k/n with 0 <= k < n";
+      return {};
+    }
   // The names asked for, looked up for every glyph of faces of 65,535.
   const std::set<std::string> named(names.begin(), names.end());
   const bool numbered = std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.rfind('#', 0) == 0; });
