@@ -11,52 +11,18 @@
 #include <cmath>
 #include <limits>
 
+#include "outline/cubicsegment.h"
 #include "outline/kxb.h"
 
 namespace crossingsplit {
 namespace {
 
-struct P {
-  double x, y;
-};
-
-struct Seg {
-  std::array<P, 4> p;  // a line uses p[0] and p[3]
-  bool curve = false;
-  int16_t end_label = KXB_ANCHOR;  // the label of the point it ends on
-};
-
-P at(const Seg& s, double t) {
-  if (!s.curve) return {s.p[0].x + (s.p[3].x - s.p[0].x) * t, s.p[0].y + (s.p[3].y - s.p[0].y) * t};
-  const double u = 1 - t, a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-  return {a * s.p[0].x + b * s.p[1].x + c * s.p[2].x + d * s.p[3].x,
-          a * s.p[0].y + b * s.p[1].y + c * s.p[2].y + d * s.p[3].y};
-}
-
-P derivative(const Seg& s, double t) {
-  if (!s.curve) return {s.p[3].x - s.p[0].x, s.p[3].y - s.p[0].y};
-  const double u = 1 - t, a = 3 * u * u, b = 6 * u * t, c = 3 * t * t;
-  return {a * (s.p[1].x - s.p[0].x) + b * (s.p[2].x - s.p[1].x) + c * (s.p[3].x - s.p[2].x),
-          a * (s.p[1].y - s.p[0].y) + b * (s.p[2].y - s.p[1].y) + c * (s.p[3].y - s.p[2].y)};
-}
-
-P lerp(const P& a, const P& b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
-
-// The segment cut at t: the part before and the part after.
-void cut(const Seg& s, double t, Seg& before, Seg& after) {
-  before = after = s;
-  if (!s.curve) {
-    const P m = at(s, t);
-    before.p[3] = after.p[0] = m;
-    before.p[1] = before.p[0], before.p[2] = before.p[3];
-    after.p[1] = after.p[0], after.p[2] = after.p[3];
-    return;
-  }
-  const P a = lerp(s.p[0], s.p[1], t), b = lerp(s.p[1], s.p[2], t), c = lerp(s.p[2], s.p[3], t);
-  const P d = lerp(a, b, t), e = lerp(b, c, t), m = lerp(d, e, t);
-  before.p = {s.p[0], a, d, m};
-  after.p = {m, e, c, s.p[3]};
-}
+using cubicsegment::at;
+using cubicsegment::cross;
+using cubicsegment::cut;
+using cubicsegment::derivative;
+using cubicsegment::P;
+using cubicsegment::Seg;
 
 struct Box {
   double x0, x1, y0, y1;
@@ -86,8 +52,6 @@ struct ChordEnds {
   const P* of(size_t k) const { return ends.data() + first[k]; }
   size_t count(size_t k) const { return first[k + 1] - first[k]; }
 };
-
-double cross(const P& a, const P& b, const P& c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
 
 // A proper crossing of chords p0-p1 and q0-q1 (no end of either on the
 // other): the fractions along each.
@@ -238,7 +202,7 @@ void cutRing(const std::vector<Seg>& ring, const Crossing& c, std::vector<Seg>& 
   if (!bBefore.curve) bBefore.p[2] = bBefore.p[3];
   if (!bAfter.curve) bAfter.p[1] = bAfter.p[0];
   if (!aBefore.curve) aBefore.p[2] = aBefore.p[3];
-  aBefore.end_label = bBefore.end_label = KXB_ANCHOR;
+  aBefore.endLabel = bBefore.endLabel = KXB_ANCHOR;
   auto keep = [](std::vector<Seg>& loop, const Seg& s) {
     if (lengthOf(s) > 1e-6) loop.push_back(s);
   };
@@ -305,12 +269,12 @@ bool splitContours(std::vector<int16_t>& labels, std::vector<float>& x, std::vec
         }
         s.curve = true;
         s.p[1] = {x[j], y[j]}, s.p[2] = {x[j + 1], y[j + 1]}, s.p[3] = {x[j + 2], y[j + 2]};
-        s.end_label = labels[j + 2];
+        s.endLabel = labels[j + 2];
         j += 3;
       } else {
         s.p[3] = {x[j], y[j]};
         s.p[1] = s.p[0], s.p[2] = s.p[3];
-        s.end_label = labels[j];
+        s.endLabel = labels[j];
         j += 1;
       }
       cur = s.p[3];
@@ -341,7 +305,7 @@ bool splitContours(std::vector<int16_t>& labels, std::vector<float>& x, std::vec
               ol.push_back(KXB_CONTROL), ox.push_back(float(s.p[size_t(m)].x)), oy.push_back(float(s.p[size_t(m)].y));
           // The loop ends on its start again, as every contour does.
           const P end = k + 1 < loop.size() ? s.p[3] : loop[0].p[0];
-          ol.push_back(k + 1 < loop.size() ? s.end_label : int16_t(KXB_ANCHOR));
+          ol.push_back(k + 1 < loop.size() ? s.endLabel : int16_t(KXB_ANCHOR));
           ox.push_back(float(end.x)), oy.push_back(float(end.y));
         }
       }

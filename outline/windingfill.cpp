@@ -19,65 +19,20 @@
 #include <unordered_map>
 #include <vector>
 
+#include "outline/cubicsegment.h"
+
 namespace tooldrivers {
 
 namespace {
 
-struct P {
-  double x, y;
-};
+using cubicsegment::at;
+using cubicsegment::cross;
+using cubicsegment::cut;
+using cubicsegment::derivative;
+using cubicsegment::P;
+using cubicsegment::Seg;
 
-P lerp(const P& a, const P& b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 double dist(const P& a, const P& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-double cross(const P& a, const P& b, const P& c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
-
-struct Seg {
-  std::array<P, 4> p;  // a line uses p[0] and p[3], its p[1] and p[2] on them
-  bool curve = false;
-  // The labels of the points it starts and ends on (IK points: a corner,
-  // a curve or a tangent point).
-  int16_t startLabel = KXB_ANCHOR, endLabel = KXB_ANCHOR;
-};
-
-P at(const Seg& s, double t) {
-  if (!s.curve) return lerp(s.p[0], s.p[3], t);
-  const double u = 1 - t, a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-  return {a * s.p[0].x + b * s.p[1].x + c * s.p[2].x + d * s.p[3].x,
-          a * s.p[0].y + b * s.p[1].y + c * s.p[2].y + d * s.p[3].y};
-}
-
-P derivative(const Seg& s, double t) {
-  if (!s.curve) return {s.p[3].x - s.p[0].x, s.p[3].y - s.p[0].y};
-  const double u = 1 - t, a = 3 * u * u, b = 6 * u * t, c = 3 * t * t;
-  return {a * (s.p[1].x - s.p[0].x) + b * (s.p[2].x - s.p[1].x) + c * (s.p[3].x - s.p[2].x),
-          a * (s.p[1].y - s.p[0].y) + b * (s.p[2].y - s.p[1].y) + c * (s.p[3].y - s.p[2].y)};
-}
-
-// The segment's part from t to its end.
-Seg after(const Seg& s, double t) {
-  Seg out = s;
-  if (!s.curve) {
-    out.p[0] = out.p[1] = at(s, t);
-    return out;
-  }
-  const P a = lerp(s.p[0], s.p[1], t), b = lerp(s.p[1], s.p[2], t), c = lerp(s.p[2], s.p[3], t);
-  const P d = lerp(a, b, t), e = lerp(b, c, t);
-  out.p = {lerp(d, e, t), e, c, s.p[3]};
-  return out;
-}
-
-// The segment's part up to t.
-Seg before(const Seg& s, double t) {
-  Seg out = s;
-  if (!s.curve) {
-    out.p[3] = out.p[2] = at(s, t);
-    return out;
-  }
-  const P a = lerp(s.p[0], s.p[1], t), b = lerp(s.p[1], s.p[2], t), c = lerp(s.p[2], s.p[3], t);
-  const P d = lerp(a, b, t), e = lerp(b, c, t);
-  out.p = {s.p[0], a, d, lerp(d, e, t)};
-  return out;
-}
 
 // The segment with its ends moved to a and b (a line's inner points with
 // them).
@@ -334,9 +289,10 @@ std::vector<Piece> piecesOf(const std::vector<Seg>& segs, const std::vector<std:
     for (const Split& q : splits[k]) {
       const double t = (q.t - done) / (1 - done);
       if (!(t > 0 && t < 1)) continue;
-      Seg head = before(rest, t);
+      Seg head, tail;
+      cut(rest, t, head, tail);
       head.endLabel = KXB_ANCHOR;
-      rest = after(rest, t);
+      rest = tail;
       rest.startLabel = KXB_ANCHOR;
       done = q.t;
       add(head, nodes.of(q.at, true));
