@@ -121,6 +121,11 @@ def child(strings, report):
     os.environ.clear()
     os.environ.update(kv.split('=', 1) for kv in env.split('\0') if '=' in kv)
     sys.argv = ['-c'] + args
+    # The oracles build millions of small objects (fontTools' tables and
+    # charstrings, feaLib's statements) and leave few cycles: collecting
+    # every 700 allocations spent up to a tenth of a script's time finding
+    # none. A script lives for seconds, so what cycles it leaves wait.
+    gc.set_threshold(20000, 50, 100)
     # Generators seeded when the server imported them would repeat
     # themselves in every child.
     if 'random' in sys.modules: sys.modules['random'].seed()
