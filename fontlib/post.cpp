@@ -19,7 +19,7 @@ namespace {
 constexpr uint32_t kMaxCustomNames = 65277;
 constexpr int kMaxGlyphs = 0xFFFF;
 
-char* copyText(const char* text, size_t length) {
+char* copyName(const char* text, size_t length) {
   char* copy = static_cast<char*>(vyrmallocSized(uint64_t(length) + 1));
   if (copy && length) std::memcpy(copy, text, length);
   return copy;
@@ -116,7 +116,7 @@ SfntStatus readNames(SfntReader& r, SfntPostNames* list) {
       return SFNT_ERR_NO_MEMORY;
     }
     for (const auto& [offset, len] : strings) {
-      char* text = copyText(reinterpret_cast<const char*>(r.data() + offset), len);
+      char* text = copyName(reinterpret_cast<const char*>(r.data() + offset), len);
       if (!text) {
         SfntFreePostNames(&fresh);
         return SFNT_ERR_NO_MEMORY;
@@ -278,7 +278,7 @@ SfntStatus SfntPostNamesResize(SfntPostNames* list, int position, int count) {
 SfntStatus SfntPostNamesAddString(SfntPostNames* list, const char* name) {
   if (!list || (list->count && !list->names) || list->count >= kMaxCustomNames) return SFNT_ERR_BAD_DATA;
   if (!name) name = "";
-  char* text = copyText(name, std::strlen(name));
+  char* text = copyName(name, std::strlen(name));
   if (!text) return SFNT_ERR_NO_MEMORY;
   const uint64_t room = nameCapacity(list->count);
   if (list->count + 1 > room) {

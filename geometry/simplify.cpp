@@ -93,7 +93,7 @@ void travelDirection(const TGF_LCx_Segment* s, bool atEnd, double* dx, double* d
   *dy = sign * (x - s->u);
 }
 
-int32_t countSegments(TGF_LCx_Segment* first) {
+int32_t countRingSegments(TGF_LCx_Segment* first) {
   int32_t n = 0;
   for (TGF_LCx_Segment* s = first; s; s = s->next == first ? nullptr : s->next) ++n;
   return n;
@@ -299,7 +299,7 @@ void TGF_LCx_Remove_Segment(TGF_Contour* c, VM_Zone zone, TGF_LCx_Segment** segm
 
 void TGF_Simplify_LCx_Ring(TGF_Contour* c, double tol, VM_Zone zone) {
   if (!c || c->kind != TGF_KIND_LCX) return;
-  c->N = countSegments(TGF_LCx(c));
+  c->N = countRingSegments(TGF_LCx(c));
   TGF_LCx_Segment* s = TGF_LCx(c);
   while (s) {
     bool remove = nearXY(s->start_x, s->start_y, s->end_x, s->end_y, tol);

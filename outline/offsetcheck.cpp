@@ -14,14 +14,14 @@
 namespace offsetcheck {
 namespace {
 
-struct Pt {
+struct CheckedPoint {
   double x, y;
   // At an anchor where a curve arrives or leaves, the curve's own unit
   // direction there (from its control points; (0, 0) where a line
   // arrives or leaves, or between chords of a curve).
   double inx = 0, iny = 0, outx = 0, outy = 0;
 };
-using Ring = std::vector<Pt>;
+using Ring = std::vector<CheckedPoint>;
 
 // The unit direction from (ax, ay) to (bx, by), or false when they meet.
 bool unitFrom(double ax, double ay, double bx, double by, double& ux, double& uy) {
@@ -40,12 +40,12 @@ std::vector<Ring> ringsOf(const std::vector<int16_t>& l, const std::vector<float
     if (l[i] == KXB_START || out.empty()) out.emplace_back();
     Ring& r = out.back();
     if (l[i] == KXB_CONTROL && i + 2 < n && l[i + 1] == KXB_CONTROL && !r.empty()) {
-      const Pt p0 = r.back();
+      const CheckedPoint p0 = r.back();
       const double ex = x[i + 2], ey = y[i + 2];
       // The curve's end directions: towards its first control point
       // leaving, from its last arriving (the next control point where one
       // lies on its anchor).
-      Pt& start = r.back();
+      CheckedPoint& start = r.back();
       if (!unitFrom(p0.x, p0.y, x[i], y[i], start.outx, start.outy))
         unitFrom(p0.x, p0.y, x[i + 1], y[i + 1], start.outx, start.outy);
       for (int k = 1; k <= kChords; ++k) {
@@ -53,7 +53,7 @@ std::vector<Ring> ringsOf(const std::vector<int16_t>& l, const std::vector<float
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, e = t * t * t;
         r.push_back({a * p0.x + b * x[i] + c * x[i + 1] + e * ex, a * p0.y + b * y[i] + c * y[i + 1] + e * ey});
       }
-      Pt& end = r.back();
+      CheckedPoint& end = r.back();
       if (!unitFrom(x[i + 1], y[i + 1], ex, ey, end.inx, end.iny)) unitFrom(x[i], y[i], ex, ey, end.inx, end.iny);
       i += 2;
       continue;
@@ -78,13 +78,13 @@ size_t edgesOf(const std::vector<Ring>& rings) {
 
 bool finite(const std::vector<Ring>& rings) {
   for (const Ring& r : rings)
-    for (const Pt& p : r)
+    for (const CheckedPoint& p : r)
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
   return true;
 }
 
 struct Edge {
-  Pt a, b;
+  CheckedPoint a, b;
   double x0, x1, y0, y1;  // the edge's box
 };
 
@@ -93,8 +93,8 @@ std::vector<Edge> edgeList(const std::vector<Ring>& rings) {
   out.reserve(edgesOf(rings));
   for (const Ring& r : rings)
     for (size_t i = 0; i < r.size(); ++i) {
-      const Pt& a = r[i];
-      const Pt& b = r[(i + 1) % r.size()];
+      const CheckedPoint& a = r[i];
+      const CheckedPoint& b = r[(i + 1) % r.size()];
       out.push_back({a, b, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)});
     }
   return out;
@@ -163,7 +163,7 @@ class Outline {
     return out;
   }
 
-  bool filled(const Pt& p) const {
+  bool filled(const CheckedPoint& p) const {
     int w = 0;
     forRow(p.y, [&](const Edge& e) {
       if (e.a.x + (p.y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y) < p.x) w += e.b.y > e.a.y ? 1 : -1;
@@ -172,7 +172,7 @@ class Outline {
   }
 
   // Whether some edge lies nearer to p than r (or as near, with `orAt`).
-  bool within(const Pt& p, double r, bool orAt) const {
+  bool within(const CheckedPoint& p, double r, bool orAt) const {
     if (edges_.empty()) return false;
     // Edges whose boxes lie farther than this are farther than r, however
     // the distance rounds.
@@ -230,8 +230,8 @@ class Outline {
     for (uint32_t k = byRow_.first[row]; k < byRow_.first[row + 1]; ++k) each(byRow_.items[k]);
   }
 
-  static double distance(const Edge& e, const Pt& p) {
-    const Pt& a = e.a;
+  static double distance(const Edge& e, const CheckedPoint& p) {
+    const CheckedPoint& a = e.a;
     const double ex = e.b.x - a.x, ey = e.b.y - a.y, len = ex * ex + ey * ey;
     double t = len > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / len : 0;
     t = std::clamp(t, 0.0, 1.0);
@@ -247,8 +247,8 @@ class Outline {
 double areaOf(const Ring& r) {
   double twice = 0;
   for (size_t i = 0; i < r.size(); ++i) {
-    const Pt& a = r[i];
-    const Pt& b = r[(i + 1) % r.size()];
+    const CheckedPoint& a = r[i];
+    const CheckedPoint& b = r[(i + 1) % r.size()];
     twice += a.x * b.y - b.x * a.y;
   }
   return twice / 2;
@@ -258,14 +258,14 @@ double areaOf(const Ring& r) {
 // turning away from the ground): the corner, its two offset points and the
 // crossing of the offset lines.
 struct Kite {
-  Pt p[4];
+  CheckedPoint p[4];
 };
 
-bool inside(const Kite& k, const Pt& q) {
+bool inside(const Kite& k, const CheckedPoint& q) {
   int w = 0;
   for (int i = 0; i < 4; ++i) {
-    const Pt& a = k.p[i];
-    const Pt& b = k.p[(i + 1) % 4];
+    const CheckedPoint& a = k.p[i];
+    const CheckedPoint& b = k.p[(i + 1) % 4];
     const double c = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
     w += c > 0 ? 1 : c < 0 ? -1 : 0;
   }
@@ -274,12 +274,12 @@ bool inside(const Kite& k, const Pt& q) {
 
 // The mitre kite of the corner v whose sides arrive along (ux, uy) and
 // leave along (wx, wy), when it is a notch.
-void kiteAt(const Pt& v, double ux, double uy, double wx, double wy, double left, double depth,
+void kiteAt(const CheckedPoint& v, double ux, double uy, double wx, double wy, double left, double depth,
             std::vector<Kite>& out) {
   const double turn = (ux * wy - uy * wx) * left;
   if (turn >= 0) return;  // toward the ground: no notch
   // Normals toward the ground.
-  const Pt n1{-uy * left, ux * left}, n2{-wy * left, wx * left};
+  const CheckedPoint n1{-uy * left, ux * left}, n2{-wy * left, wx * left};
   const double dot = n1.x * n2.x + n1.y * n2.y;
   if (dot <= -0.9999) return;
   const double m = depth / (1 + dot);
@@ -301,9 +301,9 @@ std::vector<Kite> notchMitres(const std::vector<Ring>& rings, double depth) {
   for (const Ring& r : rings) {
     const size_t n = r.size();
     for (size_t i = 0; i < n; ++i) {
-      const Pt& a = r[(i + n - 1) % n];
-      const Pt& v = r[i];
-      const Pt& b = r[(i + 1) % n];
+      const CheckedPoint& a = r[(i + n - 1) % n];
+      const CheckedPoint& v = r[i];
+      const CheckedPoint& b = r[(i + 1) % n];
       double ux = v.x - a.x, uy = v.y - a.y, wx = b.x - v.x, wy = b.y - v.y;
       const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
       if (lu == 0 || lw == 0) continue;
@@ -344,7 +344,7 @@ bool offset_keeps_pieces(const std::vector<int16_t>& source_labels, const std::v
   const Outline sourceEdgesIndex(source), resultEdgesIndex(result);
   double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
   for (const Ring& r : source)
-    for (const Pt& p : r) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    for (const CheckedPoint& p : r) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
   // Growing: beside every edge of the source, as far out as the offset
   // less the tolerance, the result covers the ground (a grid misses a band
   // thinner than its step).
@@ -356,13 +356,13 @@ bool offset_keeps_pieces(const std::vector<int16_t>& source_labels, const std::v
     const size_t step = std::max<size_t>(1, sourceEdges * resultEdges / 4000000 + 1);
     for (const Ring& r : source)
       for (size_t i = 0; i < r.size(); i += step) {
-        const Pt& a = r[i];
-        const Pt& b = r[(i + 1) % r.size()];
+        const CheckedPoint& a = r[i];
+        const CheckedPoint& b = r[(i + 1) % r.size()];
         const double ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
         if (len == 0) continue;
         const double reach = d - tolerance;
         auto beside = [&](double t) {
-          return Pt{(a.x + b.x) / 2 - out * t * ey / len, (a.y + b.y) / 2 + out * t * ex / len};
+          return CheckedPoint{(a.x + b.x) / 2 - out * t * ey / len, (a.y + b.y) / 2 + out * t * ex / len};
         };
         if (resultEdgesIndex.filled(beside(reach))) continue;
         // The probe may lie in a crack of the result thinner than the
@@ -392,7 +392,7 @@ bool offset_keeps_pieces(const std::vector<int16_t>& source_labels, const std::v
     const std::vector<bool> src = sourceEdgesIndex.rowFill(y, xs), res = resultEdgesIndex.rowFill(y, xs);
     for (int j = 0; j < g; ++j) {
       if (res[size_t(j)]) continue;
-      const Pt p{xs[size_t(j)], y};
+      const CheckedPoint p{xs[size_t(j)], y};
       if (d > 0) {
         // Growing: the source and the round offset round it are covered.
         if (src[size_t(j)] ? !resultEdgesIndex.within(p, tolerance, true) : sourceEdgesIndex.within(p, d - tolerance, false))

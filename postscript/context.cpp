@@ -31,10 +31,9 @@ void resetBBox(Environment* env) {
   env->Document_BBox[3] = 8.43e-37f;
 }
 
-std::string stdText(const PS_String& s) { return s.Text() ? std::string(s.Text(), s.Length()) : std::string(); }
 
 void notFound(const PS_String& name) {
-  PS_Printf(">>> PS (PS_Load_File) File not found : %s\n", stdText(name).c_str());
+  PS_Printf(">>> PS (PS_Load_File) File not found : %s\n", PS_StdText(name).c_str());
 }
 
 // Runs the setup file of a new context (see PS_Init).
@@ -57,7 +56,7 @@ void runSetup(Environment* env, const PS_String& name, const PS_String& defaults
     return;
   }
   size_t before = env->Read_Policy.files.size();
-  PS_Allow_Read_File(env, stdText(path));
+  PS_Allow_Read_File(env, PS_StdText(path));
   PS_Load_File(env, path);
   env->Read_Policy.files.resize(before);
 }

@@ -15,7 +15,6 @@ using namespace psops;
 
 namespace {
 
-std::string stdText(const PS_String& s) { return s.Text() ? std::string(s.Text(), s.Length()) : std::string(); }
 
 // The line = writes for an item (without the line end).
 std::string equalText(const PS_Item* item) {
@@ -31,9 +30,9 @@ std::string equalText(const PS_Item* item) {
     case PS_TYPE_BOOLEAN:
       return item->value.boolean ? "( TRUE)" : "(FALSE)";
     case PS_TYPE_STRING:
-      return "(" + stdText(PS_String_Value(item)) + ")";
+      return "(" + PS_StdText(PS_String_Value(item)) + ")";
     case PS_TYPE_NAME:
-      return "(" + (item->value.name ? stdText(*item->value.name) : std::string()) + ")";
+      return "(" + (item->value.name ? PS_StdText(*item->value.name) : std::string()) + ")";
     default:
       return "(-nonstringval-)";
   }
@@ -272,7 +271,7 @@ PS_Item* PS_Function_flush(Environment*) {
 PS_Item* PS_Function_print(Environment* env) {
   if (PS_Item* error = PS_Check_Opers_1(env, PS_TYPE_STRING)) return error;
   PS_Item* string = PS_Pop_Oper_Stack(env);
-  std::string text = stdText(PS_String_Value(string));
+  std::string text = PS_StdText(PS_String_Value(string));
   PS_Printf("%.*s", static_cast<int>(text.size()), text.data());
   PS_Release_Item(env, &string);
   return nullptr;

@@ -31,7 +31,6 @@ PS_String keyText(const PS_Item* item) {
   return text;
 }
 
-std::string stdText(const PS_String& s) { return s.Text() ? std::string(s.Text(), s.Length()) : std::string(); }
 
 // Runs program text as an executable string.
 void runText(Environment* env, const char* text) {
@@ -206,10 +205,10 @@ std::string PS_Find_Font_File(Environment* env, const PS_String& searchName) {
   PS_String directory, base, extension;
   PS_Split_File_Name(searchName, directory, base, extension);
   if (base.IsEmpty()) return {};
-  std::string relative = stdText(directory) + stdText(base);
+  std::string relative = PS_StdText(directory) + PS_StdText(base);
   std::vector<std::string> names;
   if (!extension.IsEmpty())
-    names.push_back(relative + stdText(extension));
+    names.push_back(relative + PS_StdText(extension));
   else
     for (const char* ext : kFontExtensions) names.push_back(relative + ext);
   for (const std::string& folder : env->Read_Policy.fontFolders) {

@@ -36,7 +36,7 @@ PS_Item* lookupText(PS_Item* dict, const PS_String& text) {
   return PS_Lookup_Dict(dict, text);
 }
 
-bool isNumber(const PS_Item* item) { return item && (item->type & kNumber); }
+bool holdsNumber(const PS_Item* item) { return item && (item->type & kNumber); }
 
 // The four kinds of the show family.
 struct ShowKind {
@@ -105,10 +105,10 @@ void PS_Draw_Char_Charstring(Environment* env, int32_t code, PS_Item* encoding, 
   PS_Item* metric = lookupText(metrics, name);
   if (!metric) {
     *wx = static_cast<float>(static_cast<int32_t>(gstate(env)->Char_Width));
-  } else if (isNumber(metric)) {
+  } else if (holdsNumber(metric)) {
     *wx = PS_Real_Value(metric);
   } else if (metric->type == PS_TYPE_ARRAY && PS_Item_Length(metric) == 2 &&
-             isNumber(PS_Array_Elements(metric)[PS_Item_Start(metric)])) {
+             holdsNumber(PS_Array_Elements(metric)[PS_Item_Start(metric)])) {
     *wx = PS_Real_Value(PS_Array_Elements(metric)[PS_Item_Start(metric)]);
   } else {
     *wx = 278;
@@ -365,10 +365,10 @@ PS_Item* PS_Function_stringwidth(Environment* env) {
     PS_String name = nameText(encodingElement(parts.encoding, code));
     PS_Item* metric = lookupText(parts.metrics, name);
     if (metric) {
-      if (isNumber(metric)) {
+      if (holdsNumber(metric)) {
         wx += PS_Real_Value(metric);
       } else if (metric->type == PS_TYPE_ARRAY && PS_Item_Length(metric) >= 2 &&
-                 isNumber(PS_Array_Elements(metric)[PS_Item_Start(metric)])) {
+                 holdsNumber(PS_Array_Elements(metric)[PS_Item_Start(metric)])) {
         wx += PS_Real_Value(PS_Array_Elements(metric)[PS_Item_Start(metric)]);
       } else {
         wx += 278;

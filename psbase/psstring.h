@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 #include "psbase/vm.h"
 
@@ -58,6 +59,8 @@ class PS_String {
 };
 
 inline uint16_t PS_Length(const PS_String& s) { return s.Length(); }
+// The text as a standard string (empty for a string without text).
+inline std::string PS_StdText(const PS_String& s) { return s.Text() ? std::string(s.Text(), s.Length()) : std::string(); }
 
 PS_String operator+(const PS_String& a, const PS_String& b);
 PS_String operator+(const PS_String& a, const char* b);

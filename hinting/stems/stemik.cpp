@@ -10,29 +10,24 @@
 
 namespace {
 
-const stem_settings_slot* slotOf(const stem_settings_block* b, int i) {
+const stem_settings_slot* settingsSlot(const stem_settings_block* b, int i) {
   return b && b->slots && i >= 0 && i < b->count ? &b->slots[i] : nullptr;
 }
 int32_t intOf(const stem_settings_block* b, int i, int32_t k = 0) {
-  const stem_settings_slot* s = slotOf(b, i);
+  const stem_settings_slot* s = settingsSlot(b, i);
   return s && s->ints && k < s->length ? s->ints[k] : 0;
 }
 double floatOf(const stem_settings_block* b, int i, int32_t k = 0) {
-  const stem_settings_slot* s = slotOf(b, i);
+  const stem_settings_slot* s = settingsSlot(b, i);
   return s && s->floats && k < s->length ? double(s->floats[k]) : 0.0;
 }
 // A count slot bounded by the length of the array slot it counts.
 int32_t countOf(const stem_settings_block* b, int countSlot, int arraySlot) {
-  const stem_settings_slot* s = slotOf(b, arraySlot);
+  const stem_settings_slot* s = settingsSlot(b, arraySlot);
   const int32_t held = s && s->floats ? s->length : 0;
   return std::clamp(intOf(b, countSlot), 0, held);
 }
 
-template <class T>
-void release(T*& p) {
-  stem_free(p);
-  p = nullptr;
-}
 
 }  // namespace
 
@@ -91,15 +86,15 @@ void stem_params_clear_arrays(stem_params* p) {
 
 void stem_params_free_arrays(stem_params* p) {
   stem_zone_list_free(&p->zones);
-  release(p->further[0]);
-  release(p->further[1]);
+  stem_release(p->further[0]);
+  stem_release(p->further[1]);
   p->further_count[0] = p->further_count[1] = 0;
 }
 
 int16_t stem_zones_from_metrics(stem_params* p, const stem_settings_block* b, const uint8_t* extra,
                                 size_t extra_length) {
-  release(p->further[0]);
-  release(p->further[1]);
+  stem_release(p->further[0]);
+  stem_release(p->further[1]);
   p->further_count[0] = p->further_count[1] = 0;
   // The extra zones: a count and the values, as far as the record holds them.
   int32_t extras = 0;

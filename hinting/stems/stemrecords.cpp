@@ -33,11 +33,6 @@ bool regrow(T*& p, int32_t n) {
   return true;
 }
 
-template <class T>
-void release(T*& p) {
-  stem_free(p);
-  p = nullptr;
-}
 
 }  // namespace
 
@@ -111,8 +106,8 @@ int16_t stem_value_list_grow(stem_value_list* list, int32_t extra) {
 }
 
 void stem_value_list_free(stem_value_list* list) {
-  release(list->tags);
-  release(list->values);
+  stem_release(list->tags);
+  stem_release(list->values);
 }
 
 int16_t stem_value_lists_create(stem_value_list* lists[7]) {
@@ -141,7 +136,7 @@ int16_t stem_short_list_create(stem_short_list* list) {
   return list->values ? STEM_OK : STEM_NO_MEMORY;
 }
 
-void stem_short_list_free(stem_short_list* list) { release(list->values); }
+void stem_short_list_free(stem_short_list* list) { stem_release(list->values); }
 
 // ---------------------------------------------------------------- width tables
 
@@ -185,9 +180,9 @@ int16_t stem_snap_table_assign(const stem_snap_table* source, stem_snap_table* d
 }
 
 void stem_snap_table_free(stem_snap_table* table) {
-  release(table->value);
-  release(table->tolerance);
-  release(table->rounded);
+  stem_release(table->value);
+  stem_release(table->tolerance);
+  stem_release(table->rounded);
 }
 
 namespace {
@@ -329,10 +324,10 @@ void stem_candidate_table_free(stem_candidate_table* table) {
   if (table->entries) {
     for (int32_t i = 0; i < table->capacity; ++i) {
       table->entries[i].link_capacity = 0;
-      release(table->entries[i].links);
+      stem_release(table->entries[i].links);
     }
   }
-  release(table->entries);
+  stem_release(table->entries);
 }
 
 void stem_candidate_table_reset_links(stem_candidate_table* table) {
@@ -402,8 +397,8 @@ const uint8_t* read_short_advance(int16_t* value, const uint8_t* cursor) {
 }
 
 void stem_zone_list_free(stem_zone_list* zones) {
-  release(zones->entries);
-  release(zones->kinds);
+  stem_release(zones->entries);
+  stem_release(zones->kinds);
   zones->capacity = 0;
   zones->count = 0;
 }

@@ -333,6 +333,12 @@ void* stem_alloc(size_t size);  // not zeroed
 void* stem_calloc(size_t count, size_t size);
 void* stem_realloc(void* block, size_t size);
 void stem_free(void* block);
+// Frees a block of the heap and clears the pointer that held it.
+template <class T>
+void stem_release(T*& p) {
+  stem_free(p);
+  p = nullptr;
+}
 // Tests: the allocation `nth` from now (0 the next one) fails, -1 none;
 // and the number of allocations made since the last call of this.
 void stem_alloc_fail_at(int64_t nth);

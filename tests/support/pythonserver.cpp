@@ -68,19 +68,33 @@ def ttfont(path, index=0):
 shared = types.ModuleType('quilltest_fonts')
 shared.ttfont = ttfont
 sys.modules['quilltest_fonts'] = shared
-# The modules a script imports at its top (or, run by path through runpy,
-# the file's): the standard and installed ones among them.
-def imports_of(script, args):
-    import ast, importlib.util
-    texts = [script]
-    if 'runpy.run_path' in script and args and args[0].endswith('.py'):
-        with open(args[0], encoding='utf-8') as f: texts.append(f.read())
-    names = []
-    for text in texts:
+# A test program runs the same few scripts again and again: each text's
+# imports are read from its syntax tree once (a long oracle takes 10 ms to
+# parse), kept by the text's hash (a script that carries its data would
+# otherwise be held whole; two texts of one hash only warm the wrong
+# modules).
+imports_read = {}
+def imports_in(text):
+    import ast
+    names = imports_read.get(hash(text))
+    if names is None:
+        names = []
         body = ast.parse(text).body
         for node in body + [n for s in body if isinstance(s, ast.Try) for n in s.body]:
             if isinstance(node, ast.Import): names += [a.name for a in node.names]
             elif isinstance(node, ast.ImportFrom) and node.level == 0 and node.module: names.append(node.module)
+        if len(imports_read) >= 256: imports_read.clear()
+        imports_read[hash(text)] = names
+    return names
+# The modules a script imports at its top (or, run by path through runpy,
+# the file's): the standard and installed ones among them.
+def imports_of(script, args):
+    import importlib.util
+    texts = [script]
+    if 'runpy.run_path' in script and args and args[0].endswith('.py'):
+        with open(args[0], encoding='utf-8') as f: texts.append(f.read())
+    names = []
+    for text in texts: names += imports_in(text)
     wanted = []
     for name in names:
         if name in sys.modules: continue
@@ -121,6 +135,11 @@ def child(strings, report):
     os.environ.clear()
     os.environ.update(kv.split('=', 1) for kv in env.split('\0') if '=' in kv)
     sys.argv = ['-c'] + args
+    # The oracles build millions of small objects (fontTools' tables and
+    # charstrings, feaLib's statements) and leave few cycles: collecting
+    # every 700 allocations spent up to a tenth of a script's time finding
+    # none. A script lives for seconds, so what cycles it leaves wait.
+    gc.set_threshold(20000, 50, 100)
     # Generators seeded when the server imported them would repeat
     # themselves in every child.
     if 'random' in sys.modules: sys.modules['random'].seed()

@@ -43,14 +43,21 @@ def glyph_font(path):
     fb = FontBuilder(1000, isTTF=True)
     fb.setupGlyphOrder(names)
     fb.setupCharacterMap({0x4E00 + i: names[i] for i in range(1, 20000)})
+    # A glyph's polygon depends on its number modulo 50 and 90 alone: each
+    # of the 450 shapes is drawn once and compiled once, and the glyphs of
+    # one shape share it.
+    shapes = {}
     glyphs = {}
     for i, name in enumerate(names):
-        pen = TTGlyphPen(None)
-        pen.moveTo((0, 0))
-        for k in range(1, 12):
-            pen.lineTo((k * 80 + i % 50, (k % 2) * 700 + i % 90))
-        pen.closePath()
-        glyphs[name] = pen.glyph()
+        key = (i % 50, i % 90)
+        if key not in shapes:
+            pen = TTGlyphPen(None)
+            pen.moveTo((0, 0))
+            for k in range(1, 12):
+                pen.lineTo((k * 80 + key[0], (k % 2) * 700 + key[1]))
+            pen.closePath()
+            shapes[key] = pen.glyph()
+        glyphs[name] = shapes[key]
     fb.setupGlyf(glyphs)
     fb.setupHorizontalMetrics({name: (1000, 0) for name in names})
     fb.setupHorizontalHeader(ascent=800, descent=-200)
