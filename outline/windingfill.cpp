@@ -54,12 +54,12 @@ P endTangent(const Seg& s) {
   return {0, 0};
 }
 
-struct Box {
+struct Bounds {
   double x0, x1, y0, y1;
 };
-bool meet(const Box& a, const Box& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
-Box boxOf(const P* q, size_t n) {
-  Box b{q[0].x, q[0].x, q[0].y, q[0].y};
+bool meet(const Bounds& a, const Bounds& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
+Bounds boxOf(const P* q, size_t n) {
+  Bounds b{q[0].x, q[0].x, q[0].y, q[0].y};
   for (size_t k = 1; k < n; ++k)
     b = {std::min(b.x0, q[k].x), std::max(b.x1, q[k].x), std::min(b.y0, q[k].y), std::max(b.y1, q[k].y)};
   return b;
@@ -108,7 +108,7 @@ bool ringsOf(const Points& drawn, bool ik, std::vector<Seg>& segs) {
       }
       cur = s.p[3];
       curLabel = s.endLabel;
-      const Box b = boxOf(s.p.data(), 4);
+      const Bounds b = boxOf(s.p.data(), 4);
       if (b.x1 > b.x0 || b.y1 > b.y0) segs.push_back(s);
     }
     if (cur.x != start.x || cur.y != start.y) {
@@ -165,7 +165,7 @@ bool splitsOf(const std::vector<Seg>& segs, std::vector<std::vector<Split>>& spl
   const size_t n = segs.size();
   std::vector<P> ends;
   std::vector<size_t> first{0};
-  std::vector<Box> boxes, spans;
+  std::vector<Bounds> boxes, spans;
   for (const Seg& s : segs) {
     const int m = chordsFor(s);
     for (int k = 0; k <= m; ++k) ends.push_back(at(s, double(k) / m));
@@ -195,7 +195,7 @@ bool splitsOf(const std::vector<Seg>& segs, std::vector<std::vector<Split>>& spl
       const size_t na = first[a + 1] - first[a] - 1, nb = first[b + 1] - first[b] - 1;
       if ((budget -= long(na * nb)) < 0) return false;
       for (size_t i = 0; i < na; ++i) {
-        const Box ci = boxOf(ca + i, 2);
+        const Bounds ci = boxOf(ca + i, 2);
         if (!meet(ci, spans[b])) continue;
         for (size_t j = 0; j < nb; ++j) {
           if (!meet(ci, boxOf(cb + j, 2))) continue;
@@ -282,7 +282,7 @@ std::vector<Piece> piecesOf(const std::vector<Seg>& segs, const std::vector<std:
     int from = nodes.of(rest.p[0], false);
     auto add = [&](Seg s, int to) {
       setEnds(s, nodes.at(from), nodes.at(to));
-      const Box b = boxOf(s.p.data(), 4);
+      const Bounds b = boxOf(s.p.data(), 4);
       if (from != to || b.x1 - b.x0 > 4 * kSame || b.y1 - b.y0 > 4 * kSame) out.push_back({s, from, to});
       from = to;
     };
@@ -322,10 +322,10 @@ P turned(const P& q, int dir) {
 // with the ray pointing right, counts +1). A crossing at an end of a
 // segment counts once: the ends are taken to lie above the ray where they
 // lie exactly on it.
-int windingAlong(const std::vector<Seg>& segs, const std::vector<Box>& boxes, const P& o, int dir) {
+int windingAlong(const std::vector<Seg>& segs, const std::vector<Bounds>& boxes, const P& o, int dir) {
   int w = 0;
   for (size_t k = 0; k < segs.size(); ++k) {
-    const Box& b = boxes[k];
+    const Bounds& b = boxes[k];
     const bool across = dir % 2 == 0 ? b.y0 <= o.y && o.y <= b.y1 : b.x0 <= o.x && o.x <= b.x1;
     const bool ahead = dir == 0 ? b.x1 > o.x : dir == 1 ? b.y1 > o.y : dir == 2 ? b.x0 < o.x : b.y0 < o.y;
     if (!across || !ahead) continue;
@@ -392,7 +392,7 @@ double lengthOf(const Seg& s) {
 // Each piece kept where the fill is on one side of it and not the other,
 // turned so that the fill lies on its right.
 void keepEdges(std::vector<Piece>& pieces, const std::vector<Seg>& segs) {
-  std::vector<Box> boxes;
+  std::vector<Bounds> boxes;
   for (const Seg& s : segs) boxes.push_back(boxOf(s.p.data(), 4));
   for (Piece& piece : pieces) {
     const Seg& s = piece.seg;
