@@ -123,9 +123,10 @@ void chordVectorsFrom(const RunChords& rc, int s, int e, int first, int last, Ik
                       IkVec dx, IkVec dy, IkVec l) {
   if (lab[s] == KXB_SOFT && s > first)
     unit_vector_(x[s - 1], y[s - 1], x[s], y[s], l[s - 1], dx[s - 1], dy[s - 1]);
-  for (int i = s; i <= e - 1; ++i) {
-    const size_t j = size_t(i - s);
-    l[i] = rc.len[j], dx[i] = rc.ux[j], dy[i] = rc.uy[j];
+  if (e - 1 >= s) {
+    (void)l[s], (void)l[e - 1], (void)dx[s], (void)dx[e - 1], (void)dy[s], (void)dy[e - 1];
+    float *pl = &l[s], *pdx = &dx[s], *pdy = &dy[s];
+    for (size_t j = 0, m = size_t(e - s); j < m; ++j) pl[j] = rc.len[j], pdx[j] = rc.ux[j], pdy[j] = rc.uy[j];
   }
   if (lab[e] == KXB_SOFT) {
     if (e == last || lab[e + 1] < KXB_ANCHOR)
@@ -157,12 +158,19 @@ void openSplineTangents(const RunChords& rc, int s, int e, int first, int last, 
     tx[s] = 1.5f * dx[s];
     ty[s] = 1.5f * dy[s];
   }
-  for (int i = s + 1; i <= e - 1; ++i) {
-    const float wa = weight(l[i - 1]), wb = weight(l[i]);
-    const float g = 1.0f / (2 * (wa + wb) - c[i - 1] * wa);
-    c[i] = g * wb;
-    tx[i] = (3 * wa * dx[i - 1] + 3 * wb * dx[i] - tx[i - 1] * wa) * g;
-    ty[i] = (3 * wa * dy[i - 1] + 3 * wb * dy[i] - ty[i - 1] * wa) * g;
+  if (e - 1 >= s + 1) {
+    // Entry j of each array is point s + j; points s..e-1 lie inside the views.
+    (void)tx[s], (void)tx[e - 1], (void)ty[s], (void)ty[e - 1], (void)c[s], (void)c[e - 1];
+    (void)dx[s], (void)dx[e - 1], (void)dy[s], (void)dy[e - 1], (void)l[s], (void)l[e - 1];
+    float *ptx = &tx[s], *pty = &ty[s], *pc = &c[s];
+    const float *pdx = &dx[s], *pdy = &dy[s], *pl = &l[s];
+    for (int j = 1; j <= e - 1 - s; ++j) {
+      const float wa = weight(pl[j - 1]), wb = weight(pl[j]);
+      const float g = 1.0f / (2 * (wa + wb) - pc[j - 1] * wa);
+      pc[j] = g * wb;
+      ptx[j] = (3 * wa * pdx[j - 1] + 3 * wb * pdx[j] - ptx[j - 1] * wa) * g;
+      pty[j] = (3 * wa * pdy[j - 1] + 3 * wb * pdy[j] - pty[j - 1] * wa) * g;
+    }
   }
   int i = e;
   const bool fixedEnd = lab[e] == KXB_SOFT || (lab[e] == KXB_CONTROL && e != last && lab[e + 1] > KXB_START);
@@ -179,12 +187,20 @@ void openSplineTangents(const RunChords& rc, int s, int e, int first, int last, 
     tx[e] = (3 * dx[e - 1] - tx[e - 1]) / g;
     ty[e] = (3 * dy[e - 1] - ty[e - 1]) / g;
   }
-  for (; i >= r0; --i) {
-    const float rawx = tx[i], rawy = ty[i];
-    normalise(tx[i], ty[i]);
-    if (i - 1 >= r0) {
-      tx[i - 1] -= c[i - 1] * rawx;
-      ty[i - 1] -= c[i - 1] * rawy;
+  if (i >= r0) {
+    // Entry j is point r0 + j; points r0..i (of c, r0..i-1) lie inside the
+    // views.
+    (void)tx[r0], (void)tx[i], (void)ty[r0], (void)ty[i];
+    if (i > r0) (void)c[r0], (void)c[i - 1];
+    float *ptx = &tx[r0], *pty = &ty[r0];
+    const float* pc = i > r0 ? &c[r0] : nullptr;
+    for (int j = i - r0; j >= 0; --j) {
+      const float rawx = ptx[j], rawy = pty[j];
+      normalise(ptx[j], pty[j]);
+      if (j >= 1) {
+        ptx[j - 1] -= pc[j - 1] * rawx;
+        pty[j - 1] -= pc[j - 1] * rawy;
+      }
     }
   }
   if (lab[e] == KXB_ANCHOR) {
