@@ -268,7 +268,10 @@ struct SourceRun {
   BkLab srclab;
   BkPts srcx, srcy;
   int nsrc;
-  float alpha = 0;  // the run's direction where it is steady
+  // The run's direction where it is steady, measured when a search first
+  // needs it (most run points have no source point to try).
+  mutable float alpha = 0;
+  mutable bool measured = false;
 
   bool away(int j) const { return std::hypot(double(x[j]) - x[a], double(y[j]) - y[a]) >= kSteadyDistance; }
 
@@ -276,10 +279,14 @@ struct SourceRun {
   // a: points closer than that (where a source handle starts on its anchor,
   // the IK form samples in clusters of hundredths) have unsteady tangents,
   // often reversed, which would end the search before the segment's end.
-  void measureDirection() {
-    int steady = a;
-    while (steady < b && !away(steady)) ++steady;
-    alpha = std::atan2(ty[steady], tx[steady]);
+  float direction() const {
+    if (!measured) {
+      int steady = a;
+      while (steady < b && !away(steady)) ++steady;
+      alpha = std::atan2(ty[steady], tx[steady]);
+      measured = true;
+    }
+    return alpha;
   }
 
   // The run point where the segment ending at source point `end` ends, -1
@@ -294,8 +301,7 @@ struct SourceRun {
           ++j;
         return j;
       }
-      const float beta = std::atan2(ty[j], tx[j]);
-      if (away(j) && std::fabs(angle_diff_(beta, alpha)) > kTurnStop) break;
+      if (away(j) && std::fabs(angle_diff_(std::atan2(ty[j], tx[j]), direction())) > kTurnStop) break;
     }
     return -1;
   }
@@ -357,7 +363,6 @@ void findSourceSegment(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, int a, i
   reversed = 0;
   extremum = 0;
   SourceRun run{lab, x, y, tx, ty, a, b, srclab, srcx, srcy, nsrc};
-  run.measureDirection();
   // Every source on-curve point at a is tried in turn: where contours touch,
   // or points lie closer than the coincidence distance, the first one found
   // need not be the one whose segments the run follows.

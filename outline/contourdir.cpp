@@ -28,6 +28,9 @@ struct DirScratch {
   };
   std::vector<Box> boxes;
   std::vector<int32_t> samples;
+  // Per contour (from 1): the least x, least y and greatest y of its points,
+  // as the directory's walk finds them.
+  std::vector<float> extents;
 };
 DirScratch dirScratch;
 
@@ -38,6 +41,9 @@ void writeEmpty(IkArray<int16_t> dir) {
   dir[1] = 0;
   dir[2] = 2;
 }
+
+void contourDepths(IkArray<const float> x, IkArray<const float> y, int start_offset, IkArray<int16_t> dir,
+                   int contours, const float* known);
 
 }  // namespace
 
@@ -93,6 +99,8 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
   }
   auto word = [&](double v) { return ik_round_to<int16_t>(v / scale); };
   int64_t contours = 0;
+  std::vector<float>& extents = dirScratch.extents;
+  extents.assign(3, 0.0f);
   for (int i = fs; i <= n;) {
     int j = i + 1;
     while (j <= n && l[j - 1] != KXB_START) ++j;
@@ -111,6 +119,7 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
       cyMin = std::min(cyMin, py[p]);
       cyMax = std::max(cyMax, py[p]);
     }
+    extents.push_back(cxMin), extents.push_back(cyMin), extents.push_back(cyMax);
     dir[entryWord(contours, 0)] = int16_t(uint16_t(j - i));
     dir[entryWord(contours, 1)] = word(cxMin);
     dir[entryWord(contours, 2)] = word(cxMax);
@@ -121,7 +130,7 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
   }
   split_pair_write(int32_t(6 * contours + 2), dir[1], dir[2]);
   const int offset = fs - 1, count = int(contours);
-  contour_depths_(x, y, offset, dir, count);
+  contourDepths(x, y, offset, dir, count, extents.data());
   int first = fs;
   for (int64_t k = 1; k <= contours; ++k) {
     const int pointCount = uint16_t(dir[entryWord(k, 0)]);
@@ -139,6 +148,15 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
 
 void contour_depths_(IkArray<const float> x, IkArray<const float> y, const int& start_offset, IkArray<int16_t> dir,
                      const int& contours) {
+  contourDepths(x, y, start_offset, dir, contours, nullptr);
+}
+
+namespace {
+
+// known, when given, holds each contour's extents (DirScratch::extents) as
+// the caller found them over the same points.
+void contourDepths(IkArray<const float> x, IkArray<const float> y, int start_offset, IkArray<int16_t> dir,
+                   int contours, const float* known) {
   auto& boxes = dirScratch.boxes;
   auto& samples = dirScratch.samples;
   boxes.assign(size_t(std::max(contours, 0)) + 1, DirScratch::Box{});
@@ -163,6 +181,10 @@ void contour_depths_(IkArray<const float> x, IkArray<const float> y, const int& 
     b.xLow = b.yLow = -inf;
     b.yHigh = inf;
     if (b.open || b.first < 1 || b.last < b.first || b.last > x.size() || b.last > y.size()) continue;
+    if (known) {
+      b.xLow = known[3 * c], b.yLow = known[3 * c + 1], b.yHigh = known[3 * c + 2];
+      continue;
+    }
     float lo = y[b.first], hi = lo, left = x[b.first];
     for (const float *p = &y[b.first], *q = &x[b.first], *e = p + (b.last - b.first + 1); p != e; ++p, ++q) {
       lo = *p < lo ? *p : lo;
@@ -209,6 +231,8 @@ void contour_depths_(IkArray<const float> x, IkArray<const float> y, const int& 
     if (boxes[size_t(c)].open) dir[entryWord(c, 3)] = 0;
 }
 
+}  // namespace
+
 void build_contour_dir_(IkArray<const int16_t> labels, const int& n, IkArray<int16_t> dir, const int& dir_size,
                         int& status) {
   status = 0;
@@ -221,6 +245,8 @@ void build_contour_dir_(IkArray<const int16_t> labels, const int& n, IkArray<int
   int fs = 1;
   while (fs <= n && labels[fs] != KXB_START) ++fs;
   int64_t contours = 0;
+  std::vector<float>& extents = dirScratch.extents;
+  extents.assign(3, 0.0f);
   for (int i = fs; i <= n;) {
     int j = i + 1;
     while (j <= n && labels[j] != KXB_START) ++j;

@@ -15,6 +15,23 @@ struct SplineScratch {
 };
 SplineScratch splineScratch;
 
+// The unit vectors and lengths of the chords s..e-1 of one run, worked out
+// once and shared by the solve, the balance and the chord output. Entry j is
+// the chord from point s + j to s + j + 1; length 0 marks a chord under 0.1
+// (direction (1, 0) whichever way it is walked).
+struct RunChords {
+  std::vector<float> ux, uy, len;
+  void compute(int s, int e, IkPts x, IkPts y) {
+    const size_t m = e > s ? size_t(e - s) : 0;
+    ux.resize(m), uy.resize(m), len.resize(m);
+    for (size_t j = 0; j < m; ++j) {
+      const int i = s + int(j);
+      unit_vector_(x[i], y[i], x[i + 1], y[i + 1], len[j], ux[j], uy[j]);
+    }
+  }
+};
+RunChords runChords;
+
 inline float weight(float length) { return length > 0.1f ? 1.0f / length : 1.0f; }
 
 void normalise(float& x, float& y) {
@@ -101,12 +118,30 @@ void chord_vectors_(const int& s, const int& e, const int& first, const int& las
 
 namespace {
 
+// chord_vectors_ with the run's own chords taken from `rc`.
+void chordVectorsFrom(const RunChords& rc, int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y,
+                      IkVec dx, IkVec dy, IkVec l) {
+  if (lab[s] == KXB_SOFT && s > first)
+    unit_vector_(x[s - 1], y[s - 1], x[s], y[s], l[s - 1], dx[s - 1], dy[s - 1]);
+  if (e - 1 >= s) {
+    (void)l[s], (void)l[e - 1], (void)dx[s], (void)dx[e - 1], (void)dy[s], (void)dy[e - 1];
+    float *pl = &l[s], *pdx = &dx[s], *pdy = &dy[s];
+    for (size_t j = 0, m = size_t(e - s); j < m; ++j) pl[j] = rc.len[j], pdx[j] = rc.ux[j], pdy[j] = rc.uy[j];
+  }
+  if (lab[e] == KXB_SOFT) {
+    if (e == last || lab[e + 1] < KXB_ANCHOR)
+      unit_vector_(x[e], y[e], x[first + 1], y[first + 1], l[e], dx[e], dy[e]);
+    else
+      unit_vector_(x[e], y[e], x[e + 1], y[e + 1], l[e], dx[e], dy[e]);
+  }
+}
+
 // The tangents of an open run s..e: end conditions from the points at
 // either end (a corner, a tangent point, a curve point), the tridiagonal
 // system solved forwards and back.
-void openSplineTangents(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty,
-                          IkVec c, IkVec dx, IkVec dy, IkVec l) {
-  chord_vectors_(s, e, first, last, lab, x, y, dx, dy, l);
+void openSplineTangents(const RunChords& rc, int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y,
+                        IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy, IkVec l) {
+  chordVectorsFrom(rc, s, e, first, last, lab, x, y, dx, dy, l);
   int r0 = s;
   // A tangent point opening the contour has no chord before it here (a
   // malformed outline): it takes the end condition of a corner.
@@ -123,12 +158,19 @@ void openSplineTangents(int s, int e, int first, int last, IkLab lab, IkPts x, I
     tx[s] = 1.5f * dx[s];
     ty[s] = 1.5f * dy[s];
   }
-  for (int i = s + 1; i <= e - 1; ++i) {
-    const float wa = weight(l[i - 1]), wb = weight(l[i]);
-    const float g = 1.0f / (2 * (wa + wb) - c[i - 1] * wa);
-    c[i] = g * wb;
-    tx[i] = (3 * wa * dx[i - 1] + 3 * wb * dx[i] - tx[i - 1] * wa) * g;
-    ty[i] = (3 * wa * dy[i - 1] + 3 * wb * dy[i] - ty[i - 1] * wa) * g;
+  if (e - 1 >= s + 1) {
+    // Entry j of each array is point s + j; points s..e-1 lie inside the views.
+    (void)tx[s], (void)tx[e - 1], (void)ty[s], (void)ty[e - 1], (void)c[s], (void)c[e - 1];
+    (void)dx[s], (void)dx[e - 1], (void)dy[s], (void)dy[e - 1], (void)l[s], (void)l[e - 1];
+    float *ptx = &tx[s], *pty = &ty[s], *pc = &c[s];
+    const float *pdx = &dx[s], *pdy = &dy[s], *pl = &l[s];
+    for (int j = 1; j <= e - 1 - s; ++j) {
+      const float wa = weight(pl[j - 1]), wb = weight(pl[j]);
+      const float g = 1.0f / (2 * (wa + wb) - pc[j - 1] * wa);
+      pc[j] = g * wb;
+      ptx[j] = (3 * wa * pdx[j - 1] + 3 * wb * pdx[j] - ptx[j - 1] * wa) * g;
+      pty[j] = (3 * wa * pdy[j - 1] + 3 * wb * pdy[j] - pty[j - 1] * wa) * g;
+    }
   }
   int i = e;
   const bool fixedEnd = lab[e] == KXB_SOFT || (lab[e] == KXB_CONTROL && e != last && lab[e + 1] > KXB_START);
@@ -145,12 +187,20 @@ void openSplineTangents(int s, int e, int first, int last, IkLab lab, IkPts x, I
     tx[e] = (3 * dx[e - 1] - tx[e - 1]) / g;
     ty[e] = (3 * dy[e - 1] - ty[e - 1]) / g;
   }
-  for (; i >= r0; --i) {
-    const float rawx = tx[i], rawy = ty[i];
-    normalise(tx[i], ty[i]);
-    if (i - 1 >= r0) {
-      tx[i - 1] -= c[i - 1] * rawx;
-      ty[i - 1] -= c[i - 1] * rawy;
+  if (i >= r0) {
+    // Entry j is point r0 + j; points r0..i (of c, r0..i-1) lie inside the
+    // views.
+    (void)tx[r0], (void)tx[i], (void)ty[r0], (void)ty[i];
+    if (i > r0) (void)c[r0], (void)c[i - 1];
+    float *ptx = &tx[r0], *pty = &ty[r0];
+    const float* pc = i > r0 ? &c[r0] : nullptr;
+    for (int j = i - r0; j >= 0; --j) {
+      const float rawx = ptx[j], rawy = pty[j];
+      normalise(ptx[j], pty[j]);
+      if (j >= 1) {
+        ptx[j - 1] -= pc[j - 1] * rawx;
+        pty[j - 1] -= pc[j - 1] * rawy;
+      }
     }
   }
   if (lab[e] == KXB_ANCHOR) {
@@ -161,15 +211,23 @@ void openSplineTangents(int s, int e, int first, int last, IkLab lab, IkPts x, I
 
 }  // namespace
 
+namespace {
+void periodicTangents(const RunChords& rc, int s, int e, IkVec tx, IkVec ty, IkVec c, IkVec w);
+void balanceTangents(const RunChords& rc, int s, int e, IkLab lab, IkVec tx, IkVec ty, IkVec c, IkVec wx,
+                     IkVec wy);
+}  // namespace
+
 void spline_tangents_(const int& s, const int& e, const int& first, const int& last, IkLab lab, IkPts x, IkPts y,
                       IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy, IkVec l) {
+  RunChords& rc = runChords;
+  rc.compute(s, e, x, y);
   if (lab[e] == KXB_CONTROL && lab[s] == KXB_START && x[e] == x[s] && y[e] == y[s]) {
-    periodic_spline_tangents_(s, e, x, y, tx, ty, c, l);
+    periodicTangents(rc, s, e, tx, ty, c, l);
   } else {
-    openSplineTangents(s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l);
+    openSplineTangents(rc, s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l);
   }
-  balance_tangents_(s, e, lab, x, y, tx, ty, c, dx, dy);
-  chord_vectors_(s, e, first, last, lab, x, y, dx, dy, l);
+  balanceTangents(rc, s, e, lab, tx, ty, c, dx, dy);
+  chordVectorsFrom(rc, s, e, first, last, lab, x, y, dx, dy, l);
   if (lab[e] == KXB_ANCHOR && (e == last || lab[e + 1] <= KXB_START) && x[e] == x[s] && y[e] == y[s]) {
     tx[e] = tx[first];
     ty[e] = ty[first];
@@ -177,14 +235,21 @@ void spline_tangents_(const int& s, const int& e, const int& first, const int& l
 }
 
 void periodic_spline_tangents_(const int& s, const int& e, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c, IkVec w) {
+  RunChords& rc = runChords;
+  rc.compute(s, e, x, y);
+  periodicTangents(rc, s, e, tx, ty, c, w);
+}
+
+namespace {
+
+void periodicTangents(const RunChords& rc, int s, int e, IkVec tx, IkVec ty, IkVec c, IkVec w) {
   const int m = e - s;  // unknowns T(s) .. T(e-1)
   if (m < 1) return;
   SplineScratch& k = splineScratch;
   k.ux.assign(size_t(m), 0), k.uy.assign(size_t(m), 0), k.w.assign(size_t(m), 0);
   for (int j = 0; j < m; ++j) {
-    float len = 0, ux = 0, uy = 0;
-    unit_vector_(x[s + j], y[s + j], x[s + j + 1], y[s + j + 1], len, ux, uy);
-    k.ux[size_t(j)] = ux, k.uy[size_t(j)] = uy, k.w[size_t(j)] = weight(len);
+    const float len = rc.len[size_t(j)];
+    k.ux[size_t(j)] = rc.ux[size_t(j)], k.uy[size_t(j)] = rc.uy[size_t(j)], k.w[size_t(j)] = weight(len);
     w[s + j] = len;
   }
   // Row j: w(j-1) T(j-1) + 2 (w(j-1) + w(j)) T(j) + w(j) T(j+1) = rhs, indices
@@ -252,6 +317,8 @@ void periodic_spline_tangents_(const int& s, const int& e, IkPts x, IkPts y, IkV
   ty[e] = ty[s];
 }
 
+}  // namespace
+
 void rotate_tangent_(const int& sign, const float& a1, const float& a2, const float& b1, const float& b2, float& tx,
                      float& ty, int& done) {
   done = 0;
@@ -279,54 +346,63 @@ namespace {
 
 // One pass of the balance: forwards (1) into w, or over the reversed
 // tangents (2) in place; each tangent turned where the chords on either side
-// of a point bend the same way.
-void balancePass(int pass, int s, int e, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c, IkVec wx,
-                 IkVec wy) {
+// of a point bend the same way. Entry j of lab, tx, ty, wx, wy is point s + j
+// of the run s..s+n.
+void balancePass(const RunChords& rc, int pass, int s, int n, const int16_t* lab, float* tx, float* ty, IkVec c,
+                 float* wx, float* wy) {
   if (pass == 2) {
-    for (int i = s, j = e; i <= j; ++i, --j) {
+    for (int i = 0, j = n; i <= j; ++i, --j) {
       const float ax = -tx[i], ay = -ty[i];
       tx[i] = -tx[j], ty[i] = -ty[j];
       tx[j] = ax, ty[j] = ay;
     }
   }
-  // Point k of this pass and its chord to point k + 1.
-  auto point = [&](int k) { return pass == 1 ? k : s + e - k; };
-  auto chord = [&](int k, float& ux, float& uy) {
-    float len = 0;
-    unit_vector_(x[point(k)], y[point(k)], x[point(k + 1)], y[point(k + 1)], len, ux, uy);
+  // The chord from point j of this pass to point j + 1: the second pass
+  // walks the run's chords backwards, each negated unless it is too short
+  // to have a direction.
+  auto chord = [&](int j, float& ux, float& uy) {
+    if (pass == 1) {
+      ux = rc.ux[size_t(j)], uy = rc.uy[size_t(j)];
+      return;
+    }
+    const size_t r = size_t(n - j - 1);
+    if (rc.len[r] == 0)
+      ux = 1, uy = 0;
+    else
+      ux = -rc.ux[r], uy = -rc.uy[r];
   };
   float ux = 0, uy = 0;
-  chord(s, ux, uy);
-  Segment prev = classify(ux, uy, tx[s], ty[s], tx[s + 1], ty[s + 1]);
-  float tcx = tx[s + 1], tcy = ty[s + 1];
-  for (int k = s + 1; k <= e - 1; ++k) {
-    chord(k, ux, uy);
-    float nx = tx[k + 1], ny = ty[k + 1];
-    if (pass == 1 && lab[k + 1] == KXB_ANCHOR && k + 1 - 2 >= 1) nx = c[k + 1 - 2], ny = c[k + 1 - 1];
+  chord(0, ux, uy);
+  Segment prev = classify(ux, uy, tx[0], ty[0], tx[1], ty[1]);
+  float tcx = tx[1], tcy = ty[1];
+  for (int j = 1; j <= n - 1; ++j) {
+    chord(j, ux, uy);
+    float nx = tx[j + 1], ny = ty[j + 1];
+    if (pass == 1 && lab[j + 1] == KXB_ANCHOR && s + j - 1 >= 1) nx = c[s + j - 1], ny = c[s + j];
     Segment cur = classify(ux, uy, tcx, tcy, nx, ny);
     if (prev.sign != 0) {
       if (cur.sign == 0) {
         if (pass == 1)
-          wx[k] = ux, wy[k] = uy, wx[k + 1] = ux, wy[k + 1] = uy;
+          wx[j] = ux, wy[j] = uy, wx[j + 1] = ux, wy[j + 1] = uy;
         else
-          tx[k] = ux, ty[k] = uy, tx[k + 1] = ux, ty[k + 1] = uy;
+          tx[j] = ux, ty[j] = uy, tx[j + 1] = ux, ty[j + 1] = uy;
       } else if (cur.sign == prev.sign) {
         int done = 0;
         rotate_tangent_(prev.sign, prev.s0, prev.s1, cur.s0, cur.s1, tcx, tcy, done);
         if (done) cur = classify(ux, uy, tcx, tcy, nx, ny);
         if (pass == 1)
-          wx[k] = tcx, wy[k] = tcy;
+          wx[j] = tcx, wy[j] = tcy;
         else
-          tx[k] = tcx, ty[k] = tcy;
+          tx[j] = tcx, ty[j] = tcy;
       }
     }
     prev = cur;
     tcx = nx, tcy = ny;
   }
   if (pass == 1)
-    wx[e] = tcx, wy[e] = tcy;
+    wx[n] = tcx, wy[n] = tcy;
   else
-    tx[e] = tcx, ty[e] = tcy;
+    tx[n] = tcx, ty[n] = tcy;
 }
 
 }  // namespace
@@ -334,23 +410,41 @@ void balancePass(int pass, int s, int e, IkLab lab, IkPts x, IkPts y, IkVec tx, 
 void balance_tangents_(const int& s, const int& e, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
                        IkVec wx, IkVec wy) {
   if (e <= s) return;
-  for (int k = s; k <= e; ++k) wx[k] = tx[k], wy[k] = ty[k];
-  for (int pass = 1; pass <= 2; ++pass) balancePass(pass, s, e, lab, x, y, tx, ty, c, wx, wy);
-  for (int k = s; k <= e; ++k) {
-    float vx = wx[k] - tx[s + e - k], vy = wy[k] - ty[s + e - k];
+  RunChords& rc = runChords;
+  rc.compute(s, e, x, y);
+  balanceTangents(rc, s, e, lab, tx, ty, c, wx, wy);
+}
+
+namespace {
+
+void balanceTangents(const RunChords& rc, int s, int e, IkLab lab, IkVec tx, IkVec ty, IkVec c, IkVec wx,
+                     IkVec wy) {
+  if (e <= s) return;
+  // Every point of the run lies inside the views.
+  (void)lab[s], (void)lab[e], (void)tx[s], (void)tx[e], (void)ty[s], (void)ty[e];
+  (void)wx[s], (void)wx[e], (void)wy[s], (void)wy[e];
+  const int n = e - s;
+  const int16_t* pl = &lab[s];
+  float *px = &tx[s], *py = &ty[s], *qx = &wx[s], *qy = &wy[s];
+  for (int j = 0; j <= n; ++j) qx[j] = px[j], qy[j] = py[j];
+  for (int pass = 1; pass <= 2; ++pass) balancePass(rc, pass, s, n, pl, px, py, c, qx, qy);
+  for (int j = 0; j <= n; ++j) {
+    float vx = qx[j] - px[n - j], vy = qy[j] - py[n - j];
     if (vx == 0 && vy == 0) {
       vy = 1;
     } else {
       normalise(vx, vy);
     }
-    wx[k] = vx, wy[k] = vy;
+    qx[j] = vx, qy[j] = vy;
   }
-  for (int k = s; k <= e; ++k) tx[k] = wx[k], ty[k] = wy[k];
+  for (int j = 0; j <= n; ++j) px[j] = qx[j], py[j] = qy[j];
   if (lab[e] != KXB_CONTROL && e - 2 >= 1) {
     c[e - 2] = tx[e];
     c[e - 1] = ty[e];
   }
 }
+
+}  // namespace
 
 void contour_spline_tangents_(const int& first, const int& last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty,
                               IkVec c, IkVec dx, IkVec dy, IkVec l) {
