@@ -6,7 +6,10 @@
 set(QUILL_DEBUG_INFO "full" CACHE STRING "Debug information: full, line (-g1, enough for stack traces) or none")
 set_property(CACHE QUILL_DEBUG_INFO PROPERTY STRINGS full line none)
 option(QUILL_UNITY "Compile the sources of each library and test executable in unity batches" ON)
-set(QUILL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+# Sixteen sources a batch parse the shared headers half as often as eight;
+# two sources of one library may then share a batch, so file-scope helpers
+# of a library need names of their own.
+set(QUILL_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 # Test files keep their helpers in a namespace of their own (see
 # quill_unity_test_sources), so many share a batch safely; each batch
 # instantiates the GoogleTest and Qt templates once for all of its files.
