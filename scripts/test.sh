@@ -110,10 +110,13 @@ sanitizer_tests() {
 }
 
 # The geometry tests once more in a Release build of the system's default
-# compiler, GCC (-O3, where vectorization has changed results before).
+# compiler, GCC (-O3, where vectorization has changed results before). Its
+# libraries keep unity batches of 8: GCC's optimiser at -O3 takes longer
+# over one batch of 16 than over two of 8 (on two cores 1:25 against 1:03
+# CPU), where clang's trees gain from the larger batches.
 release_geometry() {
   cmake -S . -B build-o3 -G Ninja -DQUILL_DEBUG_INFO=none -DCMAKE_BUILD_TYPE=Release -DQUILL_LIBS_ONLY=ON \
-    -DQUILL_BENCH=OFF >/dev/null
+    -DQUILL_BENCH=OFF -DQUILL_UNITY_BATCH=8 >/dev/null
   cmake --build build-o3 -j "$jobs" --target geometry_tests
   ctest --test-dir build-o3 --output-on-failure -j "$jobs" -L '^geometry$'
 }
