@@ -103,17 +103,26 @@ void biarc_(const float& p0x, const float& p0y, const float& t0x, const float& t
   status = 0;
 }
 
+namespace {
+
+// The chord leaving a run's last point where that is a tangent point: to
+// the next point, or round the contour's end to the point after its start.
+void closingChord(int e, int first, int last, IkLab lab, IkPts x, IkPts y, IkVec dx, IkVec dy, IkVec l) {
+  if (lab[e] != KXB_SOFT) return;
+  if (e == last || lab[e + 1] < KXB_ANCHOR)
+    unit_vector_(x[e], y[e], x[first + 1], y[first + 1], l[e], dx[e], dy[e]);
+  else
+    unit_vector_(x[e], y[e], x[e + 1], y[e + 1], l[e], dx[e], dy[e]);
+}
+
+}  // namespace
+
 void chord_vectors_(const int& s, const int& e, const int& first, const int& last, IkLab lab, IkPts x, IkPts y,
                     IkVec dx, IkVec dy, IkVec l) {
   int i = s;
   if (lab[s] == KXB_SOFT && s > first) i = s - 1;
   for (; i <= e - 1; ++i) unit_vector_(x[i], y[i], x[i + 1], y[i + 1], l[i], dx[i], dy[i]);
-  if (lab[e] == KXB_SOFT) {
-    if (e == last || lab[e + 1] < KXB_ANCHOR)
-      unit_vector_(x[e], y[e], x[first + 1], y[first + 1], l[e], dx[e], dy[e]);
-    else
-      unit_vector_(x[e], y[e], x[e + 1], y[e + 1], l[e], dx[e], dy[e]);
-  }
+  closingChord(e, first, last, lab, x, y, dx, dy, l);
 }
 
 namespace {
@@ -128,12 +137,7 @@ void chordVectorsFrom(const RunChords& rc, int s, int e, int first, int last, Ik
     float *pl = &l[s], *pdx = &dx[s], *pdy = &dy[s];
     for (size_t j = 0, m = size_t(e - s); j < m; ++j) pl[j] = rc.len[j], pdx[j] = rc.ux[j], pdy[j] = rc.uy[j];
   }
-  if (lab[e] == KXB_SOFT) {
-    if (e == last || lab[e + 1] < KXB_ANCHOR)
-      unit_vector_(x[e], y[e], x[first + 1], y[first + 1], l[e], dx[e], dy[e]);
-    else
-      unit_vector_(x[e], y[e], x[e + 1], y[e + 1], l[e], dx[e], dy[e]);
-  }
+  closingChord(e, first, last, lab, x, y, dx, dy, l);
 }
 
 // The tangents of an open run s..e: end conditions from the points at
