@@ -191,12 +191,23 @@ void QVYRffPrintLayout::printPageHeader(QPainter* painter, int page, int pageCou
   painter->setFont(textFont());
   QString left = printText("Font File: %1\nEncoding: %2").arg(fileText, encodingText);
   if (!selection.isEmpty()) left += printText("\nSelection: %1").arg(selection);
-  painter->drawText(header, Qt::AlignLeft | Qt::AlignTop, left);
-  painter->drawText(header, Qt::AlignRight | Qt::AlignTop,
-                    printText("%1\npage %2 of %3")
-                        .arg(QDateTime::currentDateTime().toString(Qt::TextDate))
-                        .arg(page)
-                        .arg(pageCount));
+  const QString right = printText("%1\npage %2 of %3")
+                            .arg(QDateTime::currentDateTime().toString(Qt::TextDate))
+                            .arg(page)
+                            .arg(pageCount);
+  // A line too long for the page (a file deep in its folders) is shortened
+  // in its middle, and one beside the date and page number keeps clear of
+  // them: both blocks stay readable, the file name at the path's end whole.
+  const QFontMetrics metrics = painter->fontMetrics();
+  const QStringList rightLines = right.split(QLatin1Char('\n'));
+  int rightWidth = 0;
+  for (const QString& line : rightLines) rightWidth = std::max(rightWidth, metrics.horizontalAdvance(line));
+  const int beside = std::max(0, header.width() - rightWidth - 4 * metrics.horizontalAdvance(QLatin1Char(' ')));
+  QStringList leftLines = left.split(QLatin1Char('\n'));
+  for (qsizetype i = 0; i < leftLines.size(); ++i)
+    leftLines[i] = metrics.elidedText(leftLines[i], Qt::ElideMiddle, i < rightLines.size() ? beside : header.width());
+  painter->drawText(header, Qt::AlignLeft | Qt::AlignTop, leftLines.join(QLatin1Char('\n')));
+  painter->drawText(header, Qt::AlignRight | Qt::AlignTop, right);
   painter->restore();
 }
 

@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -238,6 +239,28 @@ TEST(FontViewer, SelectorRangeForFormat14AndTheFontSwitchKeepsTheEncoding) {
 
 // ---- printing ----
 
+// The file line of a printed page's header as pdftotext lays it out: the
+// path whole, or shortened in its middle to its head and tail around
+// "…", and the date clear of it on the right.
+void expectFileLine(const std::string& text, const std::string& path, std::optional<bool> shortened) {
+  const QString all = QString::fromStdString(text);
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("Font File: (\\S.*\\S) +(\\w{3} \\w{3} +\\d+ \\d\\d:\\d\\d:\\d\\d \\d{4})\\n"))
+          .match(all);
+  ASSERT_TRUE(m.hasMatch()) << text.substr(0, 400);
+  const QString shown = m.captured(1), whole = QString::fromStdString(path);
+  const qsizetype dots = shown.indexOf(QChar(0x2026));
+  if (shortened) EXPECT_EQ(dots >= 0, *shortened) << shown.toStdString();
+  if (dots < 0) {
+    EXPECT_EQ(shown, whole);
+    return;
+  }
+  EXPECT_GT(dots, 10);
+  EXPECT_TRUE(whole.startsWith(shown.left(dots))) << shown.toStdString();
+  EXPECT_TRUE(whole.endsWith(shown.mid(dots + 1))) << shown.toStdString();
+  EXPECT_GT(shown.size() - dots, 10);
+}
+
 TEST(Printing, FontPagesHeadersAndRanges) {
   Doc f(quilltest::requireFont("DejaVuSans.ttf"));
   quilltest::TempDir out;
@@ -270,7 +293,9 @@ TEST(Printing, FontPagesHeadersAndRanges) {
   size_t pages = 0;
   for (size_t at = text.find("Font File:"); at != std::string::npos; at = text.find("Font File:", at + 1)) ++pages;
   EXPECT_EQ(int(pages), expected);
-  EXPECT_NE(text.find(f.path), std::string::npos);
+  // Whole where it fits beside the date (a private folder of a usual
+  // temporary directory); a path too long for that is shortened.
+  expectFileLine(text, f.path, f.path.size() <= 60 ? std::optional<bool>(false) : std::nullopt);
   EXPECT_NE(text.find("Encoding: Glyph Index (GID)"), std::string::npos);
   EXPECT_NE(text.find("page 2 of " + std::to_string(expected)), std::string::npos);
 
@@ -302,6 +327,17 @@ TEST(Printing, FontPagesHeadersAndRanges) {
   const std::string selected = run(QStringLiteral("pdftotext"), {ranged, QStringLiteral("-")});
   // DejaVu Sans's default encoding is its format-12 subtable: four-byte codes.
   EXPECT_NE(selected.find("Selection: 0x00000041 - 0x0000005a"), std::string::npos) << selected;
+
+  // A file deep enough that its path would run into the date.
+  quilltest::FontCopy deep(quilltest::requireFont("DejaVuSans.ttf"), std::string(160, 'n') + ".ttf", 1);
+  const QString far = QString::fromStdString(out.file("far.pdf"));
+  {
+    PdfPrompt prompt(far, 1, 1);
+    QVYRffPrintLayout layout;
+    layout.printFont(nullptr, deep.doc.get(), 0, QVYRff::noindex, QString(), QString(), 0x20091, 16, 5);
+  }
+  expectFileLine(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), far, QStringLiteral("-")}), deep.path,
+                 true);
 
   // Cancelled and without a file.
   {
