@@ -46,6 +46,9 @@ QString codeText(uint32_t value, int width, bool cmap) {
 QFont QVYRffPrintLayout::textFont() {
   QFont font = QApplication::font();
   font.setPointSizeF(9.0);
+  // Paths, names and codes print letter for letter: no "fi" or "ffi"
+  // ligature stands for its letters in the page or in text taken from it.
+  font.setStyleStrategy(QFont::PreferNoShaping);
   return font;
 }
 

@@ -328,8 +328,9 @@ TEST(Printing, FontPagesHeadersAndRanges) {
   // DejaVu Sans's default encoding is its format-12 subtable: four-byte codes.
   EXPECT_NE(selected.find("Selection: 0x00000041 - 0x0000005a"), std::string::npos) << selected;
 
-  // A file deep enough that its path would run into the date.
-  quilltest::FontCopy deep(quilltest::requireFont("DejaVuSans.ttf"), std::string(160, 'n') + ".ttf", 1);
+  // A file deep enough that its path would run into the date, its name
+  // printed letter for letter (no "ffi" ligature for its letters).
+  quilltest::FontCopy deep(quilltest::requireFont("DejaVuSans.ttf"), "office-fifty-" + std::string(160, 'n') + ".ttf", 1);
   const QString far = QString::fromStdString(out.file("far.pdf"));
   {
     PdfPrompt prompt(far, 1, 1);
