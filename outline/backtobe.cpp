@@ -516,6 +516,18 @@ bool isSourceCubic(int nsrc, BkLab srclab, BkPts srcx, BkPts srcy, int s) {
          onCurve(srclab[s + 3]) && !(srcx[s + 3] == srcx[s] && srcy[s + 3] == srcy[s]);
 }
 
+// The squared distance from (qx, qy) to the box of the control points of the
+// source segment from point s, 0 inside it.
+double boxDistanceSquared(BkPts srcx, BkPts srcy, int s, float qx, float qy) {
+  const float bx0 = std::min({srcx[s], srcx[s + 1], srcx[s + 2], srcx[s + 3]});
+  const float bx1 = std::max({srcx[s], srcx[s + 1], srcx[s + 2], srcx[s + 3]});
+  const float by0 = std::min({srcy[s], srcy[s + 1], srcy[s + 2], srcy[s + 3]});
+  const float by1 = std::max({srcy[s], srcy[s + 1], srcy[s + 2], srcy[s + 3]});
+  const double ddx = std::max({double(bx0) - qx, 0.0, double(qx) - bx1});
+  const double ddy = std::max({double(by0) - qy, 0.0, double(qy) - by1});
+  return ddx * ddx + ddy * ddy;
+}
+
 // Of the cubic segments starting or ending at a source point at (mx, my),
 // the one whose foot from (qx, qy) lies nearest, within 5 units.
 // near: the on-curve source points that may lie at M in ascending order
@@ -543,6 +555,10 @@ SourcePiece nearestPiece(BkLab srcdir, int nsrc, BkLab srclab, BkPts srcx, BkPts
         u = fromG ? 1.0f : 0.0f;
         distance = float(std::hypot(double(srcx[far]) - qx, double(srcy[far]) - qy));
       } else {
+        // The curve lies inside its control points' box: a box farther from
+        // Q than the best distance and a unit of slack for rounding holds
+        // no foot nearer than the best.
+        if (boxDistanceSquared(srcx, srcy, s, qx, qy) > (double(best) + 1) * (double(best) + 1)) continue;
         float normal = 0, tangential = 0;
         bezier_foot_(qx, qy, srcx[s], srcy[s], srcx[s + 1], srcy[s + 1], srcx[s + 2], srcy[s + 2], srcx[s + 3],
                      srcy[s + 3], u, normal, tangential);

@@ -68,17 +68,19 @@ void bezier_offsets_(const float& x0, const float& x1, const float& x2, const fl
 void bezier_foot_(const float& qx, const float& qy, const float& x0, const float& y0, const float& x1,
                   const float& y1, const float& x2, const float& y2, const float& x3, const float& y3, float& t,
                   float& normal, float& tangential) {
-  float low = 0, high = 1, previous = 100;
+  float low = 0, high = 1;
   t = 0.5f;
   for (int i = 0; i < 49; ++i) {
     bezier_offsets_(x0, x1, x2, x3, y0, y1, y2, y3, qx, qy, t, normal, tangential);
-    if (t == previous) break;
-    previous = t;
     if (tangential <= 0)
       high = t;
     else
       low = t;
-    t = (low + high) / 2;
+    // Once the midpoint stays where it is, the offsets there are the ones
+    // just found.
+    const float mid = (low + high) / 2;
+    if (mid == t) break;
+    t = mid;
   }
 }
 
