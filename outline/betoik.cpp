@@ -75,6 +75,49 @@ float tangentAt(IkArray<const float> x, IkArray<const float> y, int k, float t) 
   return a;
 }
 
+// The tangent angles of one segment at the parameters asked for so far: the
+// sampling asks for many of them twice (each bisection starts at the same
+// midpoint, a gap is measured from samples and ends already found).
+class TangentMemo {
+ public:
+  void reset(IkArray<const float> x, IkArray<const float> y, int k) {
+    x_ = x, y_ = y, k_ = k;
+    n_ = 0;
+  }
+  float at(float t) {
+    for (int j = 0; j < n_; ++j)
+      if (t_[j] == t) return a_[j];
+    const float a = tangentAt(x_, y_, k_, t);
+    if (n_ < kEntries) t_[n_] = t, a_[n_] = a, ++n_;
+    return a;
+  }
+
+ private:
+  static constexpr int kEntries = 64;
+  IkArray<const float> x_, y_;
+  int k_ = 0, n_ = 0;
+  float t_[kEntries] = {}, a_[kEntries] = {};
+};
+
+// find_tangent_angle_ with the angles taken from `angleAt`.
+template <class AngleAt>
+void findTangentAngle(AngleAt&& angleAt, float& t, float low, float high, float reference, float target) {
+  const float direction = reference < 0 ? -1.0f : 1.0f;
+  float lo = low, hi = high;
+  t = (lo + hi) / 2;
+  for (int round = 0; round < 1000; ++round) {
+    t = (lo + hi) / 2;
+    const float d = angle_diff_(angleAt(t), target);
+    if (std::fabs(d) < 0.005f) return;
+    // Once the midpoint meets a bound every further midpoint is this one.
+    if (t == lo || t == hi) return;
+    if (d * direction < 0)
+      lo = t;
+    else
+      hi = t;
+  }
+}
+
 // The total turning of a segment is asked for up to three times (as the
 // segment itself and as the neighbour of the segments before and after it);
 // the last few results are kept with the points they were computed from.
@@ -109,12 +152,11 @@ class TurnCache {
 
 // n - 1 parameters where the tangent has turned by m / n of theta from a0,
 // searched in [low, high].
-void searchEvenTurning(IkArray<const float> x, IkArray<const float> y, int k, float a0, float theta, int n,
-                       float low, float high, Samples& s) {
+void searchEvenTurning(TangentMemo& tangents, float a0, float theta, int n, float low, float high, Samples& s) {
   for (int m = 1; m < n; ++m) {
     const float target = a0 + float(m) * theta / float(n);
     float t = 0;
-    find_tangent_angle_(x, y, k, t, low, high, theta, target);
+    findTangentAngle([&](float u) { return tangents.at(u); }, t, low, high, theta, target);
     s.append(t);
   }
 }
@@ -304,8 +346,9 @@ class Walk {
 
   void sampleByTurning(int i, int label, float aj, bool hasInflection, float ti, int next, bool nextInflection,
                        bool prevInflection, Samples& s) {
-    const float a0 = tangentAt(cx_, cy_, i, 0), a1 = tangentAt(cx_, cy_, i, 1);
-    const float ai = hasInflection ? tangentAt(cx_, cy_, i, ti) : 0.0f;
+    tangents_.reset(cx_, cy_, i);
+    const float a0 = tangents_.at(0), a1 = tangents_.at(1);
+    const float ai = hasInflection ? tangents_.at(ti) : 0.0f;
     if (v_.shortcut && hasInflection && std::fabs(angle_diff_(a1, a0)) < 0.1f &&
         std::fabs(angle_diff_(ai, a0)) < 0.1f && std::fabs(angle_diff_(ai, a1)) < 0.1f &&
         (label == KXB_ANCHOR || aj > 10 * kDegree)) {
@@ -331,10 +374,10 @@ class Walk {
     int n = ik_round_to<int>(std::fabs(theta) / v_.step);
     if (!inflections) {
       n = std::clamp(n, 2, kMaxSamples + 1);
-      searchEvenTurning(cx_, cy_, i, a0, theta, n, 0, 1, s);
+      searchEvenTurning(tangents_, a0, theta, n, 0, 1, s);
     } else if (n > 2) {
       n = std::min(n, kMaxSamples + 1);
-      searchEvenTurning(cx_, cy_, i, a0, theta, n, low, high, s);
+      searchEvenTurning(tangents_, a0, theta, n, low, high, s);
       bool atEnd = false;
       for (int m = 0; m < s.n; ++m) atEnd = atEnd || s.t[m] == low || s.t[m] == high;
       if (atEnd)
@@ -352,16 +395,16 @@ class Walk {
       const float theta2 = angle_diff_(a1, ai);
       int n2 = std::max(ik_round_to<int>(std::fabs(theta2) / v_.step), 2);
       n2 = std::min(n2, s.room() + 1);
-      searchEvenTurning(cx_, cy_, i, ai, theta2, n2, ti, 1, s);
+      searchEvenTurning(tangents_, ai, theta2, n2, ti, 1, s);
     }
 
     if ((aj > v_.endThreshold || nextInflection || ahead) && s.n > 0 && s.t[s.n - 1] < 0.88f)
       s.append(std::max((s.t[s.n - 1] + 1) / 2, 0.88f));
 
-    if (v_.gap > 0) fillGaps(i, n > 3 ? 1.0f / float(n) : v_.gap, s);
+    if (v_.gap > 0) fillGaps(n > 3 ? 1.0f / float(n) : v_.gap, s);
   }
 
-  void fillGaps(int i, float g, Samples& s) const {
+  void fillGaps(float g, Samples& s) {
     for (int m = 1; m <= s.n + 1 && !s.full(); ++m) {
       bool gap = false;
       if (m == 1)
@@ -373,10 +416,10 @@ class Walk {
       if (!gap) continue;
       const float lo = m == 1 ? 0.0f : s.t[m - 2];
       const float hi = m == s.n + 1 ? 1.0f : s.t[m - 1];
-      const float alo = tangentAt(cx_, cy_, i, lo), ahi = tangentAt(cx_, cy_, i, hi);
+      const float alo = tangents_.at(lo), ahi = tangents_.at(hi);
       const float turn = angle_diff_(ahi, alo);
       float t = 0;
-      find_tangent_angle_(cx_, cy_, i, t, lo, hi, turn, alo + turn / 2);
+      findTangentAngle([&](float u) { return tangents_.at(u); }, t, lo, hi, turn, alo + turn / 2);
       s.insert(m - 1, t);
     }
   }
@@ -414,6 +457,7 @@ class Walk {
   int first_ = 0, last_ = 0;
   int contourStart_ = 0;
   TurnCache turns_;
+  TangentMemo tangents_;
 };
 
 }  // namespace
@@ -495,20 +539,7 @@ void normalize_cubic_controls_(float& x0, float& y0, float& x1, float& y1, float
 
 void find_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const int& k, float& t, const float& low,
                          const float& high, const float& reference, const float& target) {
-  const float direction = reference < 0 ? -1.0f : 1.0f;
-  float lo = low, hi = high;
-  t = (lo + hi) / 2;
-  for (int round = 0; round < 1000; ++round) {
-    t = (lo + hi) / 2;
-    const float d = angle_diff_(tangentAt(x, y, k, t), target);
-    if (std::fabs(d) < 0.005f) return;
-    // Once the midpoint meets a bound every further midpoint is this one.
-    if (t == lo || t == hi) return;
-    if (d * direction < 0)
-      lo = t;
-    else
-      hi = t;
-  }
+  findTangentAngle([&](float u) { return tangentAt(x, y, k, u); }, t, low, high, reference, target);
 }
 
 namespace {
