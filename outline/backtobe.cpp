@@ -398,9 +398,13 @@ void findSourceSegment(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, int a, i
 }  // namespace
 
 SourcePointIndex::SourcePointIndex(BkLab srclab, BkPts srcx, const int& nsrc) {
+  std::vector<std::pair<float, int>> byX;
   for (int p = 1; p <= nsrc; ++p)
-    if (onCurve(srclab[p]) && !std::isnan(srcx[p])) byX_.push_back({srcx[p], p});
-  std::sort(byX_.begin(), byX_.end());
+    if (onCurve(srclab[p]) && !std::isnan(srcx[p])) byX.push_back({srcx[p], p});
+  std::sort(byX.begin(), byX.end());
+  xs_.reserve(byX.size());
+  points_.reserve(byX.size());
+  for (const auto& [px, p] : byX) xs_.push_back(px), points_.push_back(p);
 }
 
 const std::vector<int>& SourcePointIndex::near(float px, float within) const {
@@ -409,9 +413,9 @@ const std::vector<int>& SourcePointIndex::near(float px, float within) const {
   const float margin = 2 * within;
   std::vector<int>& out = near_;
   out.clear();
-  auto it = std::lower_bound(byX_.begin(), byX_.end(), std::pair<float, int>(px - margin, 0));
-  for (; it != byX_.end() && it->first <= px + margin; ++it) out.push_back(it->second);
-  std::sort(out.begin(), out.end());
+  const size_t from = size_t(std::lower_bound(xs_.begin(), xs_.end(), px - margin) - xs_.begin());
+  for (size_t j = from; j < xs_.size() && xs_[j] <= px + margin; ++j) out.push_back(points_[j]);
+  if (out.size() > 1) std::sort(out.begin(), out.end());
   return out;
 }
 

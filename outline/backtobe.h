@@ -47,7 +47,9 @@ class SourcePointIndex {
   const std::vector<int>& near(float px, float within) const;
 
  private:
-  std::vector<std::pair<float, int>> byX_;
+  // The on-curve points by x: their x values and numbers side by side.
+  std::vector<float> xs_;
+  std::vector<int> points_;
   mutable std::vector<int> near_;
 };
 // The same search over the points the index offers.

@@ -36,9 +36,12 @@ inline float dot(float ax, float ay, float bx, float by) { return ax * bx + ay *
 const char* bezier_fit_reason() { return fitScratch.reason; }
 int bezier_fit_outcome() { return fitScratch.outcome; }
 
-void bezier_offsets_(const float& x0, const float& x1, const float& x2, const float& x3, const float& y0,
-                     const float& y1, const float& y2, const float& y3, const float& qx, const float& qy,
-                     const float& t, float& normal, float& tangential) {
+namespace {
+
+// bezier_offsets_ taking its values by copy, so that the foot search keeps
+// the segment in registers over its rounds.
+inline void offsetsAt(float x0, float x1, float x2, float x3, float y0, float y1, float y2, float y3, float qx,
+                      float qy, float t, float& normal, float& tangential) {
   const float s = 1 - t;
   const float bx = s * s * s * x0 + 3 * s * s * t * x1 + 3 * s * t * t * x2 + t * t * t * x3;
   const float by = s * s * s * y0 + 3 * s * s * t * y1 + 3 * s * t * t * y2 + t * t * t * y3;
@@ -65,23 +68,33 @@ void bezier_offsets_(const float& x0, const float& x1, const float& x2, const fl
   tangential = tx * rx + ty * ry;
 }
 
+}  // namespace
+
+void bezier_offsets_(const float& x0, const float& x1, const float& x2, const float& x3, const float& y0,
+                     const float& y1, const float& y2, const float& y3, const float& qx, const float& qy,
+                     const float& t, float& normal, float& tangential) {
+  offsetsAt(x0, x1, x2, x3, y0, y1, y2, y3, qx, qy, t, normal, tangential);
+}
+
 void bezier_foot_(const float& qx, const float& qy, const float& x0, const float& y0, const float& x1,
                   const float& y1, const float& x2, const float& y2, const float& x3, const float& y3, float& t,
                   float& normal, float& tangential) {
-  float low = 0, high = 1;
-  t = 0.5f;
+  float low = 0, high = 1, u = 0.5f, n = 0, g = 0;
   for (int i = 0; i < 49; ++i) {
-    bezier_offsets_(x0, x1, x2, x3, y0, y1, y2, y3, qx, qy, t, normal, tangential);
-    if (tangential <= 0)
-      high = t;
+    offsetsAt(x0, x1, x2, x3, y0, y1, y2, y3, qx, qy, u, n, g);
+    if (g <= 0)
+      high = u;
     else
-      low = t;
+      low = u;
     // Once the midpoint stays where it is, the offsets there are the ones
     // just found.
     const float mid = (low + high) / 2;
-    if (mid == t) break;
-    t = mid;
+    if (mid == u) break;
+    u = mid;
   }
+  t = u;
+  normal = n;
+  tangential = g;
 }
 
 void segment_offsets_(const float& qx, const float& qy, const float& ax, const float& ay, const float& bx,
