@@ -73,6 +73,33 @@ double chordDistance(float qx, float qy, float ax, float ay, float bx, float by)
   return (ux * (double(qy) - ay) - uy * (double(qx) - ax)) / len;
 }
 
+// The directions of the tangents of one curve run, each worked out when a
+// segment search first asks for it: the searches from the run's successive
+// points walk over the same points again and again.
+class RunAngles {
+ public:
+  void reset(int a, int b) {
+    a_ = a;
+    known_.assign(size_t(b - a + 1), 0);
+    angle_.resize(known_.size());
+  }
+  float at(BkVec tx, BkVec ty, int j) {
+    if (j < a_ || j - a_ >= int(known_.size())) return std::atan2(ty[j], tx[j]);
+    const size_t i = size_t(j - a_);
+    if (!known_[i]) angle_[i] = std::atan2(ty[j], tx[j]), known_[i] = 1;
+    return angle_[i];
+  }
+
+ private:
+  int a_ = 0;
+  std::vector<char> known_;
+  std::vector<float> angle_;
+};
+
+void findSourceSegmentIn(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, int a, int b, BkLab srcdir, int nsrc,
+                         BkLab srclab, BkPts srcx, BkPts srcy, const SourcePointIndex& index, RunAngles* angles,
+                         int& seg, int& next, int& reversed, int& extremum);
+
 void refitWith(const SourcePointIndex& sources, int first, int last, int direction, IkArray<int16_t> lab, BkPts x,
                BkPts y, BkVec tx, BkVec ty, BkVec c, BkVec dx, BkVec dy, BkVec l, BkLab srcdir, BkLab srclab,
                BkPts srcx, BkPts srcy, int nsrc, IkArray<int16_t> olab, BkVec ox, BkVec oy, int capacity, int& onum,
@@ -126,6 +153,7 @@ struct Refit {
   float tol;
   int& status;
   const SourcePointIndex& sources;
+  RunAngles angles{};
 
   // The capacity is tested before a point is stored.
   bool store(int16_t label, float px, float py) {
@@ -173,11 +201,12 @@ struct Refit {
   // spans between. False when the output is full or a fit fails.
   bool curveRun(int rs, int re) {
     spline_tangents_(rs, re, first, last, lab, x, y, tx, ty, c, dx, dy, l);
+    angles.reset(rs, re);
     int spanA = 0, spanB = 0;
     for (int s = rs; s < re && !status;) {
       int seg = -1, next = -1, reversed = 0, extremum = 0;
-      find_source_segment_(lab, x, y, tx, ty, s, re, srcdir, nsrc, srclab, srcx, srcy, sources, seg, next,
-                           reversed, extremum);
+      findSourceSegmentIn(lab, x, y, tx, ty, s, re, srcdir, nsrc, srclab, srcx, srcy, sources, &angles, seg, next,
+                          reversed, extremum);
       if (!spanA) extremum = 0;
       if (seg < 0 && !extremum) {
         if (!spanA) spanA = s;
@@ -268,12 +297,23 @@ struct SourceRun {
   BkLab srclab;
   BkPts srcx, srcy;
   int nsrc;
+  RunAngles* angles = nullptr;  // the run's tangent directions, when kept
   // The run's direction where it is steady, measured when a search first
   // needs it (most run points have no source point to try).
   mutable float alpha = 0;
   mutable bool measured = false;
 
-  bool away(int j) const { return std::hypot(double(x[j]) - x[a], double(y[j]) - y[a]) >= kSteadyDistance; }
+  bool away(int j) const {
+    const double ex = double(x[j]) - x[a], ey = double(y[j]) - y[a];
+    // The square tells all but the points at the steady distance itself,
+    // which are measured as before.
+    const double e2 = ex * ex + ey * ey;
+    if (e2 > 1.000001 * kSteadyDistance * kSteadyDistance) return true;
+    if (e2 < 0.999999 * kSteadyDistance * kSteadyDistance) return false;
+    return std::hypot(ex, ey) >= kSteadyDistance;
+  }
+
+  float angleAt(int j) const { return angles ? angles->at(tx, ty, j) : std::atan2(ty[j], tx[j]); }
 
   // The turn is measured from the first run point a unit or more away from
   // a: points closer than that (where a source handle starts on its anchor,
@@ -283,7 +323,7 @@ struct SourceRun {
     if (!measured) {
       int steady = a;
       while (steady < b && !away(steady)) ++steady;
-      alpha = std::atan2(ty[steady], tx[steady]);
+      alpha = angleAt(steady);
       measured = true;
     }
     return alpha;
@@ -301,7 +341,7 @@ struct SourceRun {
           ++j;
         return j;
       }
-      if (away(j) && std::fabs(angle_diff_(std::atan2(ty[j], tx[j]), direction())) > kTurnStop) break;
+      if (away(j) && std::fabs(angle_diff_(angleAt(j), direction())) > kTurnStop) break;
     }
     return -1;
   }
@@ -357,12 +397,12 @@ namespace {
 template <class Candidates>
 void findSourceSegment(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, int a, int b, BkLab srcdir, int nsrc,
                        BkLab srclab, BkPts srcx, BkPts srcy, const Candidates& candidates, int& seg, int& next,
-                       int& reversed, int& extremum) {
+                       int& reversed, int& extremum, RunAngles* angles = nullptr) {
   seg = -1;
   next = -1;
   reversed = 0;
   extremum = 0;
-  SourceRun run{lab, x, y, tx, ty, a, b, srclab, srcx, srcy, nsrc};
+  SourceRun run{lab, x, y, tx, ty, a, b, srclab, srcx, srcy, nsrc, angles};
   // Every source on-curve point at a is tried in turn: where contours touch,
   // or points lie closer than the coincidence distance, the first one found
   // need not be the one whose segments the run follows.
@@ -437,14 +477,23 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
 void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, const int& a, const int& b,
                           BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
                           const SourcePointIndex& index, int& seg, int& next, int& reversed, int& extremum) {
+  findSourceSegmentIn(lab, x, y, tx, ty, a, b, srcdir, nsrc, srclab, srcx, srcy, index, nullptr, seg, next, reversed,
+                      extremum);
+}
+
+namespace {
+void findSourceSegmentIn(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, int a, int b, BkLab srcdir, int nsrc,
+                         BkLab srclab, BkPts srcx, BkPts srcy, const SourcePointIndex& index, RunAngles* angles,
+                         int& seg, int& next, int& reversed, int& extremum) {
   const std::vector<int>& near = index.near(x[a], kSegmentMatch);
   findSourceSegment(lab, x, y, tx, ty, a, b, srcdir, nsrc, srclab, srcx, srcy,
                     [&](auto&& tryPoint) {
                       for (int p : near)
                         if (coincide(srcx[p], srcy[p], x[a], y[a], kSegmentMatch) && tryPoint(p)) return;
                     },
-                    seg, next, reversed, extremum);
+                    seg, next, reversed, extremum, angles);
 }
+}  // namespace
 
 void nearest_source_segment_(const int& k, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& px,
                              const float& py, float& t, int& seg, float& dist, int& fail) {
