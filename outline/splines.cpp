@@ -1,7 +1,9 @@
 // Spline tangents, balance pass and biarcs of IK outlines.
 #include "outline/splines.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "outline/ikgeometry.h"
@@ -221,8 +223,180 @@ void balanceTangents(const RunChords& rc, int s, int e, IkLab lab, IkVec tx, IkV
                      IkVec wy);
 }  // namespace
 
+namespace {
+
+// The tangents of runs already worked out since the conversion began: the
+// engine's passes reload the same contours, and the refit works on the
+// contours the last pass loaded, so that most runs come back unchanged.
+// A run is known by everything its tangents are worked out from (its labels,
+// points and the points beyond its ends that it reads, the tangents it takes
+// as they stand); the values it wrote are put back as they were.
+class SplineMemo {
+ public:
+  void begin() {
+    clear();
+    on_ = true;
+  }
+  void end() {
+    clear();
+    on_ = false;
+  }
+  bool on() const { return on_; }
+
+  // True when the run was met before; its values are then written back.
+  bool recall(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
+              IkVec dx, IkVec dy, IkVec l) {
+    makeKey(s, e, first, last, lab, x, y, tx, ty);
+    if (slots_.empty()) return false;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = size_t(hash_) & mask; slots_[i]; i = (i + 1) & mask) {
+      const Entry& en = entries_[slots_[i] - 1];
+      if (en.hash != hash_ || en.keyLen != keyLen_ ||
+          std::memcmp(&keys_[en.key], key_.data(), keyLen_ * sizeof(uint32_t)))
+        continue;
+      const float* from = &outs_[en.out];
+      forWritten(s, e, first, lab, x, y, tx, ty, c, dx, dy, l, [&](float* p, size_t m) {
+        std::memcpy(p, from, m * sizeof(float));
+        from += m;
+      });
+      return true;
+    }
+    return false;
+  }
+  // Keeps the values the run just wrote under the key recall made.
+  void keep(int s, int e, int first, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy,
+            IkVec l) {
+    if (keys_.size() + outs_.size() > kMaxWords) clear();
+    if (2 * (entries_.size() + 1) > slots_.size()) grow();
+    Entry en;
+    en.hash = hash_, en.key = uint32_t(keys_.size()), en.keyLen = uint32_t(keyLen_), en.out = uint32_t(outs_.size());
+    keys_.insert(keys_.end(), key_.begin(), key_.begin() + ptrdiff_t(keyLen_));
+    forWritten(s, e, first, lab, x, y, tx, ty, c, dx, dy, l,
+               [&](float* p, size_t m) { outs_.insert(outs_.end(), p, p + m); });
+    entries_.push_back(en);
+    place(uint32_t(entries_.size()));
+  }
+
+ private:
+  static constexpr uint32_t kNone = ~0u;
+  static constexpr size_t kMaxWords = size_t(1) << 22;
+  struct Entry {
+    uint64_t hash = 0;
+    uint32_t key = 0, keyLen = 0, out = 0;
+  };
+
+  void clear() {
+    if (!entries_.empty()) std::fill(slots_.begin(), slots_.end(), 0u);
+    entries_.clear();
+    keys_.clear();
+    outs_.clear();
+  }
+  // Entry number k (from 1) into its slot.
+  void place(uint32_t k) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = size_t(entries_[k - 1].hash) & mask;
+    while (slots_[i]) i = (i + 1) & mask;
+    slots_[i] = k;
+  }
+  void grow() {
+    slots_.assign(std::max<size_t>(1024, 2 * slots_.size()), 0u);
+    for (uint32_t k = 1; k <= entries_.size(); ++k) place(k);
+  }
+
+  // `m` values from p, bit for bit, added to the key.
+  template <class T>
+  void words(const T* p, size_t m) {
+    const size_t bytes = m * sizeof(T), n = (bytes + 3) / 4;
+    key_[keyLen_ + n - 1] = 0;
+    std::memcpy(&key_[keyLen_], p, bytes);
+    keyLen_ += n;
+  }
+  void word(uint32_t w) { key_[keyLen_++] = w; }
+  void value(float v) { words(&v, 1); }
+
+  // Everything spline_tangents_ reads for the run s..e, before it writes.
+  void makeKey(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty) {
+    const size_t m = size_t(e - s + 1);
+    if (key_.size() < 3 * m + 16) key_.resize(3 * m + 16);
+    keyLen_ = 0;
+    const bool atEnd = e == last;
+    word(uint32_t(e - s));
+    word((s > first ? 1u : 0u) | (atEnd ? 2u : 0u) | (e - 2 >= 1 ? 4u : 0u));
+    // The first point's tangent, read where the run closes its contour: as
+    // it stands when the contour starts outside the run, else one the run
+    // works out itself.
+    word(first >= s && first <= e ? uint32_t(first - s) : kNone);
+    (void)lab[e], (void)x[e], (void)y[e];
+    words(&lab[s], m);
+    words(&x[s], m);
+    words(&y[s], m);
+    if (!atEnd) word(uint32_t(uint16_t(lab[e + 1])));
+    auto point = [&](int i) { value(x[i]), value(y[i]); };
+    if (s > first && lab[s] == KXB_SOFT) point(s - 1);
+    if (lab[e] == KXB_SOFT) point(atEnd || lab[e + 1] < KXB_ANCHOR ? first + 1 : e + 1);
+    if (lab[s] == KXB_CONTROL) value(tx[s]), value(ty[s]);
+    if (lab[e] == KXB_CONTROL && !atEnd && lab[e + 1] > KXB_START) value(tx[e]), value(ty[e]);
+    if (lab[e] == KXB_ANCHOR && (first < s || first > e)) value(tx[first]), value(ty[first]);
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < keyLen_; ++i) h = (h ^ key_[i]) * 0x100000001b3ull;
+    hash_ = h;
+  }
+
+  // Every value spline_tangents_ writes for the run s..e (e > s), as runs
+  // of consecutive elements, in one order.
+  template <class F>
+  static void forWritten(int s, int e, int first, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
+                         IkVec dx, IkVec dy, IkVec l, F&& f) {
+    const bool periodic = lab[e] == KXB_CONTROL && lab[s] == KXB_START && x[e] == x[s] && y[e] == y[s];
+    const bool softStart = lab[s] == KXB_SOFT && s > first;
+    // The end tangent kept beside the chords, before the run's start when
+    // the run has a single chord.
+    const bool endCopy = (!periodic && lab[e] == KXB_ANCHOR) || (lab[e] != KXB_CONTROL && e - 2 >= 1);
+    auto range = [&](IkVec v, int lo, int hi) {
+      (void)v[lo], (void)v[hi];
+      f(&v[lo], size_t(hi - lo + 1));
+    };
+    range(tx, s, e);
+    range(ty, s, e);
+    range(c, endCopy ? std::min(s, e - 2) : s, e - 1);
+    const int chordStart = softStart ? s - 1 : s;
+    range(dx, chordStart, e);
+    range(dy, chordStart, e);
+    range(l, chordStart, lab[e] == KXB_SOFT ? e : e - 1);
+  }
+
+  bool on_ = false;
+  std::vector<uint32_t> key_;
+  size_t keyLen_ = 0;
+  uint64_t hash_ = 0;
+  std::vector<uint32_t> slots_;
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> keys_;
+  std::vector<float> outs_;
+};
+SplineMemo splineMemo;
+
+void splineTangents(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
+                    IkVec dx, IkVec dy, IkVec l);
+
+}  // namespace
+
+void spline_memo_begin() { splineMemo.begin(); }
+void spline_memo_end() { splineMemo.end(); }
+
 void spline_tangents_(const int& s, const int& e, const int& first, const int& last, IkLab lab, IkPts x, IkPts y,
                       IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy, IkVec l) {
+  SplineMemo& memo = splineMemo;
+  if (!memo.on() || e <= s) return splineTangents(s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l);
+  if (memo.recall(s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l)) return;
+  splineTangents(s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l);
+  memo.keep(s, e, first, lab, x, y, tx, ty, c, dx, dy, l);
+}
+
+namespace {
+
+void splineTangents(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
+                    IkVec dx, IkVec dy, IkVec l) {
   RunChords& rc = runChords;
   rc.compute(s, e, x, y);
   if (lab[e] == KXB_CONTROL && lab[s] == KXB_START && x[e] == x[s] && y[e] == y[s]) {
@@ -237,6 +411,8 @@ void spline_tangents_(const int& s, const int& e, const int& first, const int& l
     ty[e] = ty[first];
   }
 }
+
+}  // namespace
 
 void periodic_spline_tangents_(const int& s, const int& e, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c, IkVec w) {
   RunChords& rc = runChords;

@@ -32,6 +32,12 @@ void chord_vectors_(const int& s, const int& e, const int& first, const int& las
 
 void spline_tangents_(const int& s, const int& e, const int& first, const int& last, IkLab lab, IkPts x, IkPts y,
                       IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy, IkVec l);
+// From spline_memo_begin to spline_memo_end, spline_tangents_ keeps the
+// tangents of every run it works out and gives a run met again the values
+// it wrote the first time (the same to the bit). A conversion of a cubic
+// outline begins one; the refit back to cubics ends it.
+void spline_memo_begin();
+void spline_memo_end();
 
 void periodic_spline_tangents_(const int& s, const int& e, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c, IkVec w);
 
