@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "outline/ikgeometry.h"
@@ -255,10 +256,8 @@ class SplineMemo {
           std::memcmp(&keys_[en.key], key_.data(), keyLen_ * sizeof(uint32_t)))
         continue;
       const float* from = &outs_[en.out];
-      forWritten(s, e, first, lab, x, y, tx, ty, c, dx, dy, l, [&](float* p, size_t m) {
-        std::memcpy(p, from, m * sizeof(float));
-        from += m;
-      });
+      const Written w = written(s, e, first, lab, x, y, tx, ty, c, dx, dy, l);
+      for (const auto& [p, m] : w.ranges) std::memcpy(p, from, m * sizeof(float)), from += m;
       return true;
     }
     return false;
@@ -270,9 +269,12 @@ class SplineMemo {
     if (2 * (entries_.size() + 1) > slots_.size()) grow();
     Entry en;
     en.hash = hash_, en.key = uint32_t(keys_.size()), en.keyLen = uint32_t(keyLen_), en.out = uint32_t(outs_.size());
-    keys_.insert(keys_.end(), key_.begin(), key_.begin() + ptrdiff_t(keyLen_));
-    forWritten(s, e, first, lab, x, y, tx, ty, c, dx, dy, l,
-               [&](float* p, size_t m) { outs_.insert(outs_.end(), p, p + m); });
+    keys_.resize(keys_.size() + keyLen_);
+    std::memcpy(&keys_[en.key], key_.data(), keyLen_ * sizeof(uint32_t));
+    const Written w = written(s, e, first, lab, x, y, tx, ty, c, dx, dy, l);
+    outs_.resize(outs_.size() + w.count);
+    float* to = &outs_[en.out];
+    for (const auto& [p, m] : w.ranges) std::memcpy(to, p, m * sizeof(float)), to += m;
     entries_.push_back(en);
     place(uint32_t(entries_.size()));
   }
@@ -337,24 +339,37 @@ class SplineMemo {
     if (lab[s] == KXB_CONTROL) value(tx[s]), value(ty[s]);
     if (lab[e] == KXB_CONTROL && !atEnd && lab[e + 1] > KXB_START) value(tx[e]), value(ty[e]);
     if (lab[e] == KXB_ANCHOR && (first < s || first > e)) value(tx[first]), value(ty[first]);
+    // The hash takes the run's length, flags and end points (the whole key
+    // is compared on a match).
     uint64_t h = 0xcbf29ce484222325ull;
-    for (size_t i = 0; i < keyLen_; ++i) h = (h ^ key_[i]) * 0x100000001b3ull;
+    const uint32_t* k = key_.data();
+    const size_t xs = 3 + (m * sizeof(int16_t) + 3) / 4, ys = xs + m;
+    for (const uint32_t w : {k[0], k[1], k[2], k[xs], k[xs + m - 1], k[ys], k[ys + m - 1], uint32_t(keyLen_)})
+      h = (h ^ w) * 0x100000001b3ull;
+    // The table takes the low bits: the high ones folded into them.
+    h ^= h >> 29, h *= 0xbf58476d1ce4e5b9ull, h ^= h >> 32;
     hash_ = h;
   }
 
   // Every value spline_tangents_ writes for the run s..e (e > s), as runs
   // of consecutive elements, in one order.
-  template <class F>
-  static void forWritten(int s, int e, int first, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
-                         IkVec dx, IkVec dy, IkVec l, F&& f) {
+  struct Written {
+    std::pair<float*, size_t> ranges[6];
+    size_t count = 0;
+  };
+  static Written written(int s, int e, int first, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
+                         IkVec dx, IkVec dy, IkVec l) {
+    Written w;
+    int k = 0;
     const bool periodic = lab[e] == KXB_CONTROL && lab[s] == KXB_START && x[e] == x[s] && y[e] == y[s];
     const bool softStart = lab[s] == KXB_SOFT && s > first;
     // The end tangent kept beside the chords, before the run's start when
     // the run has a single chord.
     const bool endCopy = (!periodic && lab[e] == KXB_ANCHOR) || (lab[e] != KXB_CONTROL && e - 2 >= 1);
     auto range = [&](IkVec v, int lo, int hi) {
-      (void)v[lo], (void)v[hi];
-      f(&v[lo], size_t(hi - lo + 1));
+      (void)v[hi];
+      w.ranges[k++] = {&v[lo], size_t(hi - lo + 1)};
+      w.count += size_t(hi - lo + 1);
     };
     range(tx, s, e);
     range(ty, s, e);
@@ -363,6 +378,7 @@ class SplineMemo {
     range(dx, chordStart, e);
     range(dy, chordStart, e);
     range(l, chordStart, lab[e] == KXB_SOFT ? e : e - 1);
+    return w;
   }
 
   bool on_ = false;
