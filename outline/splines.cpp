@@ -338,7 +338,9 @@ class SplineMemo {
     if (lab[e] == KXB_SOFT) point(atEnd || lab[e + 1] < KXB_ANCHOR ? first + 1 : e + 1);
     if (lab[s] == KXB_CONTROL) value(tx[s]), value(ty[s]);
     if (lab[e] == KXB_CONTROL && !atEnd && lab[e + 1] > KXB_START) value(tx[e]), value(ty[e]);
-    if (lab[e] == KXB_ANCHOR && (first < s || first > e)) value(tx[first]), value(ty[first]);
+    if (lab[e] == KXB_ANCHOR && (atEnd || lab[e + 1] <= KXB_START) && x[e] == x[s] && y[e] == y[s] &&
+        (first < s || first > e))
+      value(tx[first]), value(ty[first]);
     // The hash takes the run's length, flags and end points (the whole key
     // is compared on a match).
     uint64_t h = 0xcbf29ce484222325ull;
