@@ -36,7 +36,12 @@ bool onCurve(int16_t label) { return label == KXB_START || label == KXB_ANCHOR |
 
 // 1-based first and last point of the source contour holding point i, and
 // its 0-based number; false when none does.
-bool sourceContour(BkLab srcdir, int i, int& first, int& last, int& k) {
+bool sourceContour(BkLab srcdir, int i, int& first, int& last, int& k, const SourcePointIndex* index = nullptr) {
+  bool known = false;
+  if (index) {
+    const bool found = index->contourOf(i, first, last, k, known);
+    if (known) return found;
+  }
   for (int c = 1;; ++c) {
     int direction = 0, depth = 0, f = 0, l = 0, st = 0;
     ik_contour_range_(srcdir, c, direction, depth, f, l, st);
@@ -121,7 +126,7 @@ void backtobe_(const int& n, BkLab dir, IkArray<int16_t> lab, BkPts x, BkPts y, 
   status = 0;
   if (n <= 1) return;
   // The source's on-curve points by x, once for every contour's search.
-  const SourcePointIndex sources(srclab, srcx, nsrc);
+  const SourcePointIndex sources(srcdir, srclab, srcx, nsrc);
   for (int k = 1;; ++k) {
     int direction = 0, depth = 0, first = 0, last = 0, st = 0;
     ik_contour_range_(dir, k, direction, depth, first, last, st);
@@ -270,7 +275,7 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
                     BkVec oy, const int& capacity, int& onum, const float& tol, int& status) {
   (void)n;
   status = 0;
-  const SourcePointIndex sources(srclab, srcx, nsrc);
+  const SourcePointIndex sources(srcdir, srclab, srcx, nsrc);
   Refit r{first, last, direction, lab, x, y, tx, ty, c, dx, dy, l, srcdir, srclab, srcx, srcy, nsrc, olab, ox, oy,
           capacity, onum, tol, status, sources};
   r.run();
@@ -401,7 +406,8 @@ namespace {
 template <class Candidates>
 void findSourceSegment(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, int a, int b, BkLab srcdir, int nsrc,
                        BkLab srclab, BkPts srcx, BkPts srcy, const Candidates& candidates, int& seg, int& next,
-                       int& reversed, int& extremum, RunAngles* angles = nullptr) {
+                       int& reversed, int& extremum, RunAngles* angles = nullptr,
+                       const SourcePointIndex* index = nullptr) {
   seg = -1;
   next = -1;
   reversed = 0;
@@ -415,7 +421,7 @@ void findSourceSegment(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, int a, i
     if (run.closerNeighbour(p)) return false;
     int i = p;
     int first = 0, last = 0, k = 0;
-    if (!sourceContour(srcdir, i, first, last, k)) first = 1, last = nsrc;
+    if (!sourceContour(srcdir, i, first, last, k, index)) first = 1, last = nsrc;
     if (firstCandidate) {
       firstCandidate = false;
       if (run.extremumAt(i, first, last)) extremum = 1;
@@ -449,6 +455,33 @@ SourcePointIndex::SourcePointIndex(BkLab srclab, BkPts srcx, const int& nsrc) {
   xs_.reserve(byX.size());
   points_.reserve(byX.size());
   for (const auto& [px, p] : byX) xs_.push_back(px), points_.push_back(p);
+}
+
+SourcePointIndex::SourcePointIndex(BkLab srcdir, BkLab srclab, BkPts srcx, const int& nsrc)
+    : SourcePointIndex(srclab, srcx, nsrc) {
+  // The ranges as ik_contour_range_ gives them, contour by contour.
+  for (int c = 1;; ++c) {
+    int direction = 0, depth = 0, f = 0, l = 0, st = 0;
+    ik_contour_range_(srcdir, c, direction, depth, f, l, st);
+    if (st) break;
+    firsts_.push_back(f);
+    lasts_.push_back(l);
+  }
+  ranges_ = std::is_sorted(lasts_.begin(), lasts_.end());
+}
+
+bool SourcePointIndex::contourOf(int i, int& first, int& last, int& k, bool& known) const {
+  known = ranges_;
+  if (!ranges_) return false;
+  // The ranges follow one another: the first contour reaching i is the only
+  // one that may hold it (one without points ends where the one before
+  // ended and starts after that).
+  const size_t c = size_t(std::lower_bound(lasts_.begin(), lasts_.end(), i) - lasts_.begin());
+  if (c == lasts_.size() || firsts_[c] > i) return false;
+  first = firsts_[c];
+  last = lasts_[c];
+  k = int(c);
+  return true;
 }
 
 const std::vector<int>& SourcePointIndex::near(float px, float within) const {
@@ -495,7 +528,7 @@ void findSourceSegmentIn(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, int a,
                       for (int p : near)
                         if (coincide(srcx[p], srcy[p], x[a], y[a], kSegmentMatch) && tryPoint(p)) return;
                     },
-                    seg, next, reversed, extremum, angles);
+                    seg, next, reversed, extremum, angles, &index);
 }
 }  // namespace
 
@@ -590,7 +623,7 @@ double boxDistanceSquared(BkPts srcx, BkPts srcy, int s, float qx, float qy) {
 // near: the on-curve source points that may lie at M in ascending order
 // (all points when null).
 SourcePiece nearestPiece(BkLab srcdir, int nsrc, BkLab srclab, BkPts srcx, BkPts srcy, float mx, float my, float qx,
-                         float qy, const std::vector<int>* near) {
+                         float qy, const std::vector<int>* near, const SourcePointIndex* index) {
   auto isCubic = [&](int s) { return isSourceCubic(nsrc, srclab, srcx, srcy, s); };
   SourcePiece piece;
   float best = 5.0f;
@@ -599,7 +632,7 @@ SourcePiece nearestPiece(BkLab srcdir, int nsrc, BkLab srclab, BkPts srcx, BkPts
     const int g = near ? (*near)[size_t(at - 1)] : at;
     if (!onCurve(srclab[g]) || !coincide(srcx[g], srcy[g], mx, my, kPieceMatch)) continue;
     int first = 0, last = 0, k = 0;
-    if (!sourceContour(srcdir, g, first, last, k)) continue;
+    if (!sourceContour(srcdir, g, first, last, k, index)) continue;
     const int from = g == last ? first : g;       // the segment starting at g
     const int into = (g == first ? last : g) - 3;  // the segment ending at g
     for (const int s : {from, into}) {
@@ -657,7 +690,8 @@ void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx
     // may touch there), the piece that ends nearest to the other point wins.
     const float mx = pass ? bx : ax, my = pass ? by : ay, qx = pass ? ax : bx, qy = pass ? ay : by;
     const SourcePiece piece =
-        nearestPiece(srcdir, nsrc, srclab, srcx, srcy, mx, my, qx, qy, index ? &index->near(mx, kPieceMatch) : nullptr);
+        nearestPiece(srcdir, nsrc, srclab, srcx, srcy, mx, my, qx, qy, index ? &index->near(mx, kPieceMatch) : nullptr,
+                     index);
     const int seg = piece.seg;
     if (seg < 0) continue;
     const float px[4] = {srcx[seg], srcx[seg + 1], srcx[seg + 2], srcx[seg + 3]};

@@ -44,9 +44,18 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
 class SourcePointIndex {
  public:
   SourcePointIndex(BkLab srclab, BkPts srcx, const int& nsrc);
+  // The same, with the source contours' ranges from the directory srcdir.
+  SourcePointIndex(BkLab srcdir, BkLab srclab, BkPts srcx, const int& nsrc);
   const std::vector<int>& near(float px, float within) const;
+  // With the ranges: true with the 1-based first and last point of the
+  // source contour holding point i and its 0-based number, false when none
+  // does; `known` false without them.
+  bool contourOf(int i, int& first, int& last, int& k, bool& known) const;
 
  private:
+  // The source contours' last points, ascending, and their first points.
+  std::vector<int> lasts_, firsts_;
+  bool ranges_ = false;
   // The on-curve points by x: their x values and numbers side by side.
   std::vector<float> xs_;
   std::vector<int> points_;
