@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "outline/contourdir.h"
 #include "outline/contours.h"
@@ -84,20 +86,34 @@ class TangentMemo {
   void reset(IkArray<const float> x, IkArray<const float> y, int k) {
     x_ = x, y_ = y, k_ = k;
     n_ = 0;
+    // A new stamp empties every slot at once.
+    if (++stamp_ == 0) {
+      for (Slot& s : slots_) s.stamp = 0;
+      stamp_ = 1;
+    }
   }
   float at(float t) {
-    for (int j = 0; j < n_; ++j)
-      if (t_[j] == t) return a_[j];
+    uint32_t bits = 0;
+    std::memcpy(&bits, &t, sizeof bits);
+    uint32_t i = (bits * 0x9e3779b1u) >> (32 - kBits);
+    for (; slots_[i].stamp == stamp_; i = (i + 1) & (kSlots - 1))
+      if (slots_[i].bits == bits) return slots_[i].angle;
     const float a = tangentAt(x_, y_, k_, t);
-    if (n_ < kEntries) t_[n_] = t, a_[n_] = a, ++n_;
+    // Half the slots at most, so that every search soon meets an empty one.
+    if (n_ < kSlots / 2) slots_[i] = {stamp_, bits, a}, ++n_;
     return a;
   }
 
  private:
-  static constexpr int kEntries = 64;
+  static constexpr int kBits = 7, kSlots = 1 << kBits;
+  struct Slot {
+    uint32_t stamp = 0, bits = 0;
+    float angle = 0;
+  };
   IkArray<const float> x_, y_;
   int k_ = 0, n_ = 0;
-  float t_[kEntries] = {}, a_[kEntries] = {};
+  uint32_t stamp_ = 0;
+  Slot slots_[kSlots];
 };
 
 // find_tangent_angle_ with the angles taken from `angleAt`.
