@@ -310,6 +310,7 @@ struct SourceRun {
   // The run's direction where it is steady, measured when a search first
   // needs it (most run points have no source point to try).
   mutable float alpha = 0;
+  mutable double cosAlpha = 1, sinAlpha = 0;
   mutable bool measured = false;
 
   bool away(int j) const {
@@ -324,6 +325,22 @@ struct SourceRun {
 
   float angleAt(int j) const { return angles ? angles->at(tx, ty, j) : std::atan2(ty[j], tx[j]); }
 
+  // The tangent at j has turned more than kTurnStop from the run's
+  // direction. The cosine of the turn tells all but the turns within a
+  // thousandth of the limit (and tangents far from unit length), which are
+  // measured by their angles as before.
+  bool turnedAway(int j) const {
+    const float a = direction();
+    const double ux = tx[j], uy = ty[j], n2 = ux * ux + uy * uy;
+    if (n2 > 0.98 && n2 < 1.02) {
+      static const double cosStop = std::cos(double(kTurnStop));
+      const double cosTurn = (ux * cosAlpha + uy * sinAlpha) / std::sqrt(n2);
+      if (cosTurn < cosStop - 1e-3) return true;
+      if (cosTurn > cosStop + 1e-3) return false;
+    }
+    return std::fabs(angle_diff_(angleAt(j), a)) > kTurnStop;
+  }
+
   // The turn is measured from the first run point a unit or more away from
   // a: points closer than that (where a source handle starts on its anchor,
   // the IK form samples in clusters of hundredths) have unsteady tangents,
@@ -333,6 +350,7 @@ struct SourceRun {
       int steady = a;
       while (steady < b && !away(steady)) ++steady;
       alpha = angleAt(steady);
+      cosAlpha = std::cos(double(alpha)), sinAlpha = std::sin(double(alpha));
       measured = true;
     }
     return alpha;
@@ -350,7 +368,7 @@ struct SourceRun {
           ++j;
         return j;
       }
-      if (away(j) && std::fabs(angle_diff_(angleAt(j), direction())) > kTurnStop) break;
+      if (away(j) && turnedAway(j)) break;
     }
     return -1;
   }
