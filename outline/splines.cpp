@@ -316,6 +316,19 @@ class SplineMemo {
   void word(uint32_t w) { key_[keyLen_++] = w; }
   void value(float v) { words(&v, 1); }
 
+  // What the run reads beyond its own labels and points: the points past
+  // its ends that its end chords reach, and the tangents it takes as they
+  // stand.
+  void addBeyond(int s, int e, int first, bool atEnd, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty) {
+    auto point = [&](int i) { value(x[i]), value(y[i]); };
+    if (s > first && lab[s] == KXB_SOFT) point(s - 1);
+    if (lab[e] == KXB_SOFT) point(atEnd || lab[e + 1] < KXB_ANCHOR ? first + 1 : e + 1);
+    if (lab[s] == KXB_CONTROL) value(tx[s]), value(ty[s]);
+    if (lab[e] == KXB_CONTROL && !atEnd && lab[e + 1] > KXB_START) value(tx[e]), value(ty[e]);
+    const bool closes = lab[e] == KXB_ANCHOR && (atEnd || lab[e + 1] <= KXB_START) && x[e] == x[s] && y[e] == y[s];
+    if (closes && (first < s || first > e)) value(tx[first]), value(ty[first]);
+  }
+
   // Everything spline_tangents_ reads for the run s..e, before it writes.
   void makeKey(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty) {
     const size_t m = size_t(e - s + 1);
@@ -333,14 +346,7 @@ class SplineMemo {
     words(&x[s], m);
     words(&y[s], m);
     if (!atEnd) word(uint32_t(uint16_t(lab[e + 1])));
-    auto point = [&](int i) { value(x[i]), value(y[i]); };
-    if (s > first && lab[s] == KXB_SOFT) point(s - 1);
-    if (lab[e] == KXB_SOFT) point(atEnd || lab[e + 1] < KXB_ANCHOR ? first + 1 : e + 1);
-    if (lab[s] == KXB_CONTROL) value(tx[s]), value(ty[s]);
-    if (lab[e] == KXB_CONTROL && !atEnd && lab[e + 1] > KXB_START) value(tx[e]), value(ty[e]);
-    if (lab[e] == KXB_ANCHOR && (atEnd || lab[e + 1] <= KXB_START) && x[e] == x[s] && y[e] == y[s] &&
-        (first < s || first > e))
-      value(tx[first]), value(ty[first]);
+    addBeyond(s, e, first, atEnd, lab, x, y, tx, ty);
     // The hash takes the run's length, flags and end points (the whole key
     // is compared on a match).
     uint64_t h = 0xcbf29ce484222325ull;
