@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "fontlib/basics.h"
@@ -25,14 +26,24 @@ struct DirScratch {
     int16_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     bool open = false;
     float xLow = 0, yLow = 0, yHigh = 0;
+    // Where its runs' y extents start in DirScratch::runs, once made (-1
+    // before); whether its points lie in the views (the runs are made only
+    // then).
+    int32_t runFrom = -1;
+    bool inViews = false;
   };
   std::vector<Box> boxes;
+  // The least and greatest y of the points of each run of kDepthRun edges
+  // of a contour (run r: points r * kDepthRun to r * kDepthRun + kDepthRun).
+  std::vector<std::pair<float, float>> runs;
   std::vector<int32_t> samples;
   // Per contour (from 1): the least x, least y and greatest y of its points,
   // as the directory's walk finds them.
   std::vector<float> extents;
 };
 DirScratch dirScratch;
+
+constexpr int kDepthRun = 16;
 
 // 1-based word of word w (0..5) of entry k (1-based).
 inline int64_t entryWord(int64_t k, int w) { return 6 * k - 3 + w; }
@@ -153,6 +164,73 @@ void contour_depths_(IkArray<const float> x, IkArray<const float> y, const int& 
 
 namespace {
 
+// The y extents of the runs of contour b's edges, in DirScratch::runs from
+// b.runFrom. std::min and std::max keep the first argument against a NaN,
+// which crosses nothing.
+void makeRuns(IkArray<const float> y, DirScratch::Box& b) {
+  auto& runs = dirScratch.runs;
+  b.runFrom = int32_t(runs.size());
+  const float inf = std::numeric_limits<float>::infinity();
+  const float* p = &y[b.first];
+  const int n = b.last - b.first + 1;
+  for (int r = 0; r * kDepthRun < n - 1; ++r) {
+    std::pair<float, float> e{inf, -inf};
+    for (int i = r * kDepthRun; i <= std::min(r * kDepthRun + kDepthRun, n - 1); ++i)
+      e.first = std::min(e.first, p[i]), e.second = std::max(e.second, p[i]);
+    runs.push_back(e);
+  }
+}
+
+// Whether edge i of the points from xs, ys (i > 0 where point i lies on
+// the ray) crosses the ray from (px, py) toward -x, as inside_contour_
+// counts crossings.
+int edgeCrossing(const float* xs, const float* ys, int i, float px, float py) {
+  const float yi = ys[i], yj = ys[i + 1];
+  if ((yi < py && py < yj) || (yj < py && py < yi)) {
+    const float xi = xs[i], xj = xs[i + 1];
+    if (px > xi && px > xj) return 1;
+    const float c = (yj - yi) * (px - xi) - (py - yi) * (xj - xi);
+    return (py > yi && c > 0) || (py < yi && c < 0) ? 1 : 0;
+  }
+  if (yi == py && xs[i] < px) {
+    const float prev = ys[i - 1];
+    return (yj < py && py <= prev) || (yj >= py && py > prev) ? 1 : 0;
+  }
+  return 0;
+}
+
+// inside_contour_ on contour b, passing over each run of its edges whose
+// points all lie above or all below the ray's line: such edges neither
+// cross the ray nor have a point on it.
+int insideByRuns(IkArray<const float> x, IkArray<const float> y, DirScratch::Box& b, float px, float py) {
+  if (!b.inViews) {
+    int r = 1;
+    inside_contour_(x, y, b.first, b.last, px, py, r);
+    return r;
+  }
+  if (b.last <= b.first || x[b.first] != x[b.last] || y[b.first] != y[b.last]) return 1;
+  if (b.runFrom < 0) makeRuns(y, b);
+  const std::pair<float, float>* runs = &dirScratch.runs[size_t(b.runFrom)];
+  const float *xs = &x[b.first], *ys = &y[b.first];
+  const int n = b.last - b.first + 1;
+  // The crossings of the ray from (px, py) toward -x, as inside_contour_
+  // counts them.
+  int crossings = 0, from = 0;
+  if (ys[0] == py && xs[0] < px) {
+    const float next = ys[1], prev = ys[n - 2];
+    if ((next < py && py <= prev) || (next >= py && py > prev)) ++crossings;
+    from = 1;
+  }
+  for (int i = from; i < n - 1; ++i) {
+    if (i % kDepthRun == 0 && (runs[i / kDepthRun].first > py || runs[i / kDepthRun].second < py)) {
+      i += kDepthRun - 1;
+      continue;
+    }
+    crossings += edgeCrossing(xs, ys, i, px, py);
+  }
+  return crossings & 1 ? -1 : 1;
+}
+
 // known, when given, holds each contour's extents (DirScratch::extents) as
 // the caller found them over the same points.
 void contourDepths(IkArray<const float> x, IkArray<const float> y, int start_offset, IkArray<int16_t> dir,
@@ -160,6 +238,7 @@ void contourDepths(IkArray<const float> x, IkArray<const float> y, int start_off
   auto& boxes = dirScratch.boxes;
   auto& samples = dirScratch.samples;
   boxes.assign(size_t(std::max(contours, 0)) + 1, DirScratch::Box{});
+  dirScratch.runs.clear();
   // Each contour's words as the walk below reads them; only the closure
   // words change there, and a contour left open (-2) stays so until the end.
   // A point above, below or left of every point of a contour is outside it
@@ -181,6 +260,7 @@ void contourDepths(IkArray<const float> x, IkArray<const float> y, int start_off
     b.xLow = b.yLow = -inf;
     b.yHigh = inf;
     if (b.open || b.first < 1 || b.last < b.first || b.last > x.size() || b.last > y.size()) continue;
+    b.inViews = true;
     if (known) {
       b.xLow = known[3 * c], b.yLow = known[3 * c + 1], b.yHigh = known[3 * c + 2];
       continue;
@@ -207,7 +287,7 @@ void contourDepths(IkArray<const float> x, IkArray<const float> y, int start_off
     for (int q = 1; q <= s; ++q) samples.push_back(first + int(ik_round(double(span) * (q - 1) / s)));
     int depth = 0;
     for (int d = 1; d <= contours; ++d) {
-      const DirScratch::Box& bd = boxes[size_t(d)];
+      DirScratch::Box& bd = boxes[size_t(d)];
       if (d == c || bd.open) continue;
       if (bc.x0 > bd.x1 || bd.x0 > bc.x1) continue;
       if (bc.y0 > bd.y1 || bd.y0 > bc.y1) continue;
@@ -219,9 +299,7 @@ void contourDepths(IkArray<const float> x, IkArray<const float> y, int start_off
         --left;
         const float px = x[p], py = y[p];
         if (py < bd.yLow || py > bd.yHigh || px < bd.xLow) continue;
-        int r = 1;
-        inside_contour_(x, y, bd.first, bd.last, px, py, r);
-        if (r != 1) ++inside;
+        if (insideByRuns(x, y, bd, px, py) != 1) ++inside;
       }
       if (inside > h) ++depth;
     }

@@ -2,6 +2,7 @@
 // store of the boolean engine.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "outline/boolean/boolsegments.h"
@@ -130,6 +131,28 @@ void segmentBoxIn(const BoolSegmentStore& st, int k, int next, float& xmin, floa
 }  // namespace
 }  // namespace boolnesting
 
+namespace boolnesting {
+namespace {
+// The store's block_box, made now if boolboxes_ ran since.
+const std::vector<BoolSegmentStore::Box>& madeBlocks(BoolSegmentStore& st) {
+  constexpr int B = BoolSegmentStore::kBoolBlockSegments;
+  if (st.block_box_made) return st.block_box;
+  st.block_box_made = true;
+  const float inf = std::numeric_limits<float>::infinity();
+  const size_t n = st.segment_box.size();
+  st.block_box.assign((n + B - 1) / B, {inf, -inf, inf, -inf});
+  for (size_t k = 0; k < n; ++k) {
+    // std::min and std::max keep the first argument against a NaN.
+    BoolSegmentStore::Box& u = st.block_box[k / B];
+    const BoolSegmentStore::Box& b = st.segment_box[k];
+    u.xmin = std::min(u.xmin, b.xmin), u.xmax = std::max(u.xmax, b.xmax);
+    u.ymin = std::min(u.ymin, b.ymin), u.ymax = std::max(u.ymax, b.ymax);
+  }
+  return st.block_box;
+}
+}  // namespace
+}  // namespace boolnesting
+
 void boolsegmentbox_(const int& k, const int& next, float& xmin, float& xmax, float& ymin, float& ymax) {
   boolnesting::segmentBoxIn(bool_engine().seg, k, next, xmin, xmax, ymin, ymax);
 }
@@ -162,6 +185,7 @@ void boolboxes_() {
     ne.group_xmin(g) = gxmin - 1, ne.group_xmax(g) = gxmax + 1;
     ne.group_ymin(g) = gymin - 1, ne.group_ymax(g) = gymax + 1;
   }
+  st.block_box_made = false;
 }
 
 void contourareas_() {
@@ -204,39 +228,58 @@ void segmentmidpoint_(const float& x1, const float& y1, const float& x2, const f
 namespace boolnesting {
 namespace {
 
-// Scratch of the point location: which segments lie near the point.
-std::vector<uint8_t> pointcontour_near_;
+// Scratch of the point location: the segments that lie near the point
+// (bit 0: within reach of it, bit 1: in the way of the ray up from it).
+std::vector<int> pointcontour_near_;
+std::vector<uint8_t> pointcontour_bits_;
 
 struct SegBox {
   float xmin, xmax, ymin, ymax;
 };
 
-// pointcontour_ with the boxes of contour c's segments from boxOf(k).
+constexpr float kSlack = 0.01f;
+constexpr float kReach = float(kOnContour) + kSlack;
+
+// The two tests of a segment's box against P (bits as above).
+uint8_t nearBits(float px, float py, float xmin, float xmax, float ymin, float ymax) {
+  const bool close = px >= xmin - kReach && px <= xmax + kReach && py >= ymin - kReach && py <= ymax + kReach;
+  const bool ray = px >= xmin - kSlack && px <= xmax + kSlack && py <= ymax + kSlack;
+  return uint8_t((close ? 1 : 0) | (ray ? 2 : 0));
+}
+
+// pointcontour_ with the boxes of contour c's segments from boxOf(k); with
+// blocks (the store's block_box over the boxes boxOf gives), the segments
+// of a run whose box P misses are passed over together.
 template <class BoxOf>
-int locate(const BoolSegmentStore& st, float px, float py, int c, const BoxOf& boxOf) {
+int locate(const BoolSegmentStore& st, float px, float py, int c, const BoxOf& boxOf,
+           const std::vector<BoolSegmentStore::Box>* blocks = nullptr) {
+  constexpr int B = BoolSegmentStore::kBoolBlockSegments;
   const int first = st.first_segment(c), last = st.last_segment(c);
   const double x = px, y = py;
   // Each segment's box first: a segment whose box lies clearly away from P
   // is neither near it nor crossed by the ray upwards from it, and the exact
   // tests (angles along arcs) run only for the others.
-  constexpr float kSlack = 0.01f;
-  std::vector<uint8_t>& near = pointcontour_near_;
-  near.assign(size_t(std::max(last - first + 1, 0)), 0);
+  std::vector<int>& near = pointcontour_near_;
+  std::vector<uint8_t>& bits = pointcontour_bits_;
+  near.clear(), bits.clear();
   for (int k = first; k <= last; ++k) {
+    if (blocks && (k - 1) % B == 0) {
+      const BoolSegmentStore::Box& q = (*blocks)[size_t((k - 1) / B)];
+      if (nearBits(px, py, q.xmin, q.xmax, q.ymin, q.ymax) == 0) {
+        k += B - 1;
+        continue;
+      }
+    }
     const SegBox b = boxOf(k, k < last ? k + 1 : first);
-    const float reach = float(kOnContour) + kSlack;
-    const bool close = px >= b.xmin - reach && px <= b.xmax + reach && py >= b.ymin - reach && py <= b.ymax + reach;
-    const bool ray = px >= b.xmin - kSlack && px <= b.xmax + kSlack && py <= b.ymax + kSlack;
-    near[size_t(k - first)] = uint8_t((close ? 1 : 0) | (ray ? 2 : 0));
+    if (const uint8_t m = nearBits(px, py, b.xmin, b.xmax, b.ymin, b.ymax)) near.push_back(k), bits.push_back(m);
   }
   // On the contour: within 0.05 of one of its segments.
-  for (int k = first; k <= last; ++k) {
-    if ((near[size_t(k - first)] & 1) && pointSegmentDistance(segment(st, k, first, last), x, y) <= kOnContour) return 0;
-  }
+  for (size_t i = 0; i < near.size(); ++i)
+    if ((bits[i] & 1) && pointSegmentDistance(segment(st, near[i], first, last), x, y) <= kOnContour) return 0;
   // Otherwise the parity of the crossings of the ray upwards from P.
   int n = 0;
-  for (int k = first; k <= last; ++k)
-    if (near[size_t(k - first)] & 2) n += segmentCrossings(segment(st, k, first, last), x, y);
+  for (size_t i = 0; i < near.size(); ++i)
+    if (bits[i] & 2) n += segmentCrossings(segment(st, near[i], first, last), x, y);
   return n % 2 == 1 ? -1 : 1;
 }
 
@@ -255,12 +298,15 @@ void pointcontour_(const float& px, const float& py, const int& c, int& result) 
 
 void pointcontourmade_(const float& px, const float& py, const int& c, int& result) {
   using namespace boolnesting;
-  const BoolSegmentStore& st = bool_engine().seg;
+  BoolSegmentStore& st = bool_engine().seg;
   if (st.segment_box.size() < size_t(std::max(st.last_segment(c), 0))) return pointcontour_(px, py, c, result);
-  result = locate(st, px, py, c, [&](int k, int) {
-    const BoolSegmentStore::Box& q = st.segment_box[size_t(k - 1)];
-    return SegBox{q.xmin, q.xmax, q.ymin, q.ymax};
-  });
+  result = locate(
+      st, px, py, c,
+      [&](int k, int) {
+        const BoolSegmentStore::Box& q = st.segment_box[size_t(k - 1)];
+        return SegBox{q.xmin, q.xmax, q.ymin, q.ymax};
+      },
+      &madeBlocks(st));
 }
 
 void contoursegmentboxes_(const int& c, std::vector<BoolSegmentStore::Box>& boxes) {
@@ -294,10 +340,13 @@ void boolnesting_(int& status) {
   status = 0;
   // The segments' boxes boolboxes_ made, for the many point locations below.
   auto locateIn = [&](float px, float py, int b, int& r) {
-    r = locate(st, px, py, b, [&](int k, int) {
-      const BoolSegmentStore::Box& q = st.segment_box[size_t(k - 1)];
-      return SegBox{q.xmin, q.xmax, q.ymin, q.ymax};
-    });
+    r = locate(
+        st, px, py, b,
+        [&](int k, int) {
+          const BoolSegmentStore::Box& q = st.segment_box[size_t(k - 1)];
+          return SegBox{q.xmin, q.xmax, q.ymin, q.ymax};
+        },
+        &madeBlocks(e.seg));
   };
   for (int g = 1; g <= 2; ++g) {
     const int c0 = g == 1 ? 1 : st.group_last(1) + 1, c1 = st.group_last(g);

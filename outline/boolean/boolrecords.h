@@ -110,6 +110,15 @@ struct BoolSegmentStore {
     float xmin, xmax, ymin, ymax;
   };
   std::vector<Box> segment_box;
+  // The boxes of runs of kBoolBlockSegments segments of segment_box (run j
+  // holds segments j * kBoolBlockSegments + 1 on, across contour ends),
+  // made from them when the point location first asks after boolboxes_
+  // (block_box_made): a point that misses a run's box misses each of its
+  // segments' (a bound that is not a number is left out of the run's box;
+  // no test passes on it).
+  static constexpr int kBoolBlockSegments = 16;
+  std::vector<Box> block_box;
+  bool block_box_made = false;
 
   // First and last segment of contour c.
   int first_segment(int c) const { return c <= 1 ? 1 : contour_end(c - 1) + 1; }

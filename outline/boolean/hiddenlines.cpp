@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -402,13 +404,11 @@ std::vector<int> shapeOrder(const std::vector<int>& parent, int contours) {
   return order;
 }
 
-// The saved outline and the input rewritten with its contours in order,
-// then its segments, contours and boxes again.
-void rewriteInOrder(const std::vector<int>& order, int contours, int& status) {
+// The saved outline and the input rewritten with its contours in order.
+void rewriteOutline(const std::vector<int>& order, int contours) {
   BoolEngine& e = E();
   HlInput& hl = e.hl;
   HlSaved& sv = e.saved;
-  BoolSegmentStore& st = e.seg;
   std::vector<int16_t> l;
   std::vector<float> x, y;
   std::vector<int> firsts, lasts;
@@ -426,6 +426,16 @@ void rewriteInOrder(const std::vector<int>& order, int contours, int& status) {
   }
   sv.saved_count = hl.point_count = n;
   for (int k = 1; k <= contours; ++k) sv.contour_first(k) = firsts[size_t(k - 1)], sv.contour_last(k) = lasts[size_t(k - 1)];
+}
+
+// The saved outline and the input rewritten with its contours in order,
+// then its segments, contours and boxes again.
+void rewriteInOrder(const std::vector<int>& order, int contours, int& status) {
+  BoolEngine& e = E();
+  HlInput& hl = e.hl;
+  BoolSegmentStore& st = e.seg;
+  rewriteOutline(order, contours);
+  const int n = hl.point_count;
   int segments = 0, count = 0;
   componentsegments_(n, hl.label.view(), hl.x.view(), hl.y.view(), hl.work1.view(), hl.work2.view(), hl.work3.view(),
                      1, segments, count, status);
@@ -434,6 +444,69 @@ void rewriteInOrder(const std::vector<int>& order, int contours, int& status) {
   st.contour_count = count;
   st.group_last(1) = st.group_last(2) = count;
   boolboxes_();
+}
+
+// Whether the segments, boxes and areas the walk of the outline made for
+// each contour are those a walk of the contours in another order makes:
+// the contours cover the outline one after another, each opens on a start
+// point, closes on a point that is its start to the bit (the walk's move of
+// a run's last point onto its contour's start moves nothing) and not on a
+// smooth point (whose tangent the walk takes toward the next point of the
+// outline when it has one).
+bool walkMovesWithContours(int contours) {
+  BoolEngine& e = E();
+  const HlSaved& sv = e.saved;
+  if (e.seg.contour_count != contours || e.hl.point_count != sv.saved_count) return false;
+  int next = 1;
+  for (int c = 1; c <= contours; ++c) {
+    const int f = sv.contour_first(c), l = sv.contour_last(c);
+    if (f != next || l <= f || sv.saved_label(f) != KXB_START || sv.saved_label(l) == KXB_SOFT) return false;
+    if (std::bit_cast<uint32_t>(sv.saved_x(l)) != std::bit_cast<uint32_t>(sv.saved_x(f)) ||
+        std::bit_cast<uint32_t>(sv.saved_y(l)) != std::bit_cast<uint32_t>(sv.saved_y(f)))
+      return false;
+    next = l + 1;
+  }
+  return next == sv.saved_count + 1;
+}
+
+// The segment store, its boxes and the contour areas put in `order`, as
+// rewriteInOrder's walk and boxes make them where walkMovesWithContours.
+void storeInOrder(const std::vector<int>& order, int contours) {
+  BoolEngine& e = E();
+  BoolSegmentStore& st = e.seg;
+  struct Segment {
+    float x, y, cx, cy, r;
+    int kind, label;
+  };
+  struct Contour {
+    float xmin, xmax, ymin, ymax, area;
+  };
+  std::vector<Segment> segs;
+  std::vector<BoolSegmentStore::Box> boxes;
+  std::vector<Contour> cs;
+  std::vector<int> ends;
+  for (int c : order) {
+    for (int k = st.first_segment(c); k <= st.last_segment(c); ++k) {
+      segs.push_back({st.x(k), st.y(k), st.centre_x(k), st.centre_y(k), st.radius(k), st.kind(k), st.label(k)});
+      boxes.push_back(st.segment_box[size_t(k - 1)]);
+    }
+    ends.push_back(int(segs.size()));
+    cs.push_back({st.box_xmin(c), st.box_xmax(c), st.box_ymin(c), st.box_ymax(c), e.nest.contour_area(c)});
+  }
+  for (size_t i = 0; i < segs.size(); ++i) {
+    const int k = int(i) + 1;
+    const Segment& g = segs[i];
+    st.x(k) = g.x, st.y(k) = g.y, st.centre_x(k) = g.cx, st.centre_y(k) = g.cy, st.radius(k) = g.r;
+    st.kind(k) = g.kind, st.label(k) = g.label;
+    st.segment_box[i] = boxes[i];
+  }
+  for (int k = 1; k <= contours; ++k) {
+    const Contour& c = cs[size_t(k - 1)];
+    st.contour_end(k) = ends[size_t(k - 1)];
+    st.box_xmin(k) = c.xmin, st.box_xmax(k) = c.xmax, st.box_ymin(k) = c.ymin, st.box_ymax(k) = c.ymax;
+    e.nest.contour_area(k) = c.area;
+  }
+  st.block_box_made = false;
 }
 
 // areas_kept: the contour areas it leaves are those of the contours as they
@@ -449,7 +522,10 @@ void reorderOuterFirst(int& contours, int& status, bool& areas_kept) {
   for (int k = 0; k < contours; ++k) same = same && order[size_t(k)] == k + 1;
   areas_kept = same;
   if (same) return;
-  rewriteInOrder(order, contours, status);
+  if (!walkMovesWithContours(contours)) return rewriteInOrder(order, contours, status);
+  storeInOrder(order, contours);
+  rewriteOutline(order, contours);
+  areas_kept = true;
 }
 
 // Whether the directions of the outline in hand tell counters from shapes

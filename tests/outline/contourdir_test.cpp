@@ -192,6 +192,31 @@ TEST(ContourDirectory, NestingDepthAndClosure) {
   EXPECT_EQ(db.depth(1), 1);
 }
 
+// A polygon of 96 corners about the origin (its edges tried run by run,
+// each run lying in a band of heights) and small squares in it and outside
+// it, some with corners at the heights of its corners.
+TEST(ContourDirectory, NestingDepthInAContourOfManyPoints) {
+  std::vector<std::pair<float, float>> ring;
+  for (int k = 0; k < 96; ++k)
+    ring.push_back({float(1000 * std::cos(2 * M_PI * k / 96)), float(1000 * std::sin(2 * M_PI * k / 96))});
+  Outline o;
+  o.poly(ring);
+  struct Case {
+    float x, y;
+    int depth;
+  };
+  std::vector<Case> cases = {{-2, -2, 1},   {-980, 0, 1},  {-700, 600, 1}, {-700, -705, 1}, {600, -700, 1},
+                             {900, 900, 0}, {-900, 900, 0}, {-990, -500, 0}, {-995, 80, 1}};
+  for (int k : {3, 17, 29, 40, 52, 66, 80, 95}) cases.push_back({ring[size_t(k)].first * 0.9f, ring[size_t(k)].second, 1});
+  for (int k : {20, 44, 70}) cases.push_back({ring[size_t(k)].first * 1.1f, ring[size_t(k)].second, 0});
+  for (const Case& c : cases) o.square(c.x, c.y, 4);
+  Dir d(o);
+  ASSERT_EQ(d.status, 0);
+  EXPECT_EQ(d.depth(0), 0);
+  for (size_t k = 0; k < cases.size(); ++k)
+    EXPECT_EQ(d.depth(int(k) + 1), cases[k].depth) << cases[k].x << " " << cases[k].y;
+}
+
 TEST(ContourDirectory, BufferViews) {
   Outline o;
   o.square(0, 0, 1000).square(100, 100, 200).square(2000, 0, 100);

@@ -144,6 +144,45 @@ TEST(BoolNesting, PointLocationOnLinesAndArcs) {
   EXPECT_NEAR(my, 0, 1e-6);
 }
 
+// The located point with the store's boxes, runs of segments whose box the
+// point misses passed over, against every segment's box tried: the same
+// answer everywhere, on the outline, beside it and inside, for a contour
+// of many segments (several runs, one ending inside a contour), and where
+// a segment's box is not a number.
+TEST(BoolNesting, PointLocationByRunsOfSegmentsAgrees) {
+  Ik g;
+  g.rect(-30, -30, 30, 30);
+  std::vector<std::pair<float, float>> star;
+  for (int i = 0; i < 45; ++i) {
+    const double a = 2 * M_PI * i / 45, r = i % 2 ? 400 : 250;
+    star.push_back({float(r * std::cos(a)), float(r * std::sin(a))});
+  }
+  g.polygon(star);
+  g.circle(1000, 0, 200, 24);
+  ASSERT_EQ(boolgroups::load(1, g), 0);
+  BoolSegmentStore& st = store();
+  ASSERT_EQ(st.contour_count, 3);
+  boolboxes_();
+  const int poked = st.first_segment(2) + 20;
+  st.segment_box[size_t(poked - 1)].ymin = std::nanf("");
+  st.segment_box[size_t(poked)].ymax = std::nanf("");
+  for (int c = 1; c <= 3; ++c) {
+    const std::vector<BoolSegmentStore::Box> boxes(st.segment_box.begin() + st.first_segment(c) - 1,
+                                                   st.segment_box.begin() + st.last_segment(c));
+    std::vector<float> probes = {-400.05f, -400, -250, -30.02f, -30, 0, 30, 30.04f, 250, 400, 400.04f, 800,
+                                 999.98f, 1000, 1200, 1200.05f};
+    for (int k = st.first_segment(c); k <= st.last_segment(c); ++k)
+      probes.push_back(st.x(k)), probes.push_back(st.y(k) + 0.03f);
+    for (float px : probes)
+      for (float py : probes) {
+        int culled = 9, whole = 9;
+        pointcontourmade_(px, py, c, culled);
+        pointcontourboxed_(px, py, c, boxes, whole);
+        ASSERT_EQ(culled, whole) << c << " " << px << " " << py;
+      }
+  }
+}
+
 TEST(BoolNesting, ContainersSignsAndParents) {
   // An outer contour, a hole in it, an island in the hole, and a separate
   // square beside them.

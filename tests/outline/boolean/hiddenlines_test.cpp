@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -101,6 +102,65 @@ TEST(HiddenLines, AHoleStaysWithItsOuterContour) {
   EXPECT_EQ(sv.component_list(1), 1);
   EXPECT_EQ(sv.component_list(2), 2);
   EXPECT_EQ(sv.component_list(3), 3);
+}
+
+// An outline listing a counter before its outer contour is put in order
+// before its components are made. The segments, boxes and areas the
+// ordering leaves are those a walk of the ordered outline makes: moved
+// with their contours, or made again where a contour closes on a tangent
+// point.
+TEST(HiddenLines, OrderedContoursKeepTheSegmentsOfAWalk) {
+  for (const bool tangentClose : {false, true}) {
+    Ik o;
+    for (int i = 0; i <= 12; ++i) {  // the counter, clockwise
+      const double a = 2 * M_PI * (i % 12) / 12;
+      o.add(i == 0 ? 12 : 14, float(300 * std::cos(a)), float(-300 * std::sin(a)));
+    }
+    if (tangentClose) o.l.back() = 15;
+    o.circle(0, 0, 1000, 12);
+    o.rect(2000, 0, 2100, 100);
+    BoolEngine& e = bool_engine();
+    e.hl.point_count = o.n();
+    for (int i = 1; i <= o.n(); ++i)
+      e.hl.label(i) = o.l[size_t(i - 1)], e.hl.x(i) = o.x[size_t(i - 1)], e.hl.y(i) = o.y[size_t(i - 1)];
+    for (int k = 1; k <= 6; ++k) e.hl.extent_record(k) = 0;
+    int status = -1;
+    hlsaveinput_(status);
+    ASSERT_EQ(status, 0);
+    hlcomponents_(status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(e.hl.x(1), 1000.f) << "the outer contour goes first";
+    const auto keptStore = std::make_unique<BoolSegmentStore>(e.seg);  // too large for the stack
+    const BoolSegmentStore& kept = *keptStore;
+    std::vector<float> areas;
+    for (int c = 1; c <= kept.contour_count; ++c) areas.push_back(e.nest.contour_area(c));
+    BoolSegmentStore& st = e.seg;
+    int segments = 0, contours = 0;
+    componentsegments_(e.hl.point_count, e.hl.label.view(), e.hl.x.view(), e.hl.y.view(), e.hl.work1.view(),
+                       e.hl.work2.view(), e.hl.work3.view(), 1, segments, contours, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(segments, kept.segment_count);
+    ASSERT_EQ(contours, kept.contour_count);
+    st.segment_count = segments, st.contour_count = contours;
+    boolboxes_();
+    contourareas_();
+    for (int c = 1; c <= contours; ++c) {
+      EXPECT_EQ(st.contour_end(c), kept.contour_end(c)) << c;
+      EXPECT_EQ(st.box_xmin(c), kept.box_xmin(c)) << c;
+      EXPECT_EQ(st.box_ymax(c), kept.box_ymax(c)) << c;
+      EXPECT_EQ(e.nest.contour_area(c), areas[size_t(c - 1)]) << c;
+    }
+    for (int k = 1; k <= segments; ++k) {
+      EXPECT_EQ(st.x(k), kept.x(k)) << k;
+      EXPECT_EQ(st.y(k), kept.y(k)) << k;
+      EXPECT_EQ(st.radius(k), kept.radius(k)) << k;
+      EXPECT_EQ(st.centre_x(k), kept.centre_x(k)) << k;
+      EXPECT_EQ(st.kind(k), kept.kind(k)) << k;
+      EXPECT_EQ(st.label(k), kept.label(k)) << k;
+      EXPECT_EQ(st.segment_box[size_t(k - 1)].xmax, kept.segment_box[size_t(k - 1)].xmax) << k;
+      EXPECT_EQ(st.segment_box[size_t(k - 1)].ymin, kept.segment_box[size_t(k - 1)].ymin) << k;
+    }
+  }
 }
 
 TEST(HiddenLines, DisjointShapesWithOverlappingBoxes) {
