@@ -84,8 +84,8 @@ def chords(ts):
 # that every point is the same to the last bit (drawing a case's result
 # point by point took a sixth of the check).
 class Curves(BasePen):
-    def __init__(s):
-        super().__init__(None)
+    def __init__(s, gs=None):
+        super().__init__(gs)
         # One entry a point or a curve: its kind (0 a point, 1 a cubic, 2 a
         # quadratic) and its number among those of its kind; where each
         # contour's entries end.
@@ -160,19 +160,19 @@ gs = font.getGlyphSet(); order = font.getGlyphOrder(); upm = data['upm']; unit =
 # another, only when a case asks.
 class Source:
     def __init__(self, gid, pen):
-        p = pen(gs)
+        p = Curves(gs)
         if data['cubic']:
             rec = DecomposingRecordingPen(gs); gs[order[gid]].draw(rec)
             for op, args in rec.value: getattr(p, op)(*[floored(a) for a in args])
         else: gs[order[gid]].draw(p)
-        self.rings = [r for r in p.c if len(r) >= 3]
+        self.rings = p.rings(pen)
         self.gid = gid; self.filled = nonzero(self.rings); self._simple = self._laid = None
     def simple(self):
-        if self._simple is None: self._simple = all(LineString(list(r) + [r[0]]).is_simple for r in self.rings)
+        if self._simple is None: self._simple = all(LineString(numpy.concatenate((r, r[:1]))).is_simple for r in self.rings)
         return self._simple
     def laid(self):
         if self._laid is None:
-            lines = [LineString(list(r) + [r[0]]) for r in self.rings]
+            lines = [LineString(numpy.concatenate((r, r[:1]))) for r in self.rings]
             self._laid = any(a.intersects(b) for i, a in enumerate(lines) for b in lines[i + 1:])
         return self._laid
 def expected(source, c):
