@@ -193,15 +193,36 @@ def crossings(a, b, px, py):
     up = (ay <= py) & (by > py); dn = (ay > py) & (by <= py)
     cross = (bx - ax) * (py - ay) - (px - ax) * (by - ay)
     return (up & (cross > 0)).astype(int) - (dn & (cross < 0)).astype(int)
+# Only the edges that span a point's height cross its ray: with the points
+# in order of height, each edge's points are found by bisection, and the
+# crossings worked out for those pairs alone (in slices of a few million
+# pairs), as crossings() works them out (a table of every point against
+# every edge took a fifth of a sweep of glyphs united with their copies).
 def windings(rings, pts):
     import numpy
     a, b = ring_edges(rings)
-    out = []
-    step = max(1, 2000000 // len(a))
-    for k in range(0, len(pts), step):
-        p = numpy.asarray(pts[k:k + step], dtype=float)
-        out.extend(crossings(a, b, p[:, 0:1], p[:, 1:2]).sum(axis=1).tolist())
-    return out
+    p = numpy.asarray(pts, dtype=float).reshape(-1, 2)
+    px, py = p[:, 0], p[:, 1]
+    order = numpy.argsort(py, kind='stable'); height = py[order]
+    first = numpy.searchsorted(height, numpy.minimum(a[:, 1], b[:, 1]), 'left')
+    count = numpy.searchsorted(height, numpy.maximum(a[:, 1], b[:, 1]), 'left') - first
+    ends = numpy.cumsum(count)
+    out = numpy.zeros(len(p), dtype=int)
+    e0 = 0
+    while e0 < len(a):
+        done = ends[e0 - 1] if e0 else 0
+        e1 = max(e0 + 1, int(numpy.searchsorted(ends, done + 2000000, 'right')))
+        n = count[e0:e1]
+        edge = numpy.repeat(numpy.arange(e0, e1), n)
+        at = numpy.repeat(first[e0:e1] - (numpy.cumsum(n) - n), n) + numpy.arange(int(n.sum()))
+        pt = order[at]
+        ax, ay, bx, by = a[edge, 0], a[edge, 1], b[edge, 0], b[edge, 1]
+        qx, qy = px[pt], py[pt]
+        up = (ay <= qy) & (by > qy); dn = (ay > qy) & (by <= qy)
+        cross = (bx - ax) * (qy - ay) - (qx - ax) * (by - ay)
+        out += numpy.bincount(pt[up & (cross > 0)], minlength=len(p)) - numpy.bincount(pt[dn & (cross < 0)], minlength=len(p))
+        e0 = e1
+    return out.tolist()
 # Rings that are simple and apart (no ring meets itself or another, as in
 # most glyphs and most results) bound the faces themselves: a ring is an
 # edge of the fill where the winding number just inside it and just

@@ -75,11 +75,58 @@ def chords(ts):
             p0 = s._getCurrentPoint(); out = s.c[-1]
             for w0, w1, w2 in quad:
                 out.append((w0*p0[0] + w1*a[0] + w2*b[0], w0*p0[1] + w1*a[1] + w2*b[1]))
+    # The same weights as rows, for the curves of a whole outline at once.
+    Pen.cw = numpy.array(cubic).T; Pen.qw = numpy.array(quad).T
     return Pen
+# A pen that keeps an outline's points and the ends and controls of its
+# curves, and works out the chords of all the curves at once: numpy, one
+# row of weights a term, summed in the order the pens above sum them, so
+# that every point is the same to the last bit (drawing a case's result
+# point by point took a sixth of the check).
+class Curves(BasePen):
+    def __init__(s, gs=None):
+        super().__init__(gs)
+        # One entry a point or a curve: its kind (0 a point, 1 a cubic, 2 a
+        # quadratic) and its number among those of its kind; where each
+        # contour's entries end.
+        s.pts = []; s.cub = []; s.quad = []; s.kind = []; s.num = []; s.ends = []
+    def _moveTo(s, p):
+        if s.kind: s.ends.append(len(s.kind))
+        s.kind.append(0); s.num.append(len(s.pts)); s.pts.append(p)
+    def _lineTo(s, p): s.kind.append(0); s.num.append(len(s.pts)); s.pts.append(p)
+    def _curveToOne(s, a, b, c): s.kind.append(1); s.num.append(len(s.cub)); s.cub.append(s._getCurrentPoint() + a + b + c)
+    def _qCurveToOne(s, a, b): s.kind.append(2); s.num.append(len(s.quad)); s.quad.append(s._getCurrentPoint() + a + b)
+    def _closePath(s): pass
+    def _endPath(s): pass
+    # The contours of 3 points or more as arrays of points, the chords of
+    # `pen` (a class of chords()) in place of the curves.
+    def rings(s, pen):
+        if not s.kind: return []
+        w = pen.cw; v = pen.qw; m = w.shape[1]; mq = v.shape[1]
+        pool = [numpy.array(s.pts, dtype=float).reshape(-1, 2)]
+        if s.cub:
+            c = numpy.array(s.cub, dtype=float)
+            x = w[0] * c[:, 0:1] + w[1] * c[:, 2:3] + w[2] * c[:, 4:5] + w[3] * c[:, 6:7]
+            y = w[0] * c[:, 1:2] + w[1] * c[:, 3:4] + w[2] * c[:, 5:6] + w[3] * c[:, 7:8]
+            pool.append(numpy.stack((x, y), axis=2).reshape(-1, 2))
+        if s.quad:
+            q = numpy.array(s.quad, dtype=float)
+            x = v[0] * q[:, 0:1] + v[1] * q[:, 2:3] + v[2] * q[:, 4:5]
+            y = v[0] * q[:, 1:2] + v[1] * q[:, 3:4] + v[2] * q[:, 5:6]
+            pool.append(numpy.stack((x, y), axis=2).reshape(-1, 2))
+        pool = numpy.concatenate(pool)
+        kind = numpy.array(s.kind); num = numpy.array(s.num)
+        first = numpy.array([0, len(s.pts), len(s.pts) + m * len(s.cub)])
+        size = numpy.array([1, m, mq])[kind]
+        start = first[kind] + num * size
+        at = numpy.concatenate(([0], numpy.cumsum(size)))
+        out = pool[numpy.repeat(start - at[:-1], size) + numpy.arange(at[-1])]
+        bounds = at[[0] + s.ends + [len(s.kind)]]
+        return [out[a:b] for a, b in zip(bounds[:-1], bounds[1:]) if b - a >= 3]
 Ends = chords([1.0 / 1024] + [k / 32 for k in range(1, 32)] + [1 - 1.0 / 1024, 1.0])
 Finer = chords([k / 256 for k in range(1, 257)])
-def drawn(pts, cubic, pen):
-    pen = pen(None); i = 0
+def drawn(pts, cubic, chords):
+    pen = Curves(); i = 0
     while i < len(pts):
         j = i + 1
         while j < len(pts) and pts[j][0] != 12: j += 1
@@ -97,7 +144,7 @@ def drawn(pts, cubic, pen):
             else: pen.qCurveTo(*offs, end)
             k += 1
         pen.closePath(); i = j
-    return [r for r in pen.c if len(r) >= 3]
+    return pen.rings(chords)
 # FreeType hands the tools a cubic face's points floored to whole units
 # (it keeps a charstring's fractions in 16.16 and drops them when it stores
 # a point, scaled or not), and the tools offset that outline.
@@ -113,19 +160,19 @@ gs = font.getGlyphSet(); order = font.getGlyphOrder(); upm = data['upm']; unit =
 # another, only when a case asks.
 class Source:
     def __init__(self, gid, pen):
-        p = pen(gs)
+        p = Curves(gs)
         if data['cubic']:
             rec = DecomposingRecordingPen(gs); gs[order[gid]].draw(rec)
             for op, args in rec.value: getattr(p, op)(*[floored(a) for a in args])
         else: gs[order[gid]].draw(p)
-        self.rings = [r for r in p.c if len(r) >= 3]
+        self.rings = p.rings(pen)
         self.gid = gid; self.filled = nonzero(self.rings); self._simple = self._laid = None
     def simple(self):
-        if self._simple is None: self._simple = all(LineString(list(r) + [r[0]]).is_simple for r in self.rings)
+        if self._simple is None: self._simple = all(LineString(numpy.concatenate((r, r[:1]))).is_simple for r in self.rings)
         return self._simple
     def laid(self):
         if self._laid is None:
-            lines = [LineString(list(r) + [r[0]]) for r in self.rings]
+            lines = [LineString(numpy.concatenate((r, r[:1]))) for r in self.rings]
             self._laid = any(a.intersects(b) for i, a in enumerate(lines) for b in lines[i + 1:])
         return self._laid
 def expected(source, c):
