@@ -135,7 +135,8 @@ void walk(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float>
         }
       }
       if (tangents == Tangents::Splines) {
-        chord_vectors_(first, last, start, n, label, x, y, aux1, aux2, aux3);
+        // spline_tangents_ writes the run's chord vectors itself, reading
+        // none of them before.
         spline_tangents_(first, last, start, n, label, x, y, work1, work2, work3, aux1, aux2, aux3);
       } else {
         naturaltangents_(first, last, label, x, y, work1, work2, work3, start);
