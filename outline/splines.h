@@ -38,6 +38,10 @@ void spline_tangents_(const int& s, const int& e, const int& first, const int& l
 // outline begins one; the refit back to cubics ends it.
 void spline_memo_begin();
 void spline_memo_end();
+// The memo's mark of the run the last spline_tangents_ worked out or gave
+// back: two calls with the same mark had the same run (labels, points and
+// the tangents it takes) and wrote the same values; 0 when the memo is off.
+uint64_t spline_memo_mark();
 
 void periodic_spline_tangents_(const int& s, const int& e, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c, IkVec w);
 
