@@ -61,6 +61,12 @@ Chord evalChord(IkArray<const float> x, IkArray<const float> y, IkArray<float> t
   chord_tangent_angles_(c.ux, c.uy, tx[i - 1], ty[i - 1], tx[i], ty[i], c.s0, c.s1, c.c0, c.c1, c.turn);
   return c;
 }
+// evalChord again after the tangents at either end of the chord changed:
+// the chord itself is as it was.
+void retangent(Chord& c, IkArray<float> tx, IkArray<float> ty, int i) {
+  c.c0 = c.c1 = 0;
+  chord_tangent_angles_(c.ux, c.uy, tx[i - 1], ty[i - 1], tx[i], ty[i], c.s0, c.s1, c.c0, c.c1, c.turn);
+}
 
 // An arc too flat to be drawn as one, from (sx, sy) along the unit
 // tangent (tx, ty), of signed radius r (positive turning
@@ -264,14 +270,14 @@ void arcsegments_(const int& first, const int& last, IkArray<const int16_t> labe
         // A straight chord follows: both its ends take its direction.
         tx[i] = tx[i + 1] = next.ux;
         ty[i] = ty[i + 1] = next.uy;
-        next = evalChord(x, y, tx, ty, i + 1);
-        cur = evalChord(x, y, tx, ty, i);
+        retangent(next, tx, ty, i + 1);
+        retangent(cur, tx, ty, i);
       } else if (next.turn == cur.turn) {
         int done = 0;
         rotate_tangent_(cur.turn, cur.s0, cur.s1, next.s0, next.s1, tx[i], ty[i], done);
         if (done) {
-          next = evalChord(x, y, tx, ty, i + 1);
-          cur = evalChord(x, y, tx, ty, i);
+          retangent(next, tx, ty, i + 1);
+          retangent(cur, tx, ty, i);
         }
       }
     }
