@@ -412,10 +412,17 @@ SplineMemo splineMemo;
 void splineTangents(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
                     IkVec dx, IkVec dy, IkVec l);
 
+// The SplineMemoScopes alive.
+int splineMemoScopes = 0;
+
 }  // namespace
 
-void spline_memo_begin() { splineMemo.begin(); }
-void spline_memo_end() { splineMemo.end(); }
+SplineMemoScope::SplineMemoScope() {
+  if (splineMemoScopes++ == 0) splineMemo.begin();
+}
+SplineMemoScope::~SplineMemoScope() {
+  if (--splineMemoScopes == 0) splineMemo.end();
+}
 uint64_t spline_memo_mark() { return splineMemo.mark(); }
 
 void spline_tangents_(const int& s, const int& e, const int& first, const int& last, IkLab lab, IkPts x, IkPts y,
