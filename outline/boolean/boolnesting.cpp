@@ -141,6 +141,16 @@ void segmentBoxOf(const StoreArrays& s, int k, int next, float& xmin, float& xma
   if (ta == -1 && tb == 1) (ccw ? xmax : xmin) = ccw ? cx + R : cx - R;
 }
 
+// segment() on a segment k of first..last that lie in the store.
+SegGeom segmentOf(const StoreArrays& s, int k, int first, int last) {
+  const size_t i = size_t(k - 1), j = size_t((k == last ? first : k + 1) - 1);
+  SegGeom g;
+  g.ax = s.x[i], g.ay = s.y[i], g.bx = s.x[j], g.by = s.y[j];
+  g.cx = s.cx[i], g.cy = s.cy[i], g.r = s.r[i];
+  g.arc = bool_is_arc(s.kind[i]) && g.r != 0;
+  return g;
+}
+
 void segmentBoxIn(const BoolSegmentStore& st, int k, int next, float& xmin, float& xmax, float& ymin, float& ymax) {
   (void)st.x(k), (void)st.x(next);
   segmentBoxOf(StoreArrays(st), k, next, xmin, xmax, ymin, ymax);
@@ -214,9 +224,11 @@ void contourareas_() {
   for (int c = 1; c <= st.group_last(2); ++c) {
     const double ox = (double(st.box_xmin(c)) + st.box_xmax(c)) / 2, oy = (double(st.box_ymin(c)) + st.box_ymax(c)) / 2;
     const int first = st.first_segment(c), last = st.last_segment(c);
+    if (first <= last) (void)st.x(first), (void)st.x(last);
+    const StoreArrays arrays(st);
     double sum = 0;
     for (int k = first; k <= last; ++k) {
-      const SegGeom g = segment(st, k, first, last);
+      const SegGeom g = segmentOf(arrays, k, first, last);
       sum += (g.ax - ox) * (g.by - oy) - (g.ay - oy) * (g.bx - ox);
       if (g.arc) {
         const double r2 = g.r * g.r;
