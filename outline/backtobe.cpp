@@ -118,10 +118,9 @@ void backtobe_(const int& n, BkLab dir, IkArray<int16_t> lab, BkPts x, BkPts y, 
                BkPts srcx, BkPts srcy, const int& nsrc, IkArray<int16_t> olab, BkVec ox, BkVec oy,
                const int& capacity, int& onum, BkVec tx, BkVec ty, BkVec c, BkVec dx, BkVec dy, BkVec l,
                const float& tol, int& status) {
-  // The tangents kept since the conversion began serve this refit last.
-  struct MemoEnd {
-    ~MemoEnd() { spline_memo_end(); }
-  } memoEnd;
+  // The tangents kept since the caller's scope began (the conversion and
+  // the engine's passes) serve this refit.
+  const SplineMemoScope memo;
   onum = 0;
   status = 0;
   if (n <= 1) return;

@@ -683,7 +683,7 @@ void copy_floats_(IkArray<const float> source, const int& n, IkArray<float> dest
   void name(IkArray<const int16_t> dir, const float& scale, IkArray<int16_t> labels, IkArray<float> x,          \
             IkArray<float> y, IkArray<int16_t> olabels, IkArray<float> ox, IkArray<float> oy, const int& capacity, \
             int& count, int& status) {                                                                           \
-    spline_memo_begin();                                                                                         \
+    const SplineMemoScope memo;                                                                                  \
     Walk(variant, dir, scale, labels, x, y, olabels, ox, oy, capacity, count, status).run();                      \
   }
 QUILL_BETOIK(beik121, kBeik121)

@@ -243,6 +243,8 @@ class SplineMemo {
     on_ = false;
   }
   bool on() const { return on_; }
+  uint64_t mark() const { return mark_; }
+  void unmark() { mark_ = 0; }
 
   // True when the run was met before; its values are then written back.
   bool recall(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
@@ -258,6 +260,7 @@ class SplineMemo {
       const float* from = &outs_[en.out];
       const Written w = written(s, e, first, lab, x, y, tx, ty, c, dx, dy, l);
       for (const auto& [p, m] : w.ranges) std::memcpy(p, from, m * sizeof(float)), from += m;
+      mark_ = generation_ << 32 | uint64_t(slots_[i]);
       return true;
     }
     return false;
@@ -277,6 +280,7 @@ class SplineMemo {
     for (const auto& [p, m] : w.ranges) std::memcpy(to, p, m * sizeof(float)), to += m;
     entries_.push_back(en);
     place(uint32_t(entries_.size()));
+    mark_ = generation_ << 32 | uint64_t(entries_.size());
   }
 
  private:
@@ -288,6 +292,8 @@ class SplineMemo {
   };
 
   void clear() {
+    ++generation_;
+    mark_ = 0;
     if (!entries_.empty()) std::fill(slots_.begin(), slots_.end(), 0u);
     entries_.clear();
     keys_.clear();
@@ -390,6 +396,9 @@ class SplineMemo {
   }
 
   bool on_ = false;
+  // The entries kept since the last clearing, and the last run's (its
+  // entry number from 1 below the generation).
+  uint64_t generation_ = 0, mark_ = 0;
   std::vector<uint32_t> key_;
   size_t keyLen_ = 0;
   uint64_t hash_ = 0;
@@ -403,14 +412,23 @@ SplineMemo splineMemo;
 void splineTangents(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
                     IkVec dx, IkVec dy, IkVec l);
 
+// The SplineMemoScopes alive.
+int splineMemoScopes = 0;
+
 }  // namespace
 
-void spline_memo_begin() { splineMemo.begin(); }
-void spline_memo_end() { splineMemo.end(); }
+SplineMemoScope::SplineMemoScope() {
+  if (splineMemoScopes++ == 0) splineMemo.begin();
+}
+SplineMemoScope::~SplineMemoScope() {
+  if (--splineMemoScopes == 0) splineMemo.end();
+}
+uint64_t spline_memo_mark() { return splineMemo.mark(); }
 
 void spline_tangents_(const int& s, const int& e, const int& first, const int& last, IkLab lab, IkPts x, IkPts y,
                       IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy, IkVec l) {
   SplineMemo& memo = splineMemo;
+  memo.unmark();
   if (!memo.on() || e <= s) return splineTangents(s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l);
   if (memo.recall(s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l)) return;
   splineTangents(s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l);

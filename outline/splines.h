@@ -32,12 +32,23 @@ void chord_vectors_(const int& s, const int& e, const int& first, const int& las
 
 void spline_tangents_(const int& s, const int& e, const int& first, const int& last, IkLab lab, IkPts x, IkPts y,
                       IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy, IkVec l);
-// From spline_memo_begin to spline_memo_end, spline_tangents_ keeps the
-// tangents of every run it works out and gives a run met again the values
-// it wrote the first time (the same to the bit). A conversion of a cubic
-// outline begins one; the refit back to cubics ends it.
-void spline_memo_begin();
-void spline_memo_end();
+// While a SplineMemoScope lives, spline_tangents_ keeps the tangents of
+// every run it works out and gives a run met again the values it wrote the
+// first time (the same to the bit). Scopes nest: the outermost one begins
+// the memo empty and its end ends it, so a conversion of a cubic outline
+// and the refit back to cubics, each with a scope of its own, share the
+// memo of a caller whose scope spans both, and leave nothing behind.
+class SplineMemoScope {
+ public:
+  SplineMemoScope();
+  ~SplineMemoScope();
+  SplineMemoScope(const SplineMemoScope&) = delete;
+  SplineMemoScope& operator=(const SplineMemoScope&) = delete;
+};
+// The memo's mark of the run the last spline_tangents_ worked out or gave
+// back: two calls with the same mark had the same run (labels, points and
+// the tangents it takes) and wrote the same values; 0 when the memo is off.
+uint64_t spline_memo_mark();
 
 void periodic_spline_tangents_(const int& s, const int& e, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c, IkVec w);
 

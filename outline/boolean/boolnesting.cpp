@@ -115,11 +115,23 @@ bool boxesMeet(float axmin, float axmax, float aymin, float aymax, float bxmin, 
 
 namespace boolnesting {
 namespace {
-void segmentBoxIn(const BoolSegmentStore& st, int k, int next, float& xmin, float& xmax, float& ymin, float& ymax) {
-  const float ax = st.x(k), ay = st.y(k), bx = st.x(next), by = st.y(next);
+// The store's arrays as plain ones, segment k at k - 1.
+struct StoreArrays {
+  const float *x, *y, *cx, *cy, *r;
+  const int* kind;
+  explicit StoreArrays(const BoolSegmentStore& st)
+      : x(st.x.v.data()), y(st.y.v.data()), cx(st.centre_x.v.data()), cy(st.centre_y.v.data()),
+        r(st.radius.v.data()), kind(st.kind.v.data()) {}
+};
+
+// segmentBoxIn on segments k and next that lie in the store (1 to
+// kBoolMaxSegments).
+void segmentBoxOf(const StoreArrays& s, int k, int next, float& xmin, float& xmax, float& ymin, float& ymax) {
+  const size_t i = size_t(k - 1), j = size_t(next - 1);
+  const float ax = s.x[i], ay = s.y[i], bx = s.x[j], by = s.y[j];
   xmin = std::min(ax, bx), xmax = std::max(ax, bx), ymin = std::min(ay, by), ymax = std::max(ay, by);
-  if (!bool_is_arc(st.kind(k))) return;
-  const float cx = st.centre_x(k), cy = st.centre_y(k), r = st.radius(k), R = std::fabs(r);
+  if (!bool_is_arc(s.kind[i])) return;
+  const float cx = s.cx[i], cy = s.cy[i], r = s.r[i], R = std::fabs(r);
   const bool ccw = r > 0;
   const int sa = ax >= cx ? 1 : -1, sb = bx >= cx ? 1 : -1;
   if (sa == 1 && sb == -1) (ccw ? ymax : ymin) = ccw ? cy + R : cy - R;
@@ -127,6 +139,21 @@ void segmentBoxIn(const BoolSegmentStore& st, int k, int next, float& xmin, floa
   const int ta = ay >= cy ? 1 : -1, tb = by >= cy ? 1 : -1;
   if (ta == 1 && tb == -1) (ccw ? xmin : xmax) = ccw ? cx - R : cx + R;
   if (ta == -1 && tb == 1) (ccw ? xmax : xmin) = ccw ? cx + R : cx - R;
+}
+
+// segment() on a segment k of first..last that lie in the store.
+SegGeom segmentOf(const StoreArrays& s, int k, int first, int last) {
+  const size_t i = size_t(k - 1), j = size_t((k == last ? first : k + 1) - 1);
+  SegGeom g;
+  g.ax = s.x[i], g.ay = s.y[i], g.bx = s.x[j], g.by = s.y[j];
+  g.cx = s.cx[i], g.cy = s.cy[i], g.r = s.r[i];
+  g.arc = bool_is_arc(s.kind[i]) && g.r != 0;
+  return g;
+}
+
+void segmentBoxIn(const BoolSegmentStore& st, int k, int next, float& xmin, float& xmax, float& ymin, float& ymax) {
+  (void)st.x(k), (void)st.x(next);
+  segmentBoxOf(StoreArrays(st), k, next, xmin, xmax, ymin, ymax);
 }
 }  // namespace
 }  // namespace boolnesting
@@ -171,9 +198,11 @@ void boolboxes_() {
     for (int c = c0; c <= c1; ++c) {
       float xmin = kBig, xmax = -kBig, ymin = kBig, ymax = -kBig;
       const int first = st.first_segment(c), last = st.last_segment(c);
+      if (first <= last) (void)st.x(first), (void)st.x(last);
+      const StoreArrays arrays(st);
       for (int k = first; k <= last; ++k) {
         float a, b, p, q;
-        segmentBoxIn(st, k, k == last ? first : k + 1, a, b, p, q);
+        segmentBoxOf(arrays, k, k == last ? first : k + 1, a, b, p, q);
         st.segment_box[size_t(k - 1)] = {a, b, p, q};
         widen(xmin, xmax, ymin, ymax, a, b, p, q);
         if (mark && boxesMeet(a, b, p, q, ne.group_xmin(1), ne.group_xmax(1), ne.group_ymin(1), ne.group_ymax(1)))
@@ -195,9 +224,11 @@ void contourareas_() {
   for (int c = 1; c <= st.group_last(2); ++c) {
     const double ox = (double(st.box_xmin(c)) + st.box_xmax(c)) / 2, oy = (double(st.box_ymin(c)) + st.box_ymax(c)) / 2;
     const int first = st.first_segment(c), last = st.last_segment(c);
+    if (first <= last) (void)st.x(first), (void)st.x(last);
+    const StoreArrays arrays(st);
     double sum = 0;
     for (int k = first; k <= last; ++k) {
-      const SegGeom g = segment(st, k, first, last);
+      const SegGeom g = segmentOf(arrays, k, first, last);
       sum += (g.ax - ox) * (g.by - oy) - (g.ay - oy) * (g.bx - ox);
       if (g.arc) {
         const double r2 = g.r * g.r;

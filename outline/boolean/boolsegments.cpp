@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "outline/ikgeometry.h"
 #include "outline/kxb.h"
@@ -59,6 +61,12 @@ Chord evalChord(IkArray<const float> x, IkArray<const float> y, IkArray<float> t
   chord_tangent_angles_(c.ux, c.uy, tx[i - 1], ty[i - 1], tx[i], ty[i], c.s0, c.s1, c.c0, c.c1, c.turn);
   return c;
 }
+// evalChord again after the tangents at either end of the chord changed:
+// the chord itself is as it was.
+void retangent(Chord& c, IkArray<float> tx, IkArray<float> ty, int i) {
+  c.c0 = c.c1 = 0;
+  chord_tangent_angles_(c.ux, c.uy, tx[i - 1], ty[i - 1], tx[i], ty[i], c.s0, c.s1, c.c0, c.c1, c.turn);
+}
 
 // An arc too flat to be drawn as one, from (sx, sy) along the unit
 // tangent (tx, ty), of signed radius r (positive turning
@@ -80,6 +88,78 @@ bool appendFlatArc(BoolSegmentStore& st, double sx, double sy, int label, double
 }
 
 enum class Tangents { Splines, Natural };
+
+// The segments of runs drawn before, under the spline memo's mark of their
+// tangents: a run with the same mark has the same labels, points and
+// tangents, so arcsegments_ would draw it the same and leave its tangents
+// the same. Entries go when the spline memo starts a new generation.
+class ArcMemo {
+ public:
+  // Appends the run's segments and puts its tangents back as arcsegments_
+  // left them; false when the run is not known or the store has no room.
+  bool recall(uint64_t mark, int first, int last, IkArray<float> tx, IkArray<float> ty, int& count) {
+    if (!known(mark)) return false;
+    const Run& r = runs_[size_t(uint32_t(mark)) - 1];
+    if (count + int(r.segments) > kBoolMaxSegments) return false;
+    BoolSegmentStore& st = bool_engine().seg;
+    for (uint32_t k = 0; k < r.segments; ++k) {
+      const Drawn& d = drawn_[r.drawn + k];
+      ++count;
+      st.x(count) = d.x, st.y(count) = d.y, st.kind(count) = d.kind, st.label(count) = d.label;
+      st.centre_x(count) = d.cx, st.centre_y(count) = d.cy, st.radius(count) = d.r;
+    }
+    const float* t = &tangents_[r.tangents];
+    for (int i = first; i <= last; ++i) tx[i] = *t++, ty[i] = *t++;
+    return true;
+  }
+  // Keeps the segments from + 1 .. count and the tangents of the run just
+  // drawn.
+  void keep(uint64_t mark, int first, int last, IkArray<const float> tx, IkArray<const float> ty, int from,
+            int count) {
+    if (mark == 0) return;
+    if (mark >> 32 != generation_) runs_.clear(), drawn_.clear(), tangents_.clear(), generation_ = mark >> 32;
+    const size_t k = size_t(uint32_t(mark));
+    if (runs_.size() < k) runs_.resize(k);
+    Run& r = runs_[k - 1];
+    r.drawn = drawn_.size(), r.segments = uint32_t(count - from), r.tangents = tangents_.size();
+    const BoolSegmentStore& st = bool_engine().seg;
+    for (int j = from + 1; j <= count; ++j)
+      drawn_.push_back({st.x(j), st.y(j), st.centre_x(j), st.centre_y(j), st.radius(j), st.kind(j), st.label(j)});
+    for (int i = first; i <= last; ++i) tangents_.push_back(tx[i]), tangents_.push_back(ty[i]);
+    r.kept = true;
+  }
+
+ private:
+  struct Drawn {
+    float x, y, cx, cy, r;
+    int kind, label;
+  };
+  struct Run {
+    size_t drawn = 0, tangents = 0;
+    uint32_t segments = 0;
+    bool kept = false;
+  };
+  bool known(uint64_t mark) const {
+    if (mark == 0 || mark >> 32 != generation_) return false;
+    const size_t k = size_t(uint32_t(mark));
+    return k <= runs_.size() && runs_[k - 1].kept;
+  }
+  uint64_t generation_ = 0;
+  std::vector<Run> runs_;
+  std::vector<Drawn> drawn_;
+  std::vector<float> tangents_;
+};
+ArcMemo arcMemo;
+
+// The segments of the run first..last, drawn or recalled.
+void drawRun(uint64_t mark, int first, int last, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y,
+             IkArray<float> tx, IkArray<float> ty, int& segment_count, int& status) {
+  status = 0;
+  if (arcMemo.recall(mark, first, last, tx, ty, segment_count)) return;
+  const int from = segment_count;
+  arcsegments_(first, last, label, x, y, tx, ty, segment_count, status);
+  if (status == 0) arcMemo.keep(mark, first, last, tx, ty, from, segment_count);
+}
 
 // The walk of outlinesegments_ and componentsegments_.
 void walk(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y, IkArray<float> work1,
@@ -134,13 +214,16 @@ void walk(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float>
           y[last] = st.y(s0);
         }
       }
+      uint64_t mark = 0;
       if (tangents == Tangents::Splines) {
-        chord_vectors_(first, last, start, n, label, x, y, aux1, aux2, aux3);
+        // spline_tangents_ writes the run's chord vectors itself, reading
+        // none of them before.
         spline_tangents_(first, last, start, n, label, x, y, work1, work2, work3, aux1, aux2, aux3);
+        mark = spline_memo_mark();
       } else {
         naturaltangents_(first, last, label, x, y, work1, work2, work3, start);
       }
-      arcsegments_(first, last, label, x, y, work1, work2, segment_count, status);
+      drawRun(mark, first, last, label, x, y, work1, work2, segment_count, status);
       if (status != 0) return void(status = 1);
     } else if (k == KXB_ANCHOR || k == KXB_SOFT) {
       if (!appendLine(st, x[i - 1], y[i - 1], label[i - 1], segment_count)) return void(status = 1);
@@ -187,14 +270,14 @@ void arcsegments_(const int& first, const int& last, IkArray<const int16_t> labe
         // A straight chord follows: both its ends take its direction.
         tx[i] = tx[i + 1] = next.ux;
         ty[i] = ty[i + 1] = next.uy;
-        next = evalChord(x, y, tx, ty, i + 1);
-        cur = evalChord(x, y, tx, ty, i);
+        retangent(next, tx, ty, i + 1);
+        retangent(cur, tx, ty, i);
       } else if (next.turn == cur.turn) {
         int done = 0;
         rotate_tangent_(cur.turn, cur.s0, cur.s1, next.s0, next.s1, tx[i], ty[i], done);
         if (done) {
-          next = evalChord(x, y, tx, ty, i + 1);
-          cur = evalChord(x, y, tx, ty, i);
+          retangent(next, tx, ty, i + 1);
+          retangent(cur, tx, ty, i);
         }
       }
     }

@@ -18,6 +18,7 @@
 #include "outline/contourdir.h"
 #include "outline/iktoconic.h"
 #include "outline/kxb.h"
+#include "outline/splines.h"
 #include "outline/tooldrivers.h"
 
 namespace hiddenlines {
@@ -800,6 +801,10 @@ void hiddenlinesbe_(IkArray<const int16_t> cubic_dir, IkArray<int16_t> cubic_lab
                     IkArray<float> work4, IkArray<float> work5, IkArray<float> work6, const float& fit_tolerance,
                     const int& mode, int& status) {
   status = 0;
+  // The engine's passes reload the contours the conversion made, and the
+  // refit works on those the last pass loaded: one memo of their tangents
+  // serves all three.
+  const SplineMemoScope memo;
   // Tangent points that do not follow a control point are corners.
   if (cubic_dir.size() >= 2) {
     const int length = split_pair_read(cubic_dir[1], cubic_dir[2]);

@@ -731,6 +731,8 @@ void discosubprepare(int capacity, int16_t* dir_work, int dir_size, int16_t* lab
   std::copy(labels, labels + count, w.cl.get());
   std::copy(x, x + count, w.cx.get());
   std::copy(y, y + count, w.cy.get());
+  // The refit below draws on the tangents the conversion keeps.
+  const SplineMemoScope memo;
   int n = 0;
   betoiknostpcor_(IkArray<const int16_t>(dir_work, dir_size), 1.0f, IkArray<int16_t>(w.cl.get(), cap),
                   IkArray<float>(w.cx.get(), cap), IkArray<float>(w.cy.get(), cap), IkArray<int16_t>(w.il.get(), cap),
