@@ -547,6 +547,21 @@ void findSourceSegmentIn(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, int a,
                     },
                     seg, next, reversed, extremum, angles, &index);
 }
+
+// How far (qx, qy) lies outside the box of the control points of the source
+// segment from point s, across and up (0 where it lies within the box's
+// width or height).
+struct BoxGap {
+  double dx, dy;
+};
+BoxGap boxGap(BkPts srcx, BkPts srcy, int s, float qx, float qy) {
+  const float bx0 = std::min({srcx[s], srcx[s + 1], srcx[s + 2], srcx[s + 3]});
+  const float bx1 = std::max({srcx[s], srcx[s + 1], srcx[s + 2], srcx[s + 3]});
+  const float by0 = std::min({srcy[s], srcy[s + 1], srcy[s + 2], srcy[s + 3]});
+  const float by1 = std::max({srcy[s], srcy[s + 1], srcy[s + 2], srcy[s + 3]});
+  return {std::max({double(bx0) - qx, 0.0, double(qx) - bx1}), std::max({double(by0) - qy, 0.0, double(qy) - by1})};
+}
+
 }  // namespace
 
 void nearest_source_segment_(const int& k, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& px,
@@ -568,13 +583,8 @@ void nearest_source_segment_(const int& k, const int& nsrc, BkLab srclab, BkPts 
   double best = 1e20;
   for (int p = first; p < last;) {
     if (srclab[p + 1] == KXB_CONTROL && p + 3 <= last && srclab[p + 2] == KXB_CONTROL) {
-      const float bx0 = std::min({srcx[p], srcx[p + 1], srcx[p + 2], srcx[p + 3]});
-      const float bx1 = std::max({srcx[p], srcx[p + 1], srcx[p + 2], srcx[p + 3]});
-      const float by0 = std::min({srcy[p], srcy[p + 1], srcy[p + 2], srcy[p + 3]});
-      const float by1 = std::max({srcy[p], srcy[p + 1], srcy[p + 2], srcy[p + 3]});
-      const double ddx = std::max({double(bx0) - px, 0.0, double(px) - bx1});
-      const double ddy = std::max({double(by0) - py, 0.0, double(py) - by1});
-      if (ddx * ddx <= best || ddy * ddy <= best) {
+      const BoxGap gap = boxGap(srcx, srcy, p, px, py);
+      if (gap.dx * gap.dx <= best || gap.dy * gap.dy <= best) {
         float u = 0, normal = 0, tangential = 0;
         bezier_foot_(px, py, srcx[p], srcy[p], srcx[p + 1], srcy[p + 1], srcx[p + 2], srcy[p + 2], srcx[p + 3],
                      srcy[p + 3], u, normal, tangential);
@@ -626,13 +636,8 @@ bool isSourceCubic(int nsrc, BkLab srclab, BkPts srcx, BkPts srcy, int s) {
 // The squared distance from (qx, qy) to the box of the control points of the
 // source segment from point s, 0 inside it.
 double boxDistanceSquared(BkPts srcx, BkPts srcy, int s, float qx, float qy) {
-  const float bx0 = std::min({srcx[s], srcx[s + 1], srcx[s + 2], srcx[s + 3]});
-  const float bx1 = std::max({srcx[s], srcx[s + 1], srcx[s + 2], srcx[s + 3]});
-  const float by0 = std::min({srcy[s], srcy[s + 1], srcy[s + 2], srcy[s + 3]});
-  const float by1 = std::max({srcy[s], srcy[s + 1], srcy[s + 2], srcy[s + 3]});
-  const double ddx = std::max({double(bx0) - qx, 0.0, double(qx) - bx1});
-  const double ddy = std::max({double(by0) - qy, 0.0, double(qy) - by1});
-  return ddx * ddx + ddy * ddy;
+  const BoxGap gap = boxGap(srcx, srcy, s, qx, qy);
+  return gap.dx * gap.dx + gap.dy * gap.dy;
 }
 
 // Of the cubic segments starting or ending at a source point at (mx, my),

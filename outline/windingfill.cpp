@@ -357,7 +357,8 @@ int windingAlong(const std::vector<Seg>& segs, const std::vector<Bounds>& boxes,
     } else if (qb != 0) {
       if (const double t = -qc / qb; t > 0 && t < 1) cuts[nc++] = t;
     }
-    std::sort(cuts + 1, cuts + nc);
+    // At most two turning points: in order.
+    if (nc == 3 && cuts[2] < cuts[1]) std::swap(cuts[1], cuts[2]);
     cuts[nc] = 1;
     for (int m = 0; m < nc; ++m) {
       const double ta = cuts[m], tb = cuts[m + 1];
