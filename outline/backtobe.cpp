@@ -464,7 +464,7 @@ void findSourceSegment(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, int a, i
 
 }  // namespace
 
-SourcePointIndex::SourcePointIndex(BkLab srclab, BkPts srcx, const int& nsrc) {
+SourcePointIndex::SourcePointIndex(BkLab srcdir, BkLab srclab, BkPts srcx, const int& nsrc) {
   std::vector<std::pair<float, int>> byX;
   for (int p = 1; p <= nsrc; ++p)
     if (onCurve(srclab[p]) && !std::isnan(srcx[p])) byX.push_back({srcx[p], p});
@@ -472,10 +472,6 @@ SourcePointIndex::SourcePointIndex(BkLab srclab, BkPts srcx, const int& nsrc) {
   xs_.reserve(byX.size());
   points_.reserve(byX.size());
   for (const auto& [px, p] : byX) xs_.push_back(px), points_.push_back(p);
-}
-
-SourcePointIndex::SourcePointIndex(BkLab srcdir, BkLab srclab, BkPts srcx, const int& nsrc)
-    : SourcePointIndex(srclab, srcx, nsrc) {
   // The ranges as ik_contour_range_ gives them, contour by contour.
   for (int c = 1;; ++c) {
     int direction = 0, depth = 0, f = 0, l = 0, st = 0;

@@ -43,8 +43,8 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
 // (the list is reused by the next call).
 class SourcePointIndex {
  public:
-  SourcePointIndex(BkLab srclab, BkPts srcx, const int& nsrc);
-  // The same, with the source contours' ranges from the directory srcdir.
+  // The source's on-curve points by x, and its contours' ranges from the
+  // directory srcdir.
   SourcePointIndex(BkLab srcdir, BkLab srclab, BkPts srcx, const int& nsrc);
   const std::vector<int>& near(float px, float within) const;
   // With the ranges: true with the 1-based first and last point of the

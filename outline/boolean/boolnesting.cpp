@@ -155,11 +155,7 @@ void segmentBoxIn(const BoolSegmentStore& st, int k, int next, float& xmin, floa
   (void)st.x(k), (void)st.x(next);
   segmentBoxOf(StoreArrays(st), k, next, xmin, xmax, ymin, ymax);
 }
-}  // namespace
-}  // namespace boolnesting
 
-namespace boolnesting {
-namespace {
 // The store's block_box, made now if boolboxes_ ran since.
 const std::vector<BoolSegmentStore::Box>& madeBlocks(BoolSegmentStore& st) {
   constexpr int B = BoolSegmentStore::kBoolBlockSegments;

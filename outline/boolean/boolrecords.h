@@ -120,6 +120,18 @@ struct BoolSegmentStore {
   std::vector<Box> block_box;
   bool block_box_made = false;
 
+  // What segment k holds: its start point, the centre and signed radius of
+  // its circle (an arc's), its kind and label.
+  struct Segment {
+    float x, y, centre_x, centre_y, radius;
+    int kind, label;
+  };
+  Segment segment(int k) const { return {x(k), y(k), centre_x(k), centre_y(k), radius(k), kind(k), label(k)}; }
+  void set_segment(int k, const Segment& s) {
+    x(k) = s.x, y(k) = s.y, centre_x(k) = s.centre_x, centre_y(k) = s.centre_y, radius(k) = s.radius;
+    kind(k) = s.kind, label(k) = s.label;
+  }
+
   // First and last segment of contour c.
   int first_segment(int c) const { return c <= 1 ? 1 : contour_end(c - 1) + 1; }
   int last_segment(int c) const { return contour_end(c); }

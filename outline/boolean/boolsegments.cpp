@@ -102,12 +102,7 @@ class ArcMemo {
     const Run& r = runs_[size_t(uint32_t(mark)) - 1];
     if (count + int(r.segments) > kBoolMaxSegments) return false;
     BoolSegmentStore& st = bool_engine().seg;
-    for (uint32_t k = 0; k < r.segments; ++k) {
-      const Drawn& d = drawn_[r.drawn + k];
-      ++count;
-      st.x(count) = d.x, st.y(count) = d.y, st.kind(count) = d.kind, st.label(count) = d.label;
-      st.centre_x(count) = d.cx, st.centre_y(count) = d.cy, st.radius(count) = d.r;
-    }
+    for (uint32_t k = 0; k < r.segments; ++k) st.set_segment(++count, drawn_[r.drawn + k]);
     const float* t = &tangents_[r.tangents];
     for (int i = first; i <= last; ++i) tx[i] = *t++, ty[i] = *t++;
     return true;
@@ -123,17 +118,12 @@ class ArcMemo {
     Run& r = runs_[k - 1];
     r.drawn = drawn_.size(), r.segments = uint32_t(count - from), r.tangents = tangents_.size();
     const BoolSegmentStore& st = bool_engine().seg;
-    for (int j = from + 1; j <= count; ++j)
-      drawn_.push_back({st.x(j), st.y(j), st.centre_x(j), st.centre_y(j), st.radius(j), st.kind(j), st.label(j)});
+    for (int j = from + 1; j <= count; ++j) drawn_.push_back(st.segment(j));
     for (int i = first; i <= last; ++i) tangents_.push_back(tx[i]), tangents_.push_back(ty[i]);
     r.kept = true;
   }
 
  private:
-  struct Drawn {
-    float x, y, cx, cy, r;
-    int kind, label;
-  };
   struct Run {
     size_t drawn = 0, tangents = 0;
     uint32_t segments = 0;
@@ -146,7 +136,7 @@ class ArcMemo {
   }
   uint64_t generation_ = 0;
   std::vector<Run> runs_;
-  std::vector<Drawn> drawn_;
+  std::vector<BoolSegmentStore::Segment> drawn_;
   std::vector<float> tangents_;
 };
 ArcMemo arcMemo;

@@ -475,30 +475,23 @@ bool walkMovesWithContours(int contours) {
 void storeInOrder(const std::vector<int>& order, int contours) {
   BoolEngine& e = E();
   BoolSegmentStore& st = e.seg;
-  struct Segment {
-    float x, y, cx, cy, r;
-    int kind, label;
-  };
   struct Contour {
     float xmin, xmax, ymin, ymax, area;
   };
-  std::vector<Segment> segs;
+  std::vector<BoolSegmentStore::Segment> segs;
   std::vector<BoolSegmentStore::Box> boxes;
   std::vector<Contour> cs;
   std::vector<int> ends;
   for (int c : order) {
     for (int k = st.first_segment(c); k <= st.last_segment(c); ++k) {
-      segs.push_back({st.x(k), st.y(k), st.centre_x(k), st.centre_y(k), st.radius(k), st.kind(k), st.label(k)});
+      segs.push_back(st.segment(k));
       boxes.push_back(st.segment_box[size_t(k - 1)]);
     }
     ends.push_back(int(segs.size()));
     cs.push_back({st.box_xmin(c), st.box_xmax(c), st.box_ymin(c), st.box_ymax(c), e.nest.contour_area(c)});
   }
   for (size_t i = 0; i < segs.size(); ++i) {
-    const int k = int(i) + 1;
-    const Segment& g = segs[i];
-    st.x(k) = g.x, st.y(k) = g.y, st.centre_x(k) = g.cx, st.centre_y(k) = g.cy, st.radius(k) = g.r;
-    st.kind(k) = g.kind, st.label(k) = g.label;
+    st.set_segment(int(i) + 1, segs[i]);
     st.segment_box[i] = boxes[i];
   }
   for (int k = 1; k <= contours; ++k) {
