@@ -181,24 +181,6 @@ void makeRuns(IkArray<const float> y, DirScratch::Box& b) {
   }
 }
 
-// Whether edge i of the points from xs, ys (i > 0 where point i lies on
-// the ray) crosses the ray from (px, py) toward -x, as inside_contour_
-// counts crossings.
-int edgeCrossing(const float* xs, const float* ys, int i, float px, float py) {
-  const float yi = ys[i], yj = ys[i + 1];
-  if ((yi < py && py < yj) || (yj < py && py < yi)) {
-    const float xi = xs[i], xj = xs[i + 1];
-    if (px > xi && px > xj) return 1;
-    const float c = (yj - yi) * (px - xi) - (py - yi) * (xj - xi);
-    return (py > yi && c > 0) || (py < yi && c < 0) ? 1 : 0;
-  }
-  if (yi == py && xs[i] < px) {
-    const float prev = ys[i - 1];
-    return (yj < py && py <= prev) || (yj >= py && py > prev) ? 1 : 0;
-  }
-  return 0;
-}
-
 // inside_contour_ on contour b, passing over each run of its edges whose
 // points all lie above or all below the ray's line: such edges neither
 // cross the ray nor have a point on it.
@@ -210,24 +192,9 @@ int insideByRuns(IkArray<const float> x, IkArray<const float> y, DirScratch::Box
   }
   if (b.last <= b.first || x[b.first] != x[b.last] || y[b.first] != y[b.last]) return 1;
   if (b.runFrom < 0) makeRuns(y, b);
-  const std::pair<float, float>* runs = &dirScratch.runs[size_t(b.runFrom)];
-  const float *xs = &x[b.first], *ys = &y[b.first];
   const int n = b.last - b.first + 1;
-  // The crossings of the ray from (px, py) toward -x, as inside_contour_
-  // counts them.
-  int crossings = 0, from = 0;
-  if (ys[0] == py && xs[0] < px) {
-    const float next = ys[1], prev = ys[n - 2];
-    if ((next < py && py <= prev) || (next >= py && py > prev)) ++crossings;
-    from = 1;
-  }
-  for (int i = from; i < n - 1; ++i) {
-    if (i % kDepthRun == 0 && (runs[i / kDepthRun].first > py || runs[i / kDepthRun].second < py)) {
-      i += kDepthRun - 1;
-      continue;
-    }
-    crossings += edgeCrossing(xs, ys, i, px, py);
-  }
+  const int crossings =
+      ray_crossings(&x[b.first], &y[b.first], n, px, py, &dirScratch.runs[size_t(b.runFrom)], kDepthRun);
   return crossings & 1 ? -1 : 1;
 }
 

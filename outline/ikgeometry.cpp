@@ -55,11 +55,8 @@ void unit_vector_(const float& x1, const float& y1, const float& x2, const float
   uy = dy / l;
 }
 
-namespace {
-
-// Crossings of the ray from (px, py) toward -x with the closed polygon of
-// the n >= 2 points x[0..n-1], y[0..n-1].
-int ray_crossings(const float* x, const float* y, int n, float px, float py) {
+int ray_crossings(const float* x, const float* y, int n, float px, float py, const std::pair<float, float>* runs,
+                  int runLength) {
   int crossings = 0;
   int from = 0;
   if (y[0] == py && x[0] < px) {
@@ -68,6 +65,10 @@ int ray_crossings(const float* x, const float* y, int n, float px, float py) {
     from = 1;
   }
   for (int i = from; i < n - 1; ++i) {
+    if (runs && i % runLength == 0 && (runs[i / runLength].first > py || runs[i / runLength].second < py)) {
+      i += runLength - 1;
+      continue;
+    }
     const float yi = y[i], yj = y[i + 1];
     if ((yi < py && py < yj) || (yj < py && py < yi)) {
       const float xi = x[i], xj = x[i + 1];
@@ -85,8 +86,6 @@ int ray_crossings(const float* x, const float* y, int n, float px, float py) {
   }
   return crossings;
 }
-
-}  // namespace
 
 void inside_contour_(IkCoords x, IkCoords y, const int& first, const int& last, const float& px, const float& py,
                      int& result) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include <cstdint>
+#include <utility>
 
 #include "outline/ikarray.h"
 
@@ -21,6 +22,16 @@ void coord_minmax_(IkLabels labels, IkCoords c, const int& count, float& min, fl
 // 0.1 the distance is 0 and the direction (1, 0).
 void unit_vector_(const float& x1, const float& y1, const float& x2, const float& y2, float& length, float& ux,
                   float& uy);
+
+// Crossings of the ray from (px, py) toward -x with the closed polygon of
+// the n >= 2 points x[0..n-1], y[0..n-1] (a point on the ray counts where
+// the contour passes across it). With `runs`, the least and greatest y of
+// the points of each run of `runLength` edges (run r: points r * runLength
+// to r * runLength + runLength), a run whose points all lie above or all
+// below the ray's line is passed over: its edges neither cross the ray nor
+// have a point on it.
+int ray_crossings(const float* x, const float* y, int n, float px, float py,
+                  const std::pair<float, float>* runs = nullptr, int runLength = 0);
 
 // -1 when (px, py) lies inside the closed contour first..last (even-odd
 // crossings of the ray towards smaller x), 1 otherwise; an open contour
