@@ -216,11 +216,8 @@ def windings(rings, pts):
         edge = numpy.repeat(numpy.arange(e0, e1), n)
         at = numpy.repeat(first[e0:e1] - (numpy.cumsum(n) - n), n) + numpy.arange(int(n.sum()))
         pt = order[at]
-        ax, ay, bx, by = a[edge, 0], a[edge, 1], b[edge, 0], b[edge, 1]
-        qx, qy = px[pt], py[pt]
-        up = (ay <= qy) & (by > qy); dn = (ay > qy) & (by <= qy)
-        cross = (bx - ax) * (qy - ay) - (qx - ax) * (by - ay)
-        out += numpy.bincount(pt[up & (cross > 0)], minlength=len(p)) - numpy.bincount(pt[dn & (cross < 0)], minlength=len(p))
+        c = crossings(a[edge], b[edge], px[pt], py[pt])
+        out += numpy.bincount(pt[c > 0], minlength=len(p)) - numpy.bincount(pt[c < 0], minlength=len(p))
         e0 = e1
     return out.tolist()
 # Rings that are simple and apart (no ring meets itself or another, as in
