@@ -24,7 +24,6 @@
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
 #include "outline/tooldrivers.h"
-#include "tests/geometry/flatpen.h"
 #include "tests/outline/glyphrings.h"
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
@@ -52,7 +51,7 @@ namespace {
 // by a unit or two, several per cent of the remnant (the remnant between
 // the bowls of uni035A of Liberation Serif Italic at -20 per 1000 em: 810.8
 // square units at 32 chords, 783.7 at 256 and 783.5 at 2,048).
-const std::string kCheck = std::string(R"(
+const std::string kCheck = R"(
 import heapq
 import math
 import numpy
@@ -62,27 +61,17 @@ from shapely.geometry import JOIN_STYLE
 from shapely.ops import unary_union, polygonize
 from fontTools.ttLib import TTFont
 from fontTools.pens.basePen import BasePen
-)") + kFlatPenPython + R"(
-def chords(ts):
-    cubic = [((1 - t) ** 3, 3 * (1 - t) ** 2 * t, 3 * (1 - t) * t * t, t ** 3) for t in ts]
-    quad = [((1 - t) ** 2, 2 * (1 - t) * t, t * t) for t in ts]
-    class Pen(Flat):
-        def _curveToOne(s, a, b, c):
-            p0 = s._getCurrentPoint(); out = s.c[-1]
-            for w0, w1, w2, w3 in cubic:
-                out.append((w0*p0[0] + w1*a[0] + w2*b[0] + w3*c[0], w0*p0[1] + w1*a[1] + w2*b[1] + w3*c[1]))
-        def _qCurveToOne(s, a, b):
-            p0 = s._getCurrentPoint(); out = s.c[-1]
-            for w0, w1, w2 in quad:
-                out.append((w0*p0[0] + w1*a[0] + w2*b[0], w0*p0[1] + w1*a[1] + w2*b[1]))
-    # The same weights as rows, for the curves of a whole outline at once.
-    Pen.cw = numpy.array(cubic).T; Pen.qw = numpy.array(quad).T
-    return Pen
+# The Bernstein weights of the chord points at the parameters ts of a cubic
+# (cw) and a quadratic (qw), one row a term.
+class chords:
+    def __init__(s, ts):
+        s.cw = numpy.array([((1 - t) ** 3, 3 * (1 - t) ** 2 * t, 3 * (1 - t) * t * t, t ** 3) for t in ts]).T
+        s.qw = numpy.array([((1 - t) ** 2, 2 * (1 - t) * t, t * t) for t in ts]).T
 # A pen that keeps an outline's points and the ends and controls of its
 # curves, and works out the chords of all the curves at once: numpy, one
-# row of weights a term, summed in the order the pens above sum them, so
-# that every point is the same to the last bit (drawing a case's result
-# point by point took a sixth of the check).
+# row of weights a term, summed term by term from the curve's start (w0 p0
+# + w1 p1 + ...), as a point-by-point sum takes them (drawing a case's
+# result point by point took a sixth of the check).
 class Curves(BasePen):
     def __init__(s, gs=None):
         super().__init__(gs)
@@ -99,7 +88,7 @@ class Curves(BasePen):
     def _closePath(s): pass
     def _endPath(s): pass
     # The contours of 3 points or more as arrays of points, the chords of
-    # `pen` (a class of chords()) in place of the curves.
+    # `pen` (a chords) in place of the curves.
     def rings(s, pen):
         if not s.kind: return []
         w = pen.cw; v = pen.qw; m = w.shape[1]; mq = v.shape[1]
