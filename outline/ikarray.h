@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-[[noreturn]] void ik_index_fault(int64_t index, int64_t size);
+[[noreturn, gnu::cold]] void ik_index_fault(int64_t index, int64_t size);
 
 template <class T>
 class IkArray {
@@ -24,7 +24,12 @@ class IkArray {
   IkArray(const IkArray<U>& o) : data_(o.data()), size_(o.size()) {}
 
   // Element i, 1 <= i <= size(); anything else is a programming error.
-  T& operator[](int64_t i) const {
+  // Always inlined: the outline library compiles in large unity batches,
+  // where GCC stops inlining once a batch has grown by its unit limit and
+  // the calls left out of line are as often as not the hot ones (the
+  // segment loader's). Inlined, the check is two compares and a branch to
+  // the fault.
+  [[gnu::always_inline]] T& operator[](int64_t i) const {
     if (i < 1 || i > size_) ik_index_fault(i, size_);
     return data_[i - 1];
   }
