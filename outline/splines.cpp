@@ -58,27 +58,6 @@ Segment classify(float ux, float uy, float t0x, float t0y, float t1x, float t1y)
 
 }  // namespace
 
-void chord_tangent_angles_(const float& ux, const float& uy, const float& t0x, const float& t0y, const float& t1x,
-                           const float& t1y, float& s0, float& s1, float& c0, float& c1, int& sign) {
-  sign = 1;
-  s0 = ux * t0y - t0x * uy;
-  s1 = ux * t1y - t1x * uy;
-  if (s0 * s1 > 0) {
-    sign = 0;
-    return;
-  }
-  if (s0 > 0) sign = -1;
-  s0 = std::fabs(s0);
-  s1 = std::fabs(s1);
-  if (s0 < 0.0015f || s1 < 0.0015f) {
-    sign = 0;
-    return;
-  }
-  c0 = ux * t0x + uy * t0y;
-  c1 = ux * t1x + uy * t1y;
-  if (c0 < 0.1f || c1 < 0.1f) sign = 0;
-}
-
 void biarc_(const float& p0x, const float& p0y, const float& t0x, const float& t0y, const float& p1x,
             const float& p1y, const float& t1x, const float& t1y, float& jx, float& jy, float& r0, float& q0x,
             float& q0y, float& r1, float& q1x, float& q1y, int& status) {
@@ -540,29 +519,6 @@ void periodicTangents(const RunChords& rc, int s, int e, IkVec tx, IkVec ty, IkV
 }
 
 }  // namespace
-
-void rotate_tangent_(const int& sign, const float& a1, const float& a2, const float& b1, const float& b2, float& tx,
-                     float& ty, int& done) {
-  done = 0;
-  const float k = 0.7f * float(sign);
-  const float a = k * (a1 - a2), b = k * (b1 - b2);
-  float s = 0.7f * (a + b);
-  const float v = k * s;
-  if (v >= 0) {
-    if (v < 0.01f) return;
-    if (v > k * b) s = b;
-  } else {
-    if (v > -0.01f) return;
-    if (k * a > v) s = a;
-  }
-  if (s > 1) s = 1;
-  if (s < -1) s = -1;
-  const float c = std::sqrt(1 - s * s);
-  const float nx = tx * c - ty * s, ny = tx * s + ty * c;
-  tx = nx;
-  ty = ny;
-  done = 1;
-}
 
 namespace {
 

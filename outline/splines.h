@@ -4,6 +4,7 @@
 // interpolating spline weighted by inverse chord lengths.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "outline/ikarray.h"
@@ -16,8 +17,31 @@ using IkVec = IkArray<float>;
 // (turns counter-clockwise), -1 (clockwise) or 0 (straight, S-shaped or
 // reversing); s0, s1 the sines and c0, c1 the cosines between chord and
 // tangents.
-void chord_tangent_angles_(const float& ux, const float& uy, const float& t0x, const float& t0y, const float& t1x,
-                           const float& t1y, float& s0, float& s1, float& c0, float& c1, int& sign);
+// Defined here, always inlined: the segment loader and the balance pass call
+// it for every chord of every run, and the loader compiles in a unity batch
+// of its own where a call would stay out of line (every caller compiles
+// with -ffp-contract=off, so each inlined copy computes the same values).
+[[gnu::always_inline]] inline void chord_tangent_angles_(const float& ux, const float& uy, const float& t0x,
+                                                         const float& t0y, const float& t1x, const float& t1y,
+                                                         float& s0, float& s1, float& c0, float& c1, int& sign) {
+  sign = 1;
+  s0 = ux * t0y - t0x * uy;
+  s1 = ux * t1y - t1x * uy;
+  if (s0 * s1 > 0) {
+    sign = 0;
+    return;
+  }
+  if (s0 > 0) sign = -1;
+  s0 = std::fabs(s0);
+  s1 = std::fabs(s1);
+  if (s0 < 0.0015f || s1 < 0.0015f) {
+    sign = 0;
+    return;
+  }
+  c0 = ux * t0x + uy * t0y;
+  c1 = ux * t1x + uy * t1y;
+  if (c0 < 0.1f || c1 < 0.1f) sign = 0;
+}
 
 // The biarc from P0 (tangent T0) to P1 (tangent T1): joint J, signed radii
 // and centres of both arcs. Status 1 when the segment has none.
@@ -55,8 +79,29 @@ void periodic_spline_tangents_(const int& s, const int& e, IkPts x, IkPts y, IkV
 void balance_tangents_(const int& s, const int& e, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
                        IkVec wx, IkVec wy);
 
-void rotate_tangent_(const int& sign, const float& a1, const float& a2, const float& b1, const float& b2, float& tx,
-                     float& ty, int& done);
+// Inlined as chord_tangent_angles_ is, for the same callers.
+[[gnu::always_inline]] inline void rotate_tangent_(const int& sign, const float& a1, const float& a2, const float& b1,
+                                                   const float& b2, float& tx, float& ty, int& done) {
+  done = 0;
+  const float k = 0.7f * float(sign);
+  const float a = k * (a1 - a2), b = k * (b1 - b2);
+  float s = 0.7f * (a + b);
+  const float v = k * s;
+  if (v >= 0) {
+    if (v < 0.01f) return;
+    if (v > k * b) s = b;
+  } else {
+    if (v > -0.01f) return;
+    if (k * a > v) s = a;
+  }
+  if (s > 1) s = 1;
+  if (s < -1) s = -1;
+  const float c = std::sqrt(1 - s * s);
+  const float nx = tx * c - ty * s, ny = tx * s + ty * c;
+  tx = nx;
+  ty = ny;
+  done = 1;
+}
 
 // Every run of one contour, then the chord data of the whole contour.
 void contour_spline_tangents_(const int& first, const int& last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty,

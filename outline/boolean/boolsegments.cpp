@@ -25,7 +25,10 @@ constexpr double kFlatChord = 25;
 constexpr int kFlatMaxLines = 64;
 constexpr float kClosedRun = 100;  // squared distance of a run's ends that closes it
 
-bool appendLine(BoolSegmentStore& st, float x, float y, int label, int& count) {
+// The helpers below are called once or twice per chord and always inlined:
+// this file compiles in a unity batch that reaches GCC's unit growth limit,
+// which left them out of line.
+[[gnu::always_inline]] inline bool appendLine(BoolSegmentStore& st, float x, float y, int label, int& count) {
   if (count >= kBoolMaxSegments) return false;
   ++count;
   st.x(count) = x;
@@ -36,7 +39,8 @@ bool appendLine(BoolSegmentStore& st, float x, float y, int label, int& count) {
   return true;
 }
 
-bool appendArc(BoolSegmentStore& st, float x, float y, int label, float cx, float cy, float r, int& count) {
+[[gnu::always_inline]] inline bool appendArc(BoolSegmentStore& st, float x, float y, int label, float cx, float cy,
+                                             float r, int& count) {
   if (count >= kBoolMaxSegments) return false;
   ++count;
   st.x(count) = x;
@@ -55,7 +59,8 @@ struct Chord {
   float L = 0, ux = 1, uy = 0, s0 = 0, s1 = 0, c0 = 0, c1 = 0;
   int turn = 0;
 };
-Chord evalChord(IkArray<const float> x, IkArray<const float> y, IkArray<float> tx, IkArray<float> ty, int i) {
+[[gnu::always_inline]] inline Chord evalChord(IkArray<const float> x, IkArray<const float> y, IkArray<float> tx,
+                                             IkArray<float> ty, int i) {
   Chord c;
   unit_vector_(x[i - 1], y[i - 1], x[i], y[i], c.L, c.ux, c.uy);
   chord_tangent_angles_(c.ux, c.uy, tx[i - 1], ty[i - 1], tx[i], ty[i], c.s0, c.s1, c.c0, c.c1, c.turn);
@@ -63,7 +68,7 @@ Chord evalChord(IkArray<const float> x, IkArray<const float> y, IkArray<float> t
 }
 // evalChord again after the tangents at either end of the chord changed:
 // the chord itself is as it was.
-void retangent(Chord& c, IkArray<float> tx, IkArray<float> ty, int i) {
+[[gnu::always_inline]] inline void retangent(Chord& c, IkArray<float> tx, IkArray<float> ty, int i) {
   c.c0 = c.c1 = 0;
   chord_tangent_angles_(c.ux, c.uy, tx[i - 1], ty[i - 1], tx[i], ty[i], c.s0, c.s1, c.c0, c.c1, c.turn);
 }
