@@ -59,18 +59,25 @@ struct Chord {
   float L = 0, ux = 1, uy = 0, s0 = 0, s1 = 0, c0 = 0, c1 = 0;
   int turn = 0;
 };
-[[gnu::always_inline]] inline Chord evalChord(IkArray<const float> x, IkArray<const float> y, IkArray<float> tx,
-                                             IkArray<float> ty, int i) {
+// The points, labels and tangents of a run, point j of the run (from 0) at
+// entry j, read and written through pointers once both ends of the run are
+// found inside the views.
+struct RunPoints {
+  const int16_t* label;
+  const float *x, *y;
+  float *tx, *ty;
+};
+[[gnu::always_inline]] inline Chord evalChord(const RunPoints& r, int j) {
   Chord c;
-  unit_vector_(x[i - 1], y[i - 1], x[i], y[i], c.L, c.ux, c.uy);
-  chord_tangent_angles_(c.ux, c.uy, tx[i - 1], ty[i - 1], tx[i], ty[i], c.s0, c.s1, c.c0, c.c1, c.turn);
+  unit_vector_(r.x[j - 1], r.y[j - 1], r.x[j], r.y[j], c.L, c.ux, c.uy);
+  chord_tangent_angles_(c.ux, c.uy, r.tx[j - 1], r.ty[j - 1], r.tx[j], r.ty[j], c.s0, c.s1, c.c0, c.c1, c.turn);
   return c;
 }
 // evalChord again after the tangents at either end of the chord changed:
 // the chord itself is as it was.
-[[gnu::always_inline]] inline void retangent(Chord& c, IkArray<float> tx, IkArray<float> ty, int i) {
+[[gnu::always_inline]] inline void retangent(Chord& c, const RunPoints& r, int j) {
   c.c0 = c.c1 = 0;
-  chord_tangent_angles_(c.ux, c.uy, tx[i - 1], ty[i - 1], tx[i], ty[i], c.s0, c.s1, c.c0, c.c1, c.turn);
+  chord_tangent_angles_(c.ux, c.uy, r.tx[j - 1], r.ty[j - 1], r.tx[j], r.ty[j], c.s0, c.s1, c.c0, c.c1, c.turn);
 }
 
 // An arc too flat to be drawn as one, from (sx, sy) along the unit
@@ -256,23 +263,26 @@ void arcsegments_(const int& first, const int& last, IkArray<const int16_t> labe
     if (!appendLine(st, x[first], y[first], label[first], segment_count)) status = 1;
     return;
   }
-  Chord cur = evalChord(x, y, tx, ty, first + 1);
-  for (int i = first + 1; i <= last; ++i) {
+  (void)label[last], (void)x[last], (void)y[last], (void)tx[last], (void)ty[last];
+  const RunPoints r{&label[first], &x[first], &y[first], &tx[first], &ty[first]};
+  const int m = last - first;
+  Chord cur = evalChord(r, 1);
+  for (int j = 1; j <= m; ++j) {
     Chord next;
-    if (i < last) next = evalChord(x, y, tx, ty, i + 1);
-    if (cur.turn != 0 && i < last) {
+    if (j < m) next = evalChord(r, j + 1);
+    if (cur.turn != 0 && j < m) {
       if (next.turn == 0) {
         // A straight chord follows: both its ends take its direction.
-        tx[i] = tx[i + 1] = next.ux;
-        ty[i] = ty[i + 1] = next.uy;
-        retangent(next, tx, ty, i + 1);
-        retangent(cur, tx, ty, i);
+        r.tx[j] = r.tx[j + 1] = next.ux;
+        r.ty[j] = r.ty[j + 1] = next.uy;
+        retangent(next, r, j + 1);
+        retangent(cur, r, j);
       } else if (next.turn == cur.turn) {
         int done = 0;
-        rotate_tangent_(cur.turn, cur.s0, cur.s1, next.s0, next.s1, tx[i], ty[i], done);
+        rotate_tangent_(cur.turn, cur.s0, cur.s1, next.s0, next.s1, r.tx[j], r.ty[j], done);
         if (done) {
-          retangent(next, tx, ty, i + 1);
-          retangent(cur, tx, ty, i);
+          retangent(next, r, j + 1);
+          retangent(cur, r, j);
         }
       }
     }
@@ -292,16 +302,17 @@ void arcsegments_(const int& first, const int& last, IkArray<const int16_t> labe
       // it), so it is drawn as lines along it unless the biarc keeps close
       // to the chord.
       const double q1 = cur.turn == -1 ? -double(r1) : double(r1), q2 = cur.turn == -1 ? -double(r2) : double(r2);
-      const double t0x = tx[i - 1], t0y = ty[i - 1];
-      const double jx = x[i - 1] + q1 * (double(cur.uy) - t0y), jy = y[i - 1] + q1 * (t0x - double(cur.ux));
-      if (!(std::fabs((jx - x[i - 1]) * cur.uy - (jy - y[i - 1]) * cur.ux) > kFlatChord)) {
+      const double t0x = r.tx[j - 1], t0y = r.ty[j - 1];
+      const double jx = r.x[j - 1] + q1 * (double(cur.uy) - t0y), jy = r.y[j - 1] + q1 * (t0x - double(cur.ux));
+      if (!(std::fabs((jx - r.x[j - 1]) * cur.uy - (jy - r.y[j - 1]) * cur.ux) > kFlatChord)) {
         line = true;
       } else {
+        const float px = r.x[j - 1], py = r.y[j - 1];
+        const int pl = r.label[j - 1];
         const bool ok =
             (std::fabs(q1) > kMaxRadius
-                 ? appendFlatArc(st, x[i - 1], y[i - 1], label[i - 1], t0x, t0y, q1, cur.s0, cur.c0, segment_count)
-                 : appendArc(st, x[i - 1], y[i - 1], label[i - 1], float(x[i - 1] - q1 * t0y),
-                             float(y[i - 1] + q1 * t0x), float(q1), segment_count)) &&
+                 ? appendFlatArc(st, px, py, pl, t0x, t0y, q1, cur.s0, cur.c0, segment_count)
+                 : appendArc(st, px, py, pl, float(px - q1 * t0y), float(py + q1 * t0x), float(q1), segment_count)) &&
             (std::fabs(q2) > kMaxRadius
                  ? appendFlatArc(st, jx, jy, 0, cur.ux, cur.uy, q2, cur.s1, cur.c1, segment_count)
                  : appendArc(st, float(jx), float(jy), 0, float(jx - q2 * cur.uy), float(jy + q2 * cur.ux),
@@ -312,14 +323,14 @@ void arcsegments_(const int& first, const int& last, IkArray<const int16_t> labe
       }
     }
     if (line) {
-      if (!appendLine(st, x[i - 1], y[i - 1], label[i - 1], segment_count)) return void(status = 1);
+      if (!appendLine(st, r.x[j - 1], r.y[j - 1], r.label[j - 1], segment_count)) return void(status = 1);
     } else {
       if (cur.turn == -1) r1 = -r1, r2 = -r2;
-      const float t0x = tx[i - 1], t0y = ty[i - 1];
-      const float c1x = x[i - 1] + r1 * -t0y, c1y = y[i - 1] + r1 * t0x;
+      const float t0x = r.tx[j - 1], t0y = r.ty[j - 1];
+      const float c1x = r.x[j - 1] + r1 * -t0y, c1y = r.y[j - 1] + r1 * t0x;
       const float jx = c1x + r1 * cur.uy, jy = c1y + r1 * -cur.ux;
       const float c2x = jx - r2 * cur.uy, c2y = jy - r2 * -cur.ux;
-      if (!appendArc(st, x[i - 1], y[i - 1], label[i - 1], c1x, c1y, r1, segment_count) ||
+      if (!appendArc(st, r.x[j - 1], r.y[j - 1], r.label[j - 1], c1x, c1y, r1, segment_count) ||
           !appendArc(st, jx, jy, 0, c2x, c2y, r2, segment_count))
         return void(status = 1);
     }
