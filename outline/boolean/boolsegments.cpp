@@ -340,8 +340,17 @@ void arcsegments_(const int& first, const int& last, IkArray<const int16_t> labe
 
 void splinesecondderivs_(const int& first, const int& last, IkArray<const float> x, IkArray<const float> y,
                          IkArray<float> mx, IkArray<float> my, IkArray<float> scratch) {
+  if (last <= first) return;
+  // Points first..last (of scratch, first..last-1) lie inside the views:
+  // checked at the ends, then read and written through pointers, point
+  // first + j at entry j.
+  (void)x[first], (void)x[last], (void)y[first], (void)y[last], (void)mx[first], (void)mx[last], (void)my[first];
+  (void)my[last], (void)scratch[first], (void)scratch[last - 1];
+  const float *px = &x[first], *py = &y[first];
+  float *pmx = &mx[first], *pmy = &my[first], *pq = &scratch[first];
+  const int m = last - first;
   auto chord = [&](int j, float& h, float& ux, float& uy) {
-    const float dx = x[j + 1] - x[j], dy = y[j + 1] - y[j];
+    const float dx = px[j + 1] - px[j], dy = py[j + 1] - py[j];
     h = std::sqrt(dx * dx + dy * dy);
     if (h > 0)
       ux = dx / h, uy = dy / h;
@@ -350,45 +359,52 @@ void splinesecondderivs_(const int& first, const int& last, IkArray<const float>
   };
   // Forward elimination: mx, my hold the reduced right-hand sides, scratch
   // the factors q.
-  scratch[first] = 0;
-  mx[first] = my[first] = 0;
+  pq[0] = 0;
+  pmx[0] = pmy[0] = 0;
   float hp, upx, upy;
-  chord(first, hp, upx, upy);
-  for (int j = first + 1; j <= last - 1; ++j) {
+  chord(0, hp, upx, upy);
+  for (int j = 1; j <= m - 1; ++j) {
     float h, ux, uy;
     chord(j, h, ux, uy);
-    const float f = 2 * (hp + h) - hp * scratch[j - 1];
+    const float f = 2 * (hp + h) - hp * pq[j - 1];
     const float inv = f != 0 ? 1 / f : 1;
-    scratch[j] = h * inv;
-    mx[j] = (6 * (ux - upx) - hp * mx[j - 1]) * inv;
-    my[j] = (6 * (uy - upy) - hp * my[j - 1]) * inv;
+    pq[j] = h * inv;
+    pmx[j] = (6 * (ux - upx) - hp * pmx[j - 1]) * inv;
+    pmy[j] = (6 * (uy - upy) - hp * pmy[j - 1]) * inv;
     hp = h, upx = ux, upy = uy;
   }
-  mx[last] = my[last] = 0;
-  for (int j = last - 1; j >= first + 1; --j) {
-    mx[j] -= scratch[j] * mx[j + 1];
-    my[j] -= scratch[j] * my[j + 1];
+  pmx[m] = pmy[m] = 0;
+  for (int j = m - 1; j >= 1; --j) {
+    pmx[j] -= pq[j] * pmx[j + 1];
+    pmy[j] -= pq[j] * pmy[j + 1];
   }
 }
 
 void splineunittangents_(const int& first, const int& last, IkArray<const float> x, IkArray<const float> y,
                          IkArray<float> tx, IkArray<float> ty) {
+  if (last <= first) return;
+  // As in splinesecondderivs_: the ends checked, then pointers.
+  (void)x[first], (void)x[last], (void)y[first], (void)y[last], (void)tx[first], (void)tx[last], (void)ty[first];
+  (void)ty[last];
+  const float *px = &x[first], *py = &y[first];
+  float *ptx = &tx[first], *pty = &ty[first];
+  const int m = last - first;
   auto store = [&](int j, float vx, float vy) {
     const float l = std::sqrt(vx * vx + vy * vy);
-    if (l > 0) tx[j] = vx / l, ty[j] = vy / l;
+    if (l > 0) ptx[j] = vx / l, pty[j] = vy / l;
   };
   // tx, ty hold the second derivatives on entry; the tangent at j needs those
   // at j and j + 1, the last one those at last - 1 and last.
   float mPrevX = 0, mPrevY = 0;
-  for (int j = first; j <= last - 1; ++j) {
-    const float dx = x[j + 1] - x[j], dy = y[j + 1] - y[j], h2 = dx * dx + dy * dy;
-    const float mjx = tx[j], mjy = ty[j];
-    const float vx = dx - (2 * mjx + tx[j + 1]) * h2 / 6, vy = dy - (2 * mjy + ty[j + 1]) * h2 / 6;
+  for (int j = 0; j <= m - 1; ++j) {
+    const float dx = px[j + 1] - px[j], dy = py[j + 1] - py[j], h2 = dx * dx + dy * dy;
+    const float mjx = ptx[j], mjy = pty[j];
+    const float vx = dx - (2 * mjx + ptx[j + 1]) * h2 / 6, vy = dy - (2 * mjy + pty[j + 1]) * h2 / 6;
     mPrevX = mjx, mPrevY = mjy;
     store(j, vx, vy);
   }
-  const float dx = x[last] - x[last - 1], dy = y[last] - y[last - 1], h2 = dx * dx + dy * dy;
-  store(last, dx + (2 * tx[last] + mPrevX) * h2 / 6, dy + (2 * ty[last] + mPrevY) * h2 / 6);
+  const float dx = px[m] - px[m - 1], dy = py[m] - py[m - 1], h2 = dx * dx + dy * dy;
+  store(m, dx + (2 * ptx[m] + mPrevX) * h2 / 6, dy + (2 * pty[m] + mPrevY) * h2 / 6);
 }
 
 void naturaltangents_(const int& first, const int& last, IkArray<const int16_t> label, IkArray<const float> x,

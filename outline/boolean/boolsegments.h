@@ -31,6 +31,8 @@ void arcsegments_(const int& first, const int& last, IkArray<const int16_t> labe
 void naturaltangents_(const int& first, const int& last, IkArray<const int16_t> label, IkArray<const float> x,
                       IkArray<const float> y, IkArray<float> tx, IkArray<float> ty, IkArray<float> scratch,
                       const int& start);
+// The second derivatives and then the unit tangents of the natural spline
+// through the run first..last (nothing for first >= last).
 void splinesecondderivs_(const int& first, const int& last, IkArray<const float> x, IkArray<const float> y,
                          IkArray<float> mx, IkArray<float> my, IkArray<float> scratch);
 void splineunittangents_(const int& first, const int& last, IkArray<const float> x, IkArray<const float> y,
