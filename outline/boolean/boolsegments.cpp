@@ -28,28 +28,30 @@ constexpr float kClosedRun = 100;  // squared distance of a run's ends that clos
 // The helpers below are called once or twice per chord and always inlined:
 // this file compiles in a unity batch that reaches GCC's unit growth limit,
 // which left them out of line.
+// They write the segment after the last one, k = count + 1, which the guard
+// puts in 1..kBoolMaxSegments: the store's checks of k fold away.
 [[gnu::always_inline]] inline bool appendLine(BoolSegmentStore& st, float x, float y, int label, int& count) {
-  if (count >= kBoolMaxSegments) return false;
-  ++count;
-  st.x(count) = x;
-  st.y(count) = y;
-  st.kind(count) = kBoolLine;
-  st.label(count) = label;
-  st.centre_x(count) = st.centre_y(count) = st.radius(count) = 0;
+  if (count < 0 || count >= kBoolMaxSegments) return false;
+  const int k = ++count;
+  st.x(k) = x;
+  st.y(k) = y;
+  st.kind(k) = kBoolLine;
+  st.label(k) = label;
+  st.centre_x(k) = st.centre_y(k) = st.radius(k) = 0;
   return true;
 }
 
 [[gnu::always_inline]] inline bool appendArc(BoolSegmentStore& st, float x, float y, int label, float cx, float cy,
                                              float r, int& count) {
-  if (count >= kBoolMaxSegments) return false;
-  ++count;
-  st.x(count) = x;
-  st.y(count) = y;
-  st.kind(count) = kBoolArc;
-  st.label(count) = label;
-  st.centre_x(count) = cx;
-  st.centre_y(count) = cy;
-  st.radius(count) = r;
+  if (count < 0 || count >= kBoolMaxSegments) return false;
+  const int k = ++count;
+  st.x(k) = x;
+  st.y(k) = y;
+  st.kind(k) = kBoolArc;
+  st.label(k) = label;
+  st.centre_x(k) = cx;
+  st.centre_y(k) = cy;
+  st.radius(k) = r;
   return true;
 }
 
@@ -116,7 +118,9 @@ class ArcMemo {
     BoolSegmentStore& st = bool_engine().seg;
     for (uint32_t k = 0; k < r.segments; ++k) st.set_segment(++count, drawn_[r.drawn + k]);
     const float* t = &tangents_[r.tangents];
-    for (int i = first; i <= last; ++i) tx[i] = *t++, ty[i] = *t++;
+    (void)tx[last], (void)ty[last];
+    float *px = &tx[first], *py = &ty[first];
+    for (int j = 0; j <= last - first; ++j) px[j] = *t++, py[j] = *t++;
     return true;
   }
   // Keeps the segments from + 1 .. count and the tangents of the run just
@@ -131,7 +135,11 @@ class ArcMemo {
     r.drawn = drawn_.size(), r.segments = uint32_t(count - from), r.tangents = tangents_.size();
     const BoolSegmentStore& st = bool_engine().seg;
     for (int j = from + 1; j <= count; ++j) drawn_.push_back(st.segment(j));
-    for (int i = first; i <= last; ++i) tangents_.push_back(tx[i]), tangents_.push_back(ty[i]);
+    (void)tx[last], (void)ty[last];
+    const float *px = &tx[first], *py = &ty[first];
+    tangents_.resize(r.tangents + 2 * size_t(last - first + 1));
+    float* t = &tangents_[r.tangents];
+    for (int j = 0; j <= last - first; ++j) *t++ = px[j], *t++ = py[j];
     r.kept = true;
   }
 
