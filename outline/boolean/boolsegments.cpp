@@ -64,14 +64,27 @@ struct Chord {
 // The points, labels and tangents of a run, point j of the run (from 0) at
 // entry j, read and written through pointers once both ends of the run are
 // found inside the views.
+// The chords' unit vectors and lengths, chord j - 1 -> j at entry j - 1, are
+// taken from the spline tangents' chord output where the run has one (what
+// unit_vector_ gives for them, which the spline tangents wrote or put back
+// for the same points) and worked out otherwise.
 struct RunPoints {
   const int16_t* label;
   const float *x, *y;
   float *tx, *ty;
+  const float *cux = nullptr, *cuy = nullptr, *clen = nullptr;
+};
+// The chord vectors ux, uy and lengths len of the run first..last that the
+// spline tangents wrote (empty views: none).
+struct RunChordViews {
+  IkArray<const float> ux, uy, len;
 };
 [[gnu::always_inline]] inline Chord evalChord(const RunPoints& r, int j) {
   Chord c;
-  unit_vector_(r.x[j - 1], r.y[j - 1], r.x[j], r.y[j], c.L, c.ux, c.uy);
+  if (r.clen)
+    c.L = r.clen[j - 1], c.ux = r.cux[j - 1], c.uy = r.cuy[j - 1];
+  else
+    unit_vector_(r.x[j - 1], r.y[j - 1], r.x[j], r.y[j], c.L, c.ux, c.uy);
   chord_tangent_angles_(c.ux, c.uy, r.tx[j - 1], r.ty[j - 1], r.tx[j], r.ty[j], c.s0, c.s1, c.c0, c.c1, c.turn);
   return c;
 }
@@ -161,13 +174,16 @@ class ArcMemo {
 };
 ArcMemo arcMemo;
 
+void arcsOfRun(int first, int last, IkArray<const int16_t> label, IkArray<const float> x, IkArray<const float> y,
+               IkArray<float> tx, IkArray<float> ty, const RunChordViews& chords, int& segment_count, int& status);
+
 // The segments of the run first..last, drawn or recalled.
 void drawRun(uint64_t mark, int first, int last, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y,
-             IkArray<float> tx, IkArray<float> ty, int& segment_count, int& status) {
+             IkArray<float> tx, IkArray<float> ty, const RunChordViews& chords, int& segment_count, int& status) {
   status = 0;
   if (arcMemo.recall(mark, first, last, tx, ty, segment_count)) return;
   const int from = segment_count;
-  arcsegments_(first, last, label, x, y, tx, ty, segment_count, status);
+  arcsOfRun(first, last, label, x, y, tx, ty, chords, segment_count, status);
   if (status == 0) arcMemo.keep(mark, first, last, tx, ty, from, segment_count);
 }
 
@@ -225,15 +241,17 @@ void walk(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float>
         }
       }
       uint64_t mark = 0;
+      RunChordViews chords;
       if (tangents == Tangents::Splines) {
         // spline_tangents_ writes the run's chord vectors itself, reading
         // none of them before.
         spline_tangents_(first, last, start, n, label, x, y, work1, work2, work3, aux1, aux2, aux3);
         mark = spline_memo_mark();
+        chords = {aux1, aux2, aux3};
       } else {
         naturaltangents_(first, last, label, x, y, work1, work2, work3, start);
       }
-      drawRun(mark, first, last, label, x, y, work1, work2, segment_count, status);
+      drawRun(mark, first, last, label, x, y, work1, work2, chords, segment_count, status);
       if (status != 0) return void(status = 1);
     } else if (k == KXB_ANCHOR || k == KXB_SOFT) {
       if (!appendLine(st, x[i - 1], y[i - 1], label[i - 1], segment_count)) return void(status = 1);
@@ -264,7 +282,14 @@ void componentsegments_(const int& n, IkArray<int16_t> label, IkArray<float> x, 
 
 void arcsegments_(const int& first, const int& last, IkArray<const int16_t> label, IkArray<const float> x,
                   IkArray<const float> y, IkArray<float> tx, IkArray<float> ty, int& segment_count, int& status) {
-  using namespace boolsegments;
+  boolsegments::arcsOfRun(first, last, label, x, y, tx, ty, {}, segment_count, status);
+}
+
+namespace boolsegments {
+namespace {
+
+void arcsOfRun(int first, int last, IkArray<const int16_t> label, IkArray<const float> x, IkArray<const float> y,
+               IkArray<float> tx, IkArray<float> ty, const RunChordViews& chords, int& segment_count, int& status) {
   BoolSegmentStore& st = bool_engine().seg;
   status = 0;
   if (last - first < 2) {
@@ -272,7 +297,11 @@ void arcsegments_(const int& first, const int& last, IkArray<const int16_t> labe
     return;
   }
   (void)label[last], (void)x[last], (void)y[last], (void)tx[last], (void)ty[last];
-  const RunPoints r{&label[first], &x[first], &y[first], &tx[first], &ty[first]};
+  RunPoints r{&label[first], &x[first], &y[first], &tx[first], &ty[first]};
+  if (chords.len.size() > 0) {
+    (void)chords.ux[last - 1], (void)chords.uy[last - 1], (void)chords.len[last - 1];
+    r.cux = &chords.ux[first], r.cuy = &chords.uy[first], r.clen = &chords.len[first];
+  }
   const int m = last - first;
   Chord cur = evalChord(r, 1);
   for (int j = 1; j <= m; ++j) {
@@ -345,6 +374,9 @@ void arcsegments_(const int& first, const int& last, IkArray<const int16_t> labe
     cur = next;
   }
 }
+
+}  // namespace
+}  // namespace boolsegments
 
 void splinesecondderivs_(const int& first, const int& last, IkArray<const float> x, IkArray<const float> y,
                          IkArray<float> mx, IkArray<float> my, IkArray<float> scratch) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "outline/boolean/boolsegments.h"
 #include "outline/boolean/contact.h"
+#include "outline/splines.h"
 #include "tests/outline/boolean/boolgroups.h"
 
 namespace boolstages_test {
@@ -84,6 +86,60 @@ TEST(BoolSegments, OutlinesBecomeLinesAndBiarcs) {
     ASSERT_EQ(boolgroups::load(1, c.ik), 0);
     ASSERT_EQ(store().contour_count, 1);
     for (int k = 1; k <= store().segment_count; ++k) EXPECT_EQ(store().kind(k), kBoolLine) << k;
+  }
+}
+
+TEST(BoolSegments, SmoothRunsAreDrawnFromTheirOwnChords) {
+  // The loader draws a smooth run from the chord vectors its spline tangents
+  // wrote (or the spline memo put back): the segments are those
+  // arcsegments_ draws working the chords out itself, to the bit.
+  struct Case {
+    const char* name;
+    Ik ik;
+    int first, last, segment, trailing;  // the run, its first segment, the segments after it
+  };
+  std::vector<Case> cases(3);
+  cases[0].name = "a run between corners";
+  cases[0].ik.polygon({{0, 0}, {400, 0}, {520, 120}, {540, 300}, {450, 450}, {250, 500}});
+  for (int i : {2, 3, 4}) cases[0].ik.l[size_t(i)] = 14;
+  cases[0].first = 2, cases[0].last = 6, cases[0].segment = 2, cases[0].trailing = 1;
+  cases[1].name = "a run ending on a tangent point";
+  cases[1].ik.polygon({{0, 0}, {400, 0}, {470, 60}, {500, 200}, {480, 330}, {200, 400}});
+  cases[1].ik.l[2] = cases[1].ik.l[3] = 14, cases[1].ik.l[4] = 15;
+  cases[1].first = 2, cases[1].last = 5, cases[1].segment = 2, cases[1].trailing = 2;
+  cases[2].name = "a circle closing through its start";
+  cases[2].ik.circle(500, 500, 300, 9);
+  cases[2].first = 1, cases[2].last = 10, cases[2].segment = 1, cases[2].trailing = 0;
+  auto segments = [](int from, int to) {
+    std::vector<float> v;
+    for (int k = from; k <= to; ++k) {
+      const BoolSegmentStore::Segment g = store().segment(k);
+      v.insert(v.end(), {g.x, g.y, g.centre_x, g.centre_y, g.radius, float(g.kind), float(k == 1 ? 0 : g.label)});
+    }
+    return v;
+  };
+  for (bool memo : {false, true}) {
+    for (Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (memo ? ", given back by the spline memo" : ""));
+      const int n = c.ik.n();
+      std::vector<float> tx(size_t(n) + 1), ty(tx), w(tx), dx(tx), dy(tx), len(tx);
+      // With the memo on, the run's tangents are worked out first on their
+      // own, so that the load takes them (and the chords) from the memo and
+      // draws the arcs anew.
+      std::optional<SplineMemoScope> scope;
+      if (memo) scope.emplace();
+      if (memo) spline_tangents_(c.first, c.last, 1, n, c.ik.l, c.ik.x, c.ik.y, tx, ty, w, dx, dy, len);
+      ASSERT_EQ(boolgroups::load(1, c.ik), 0);
+      const int runEnd = store().segment_count - c.trailing;
+      const std::vector<float> loaded = segments(c.segment, runEnd);
+      std::vector<float> tx2(tx.size()), ty2(tx.size()), w2(tx.size()), dx2(tx.size()), dy2(tx.size()), len2(tx.size());
+      spline_tangents_(c.first, c.last, 1, n, c.ik.l, c.ik.x, c.ik.y, tx2, ty2, w2, dx2, dy2, len2);
+      int count = c.segment - 1, status = 0;
+      arcsegments_(c.first, c.last, c.ik.l, c.ik.x, c.ik.y, tx2, ty2, count, status);
+      ASSERT_EQ(status, 0);
+      ASSERT_EQ(count, runEnd);
+      EXPECT_EQ(segments(c.segment, runEnd), loaded);
+    }
   }
 }
 
