@@ -525,9 +525,10 @@ namespace {
 // One pass of the balance: forwards (1) into w, or over the reversed
 // tangents (2) in place; each tangent turned where the chords on either side
 // of a point bend the same way. Entry j of lab, tx, ty, wx, wy is point s + j
-// of the run s..s+n.
-void balancePass(const RunChords& rc, int pass, int s, int n, const int16_t* lab, float* tx, float* ty, IkVec c,
-                 float* wx, float* wy) {
+// of the run s..s+n. Inlined into each of its two calls, each a copy for
+// its own pass.
+[[gnu::always_inline]] inline void balancePass(const RunChords& rc, int pass, int s, int n, const int16_t* lab,
+                                               float* tx, float* ty, IkVec c, float* wx, float* wy) {
   if (pass == 2) {
     for (int i = 0, j = n; i <= j; ++i, --j) {
       const float ax = -tx[i], ay = -ty[i];
@@ -605,7 +606,8 @@ void balanceTangents(const RunChords& rc, int s, int e, IkLab lab, IkVec tx, IkV
   const int16_t* pl = &lab[s];
   float *px = &tx[s], *py = &ty[s], *qx = &wx[s], *qy = &wy[s];
   for (int j = 0; j <= n; ++j) qx[j] = px[j], qy[j] = py[j];
-  for (int pass = 1; pass <= 2; ++pass) balancePass(rc, pass, s, n, pl, px, py, c, qx, qy);
+  balancePass(rc, 1, s, n, pl, px, py, c, qx, qy);
+  balancePass(rc, 2, s, n, pl, px, py, c, qx, qy);
   for (int j = 0; j <= n; ++j) {
     float vx = qx[j] - px[n - j], vy = qy[j] - py[n - j];
     if (vx == 0 && vy == 0) {
