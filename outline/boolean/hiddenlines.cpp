@@ -53,11 +53,52 @@ int probe(int c, int d) {
   return r;
 }
 bool probeInside(int c, int d) { return probe(c, d) == -1; }
-bool touch(int a, int b) {
-  int t;
-  boolcontourstouchmade_(a, b, t);
-  return t == 1;
-}
+
+// The touch tests of the outline in hand, by the contours' first numbers:
+// a test depends on the two contours' segments and boxes alone (and on
+// which is named first), which stay the same when the store is put in
+// another order (storeInOrder), not when the outline is walked again.
+class TouchMemo {
+ public:
+  // Contours 1 to n in their first order, none tried yet.
+  void start(int n) {
+    n_ = size_t(n) + 1;
+    known_.assign(n_ * n_, -1);
+    number_.resize(n_);
+    for (size_t c = 0; c < n_; ++c) number_[c] = int(c);
+  }
+  // Contour k of the store is the one first numbered order[k - 1].
+  void reorder(const std::vector<int>& order) {
+    for (size_t k = 0; k < order.size() && k + 1 < n_; ++k) number_[k + 1] = order[k];
+  }
+  void stop() { n_ = 0; }
+  bool touch(int a, int b) {
+    if (size_t(std::max(a, b)) >= n_ || a < 1 || b < 1) return test(a, b);
+    const size_t i = size_t(number_[size_t(a)]), j = size_t(number_[size_t(b)]);
+    int8_t& known = known_[i * n_ + j];
+    if (known < 0) {
+      known = test(a, b) ? 1 : 0;
+      // Of contours of unlike segment counts the test takes the one with
+      // more first, whichever is named first.
+      if (segments(a) != segments(b)) known_[j * n_ + i] = known;
+    }
+    return known == 1;
+  }
+
+ private:
+  static bool test(int a, int b) {
+    int t;
+    boolcontourstouchmade_(a, b, t);
+    return t == 1;
+  }
+  static int segments(int c) { return E().seg.last_segment(c) - E().seg.first_segment(c); }
+  size_t n_ = 0;
+  std::vector<int8_t> known_;
+  std::vector<int> number_;
+};
+TouchMemo touchMemo_;
+
+bool touch(int a, int b) { return touchMemo_.touch(a, b); }
 bool cross(int a, int b) {
   int t;
   boolcontourscrossmade_(a, b, t);
@@ -516,8 +557,12 @@ void reorderOuterFirst(int& contours, int& status, bool& areas_kept) {
   for (int k = 0; k < contours; ++k) same = same && order[size_t(k)] == k + 1;
   areas_kept = same;
   if (same) return;
-  if (!walkMovesWithContours(contours)) return rewriteInOrder(order, contours, status);
+  if (!walkMovesWithContours(contours)) {
+    touchMemo_.stop();
+    return rewriteInOrder(order, contours, status);
+  }
   storeInOrder(order, contours);
+  touchMemo_.reorder(order);
   rewriteOutline(order, contours);
   areas_kept = true;
 }
@@ -677,6 +722,7 @@ void hlcomponents_(int& status) {
   st.group_case = 2;
   boolboxes_();
   bool areasKept = false;
+  touchMemo_.start(contours);
   reorderOuterFirst(contours, status, areasKept);
   if (status != 0) return void(status = 1);
   if (!areasKept) contourareas_();

@@ -335,6 +335,30 @@ TEST(HiddenLines, CountersMeetingAtACornerStay) {
     }
 }
 
+// The tests of which contours touch, made while the contours are put in
+// order, serve again once they are: a counter listed first whose probe
+// point is a corner on its outer contour (it touches it, and lies in it
+// though they meet), beside a second counter whose box meets the first's
+// (the two tried against each other, apart). Taken for the pair of the
+// second counter and the first, the first counter's touch is missed and it
+// becomes a shape of its own, filled.
+TEST(HiddenLines, OrderingKeepsEachPairsTouchTest) {
+  const std::vector<std::pair<float, float>> notched = {{0, 0},     {1000, 0}, {1000, 1000}, {600, 1000},
+                                                        {500, 800}, {400, 1000}, {0, 1000}};
+  const std::vector<std::pair<float, float>> triangle = {{700, 300}, {300, 300}, {500, 800}};
+  const std::vector<std::pair<float, float>> square = {{650, 450}, {650, 700}, {900, 700}, {900, 450}};
+  const double area = 1000.0 * 1000 - 200.0 * 200 / 2 - 400.0 * 500 / 2 - 250.0 * 250;
+  for (const auto& order : std::vector<std::vector<int>>{{0, 1, 2}, {1, 0, 2}, {2, 0, 1}}) {
+    SCOPED_TRACE(testing::Message() << "listed " << order[0] << order[1] << order[2]);
+    Ik in;
+    for (int k : order) in.polygon(k == 0 ? triangle : k == 1 ? square : notched);
+    const HlRun r = hidden(in, 3);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(contourCount(r.out), 3);
+    EXPECT_NEAR(std::fabs(signedArea(r.out)), area, 1.0);
+  }
+}
+
 TEST(HiddenLines, TooManyPointsChangeNothing) {
   const int n = kBoolMaxInputPoints + 1;
   const size_t count = static_cast<size_t>(n);
