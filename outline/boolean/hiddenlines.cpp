@@ -16,6 +16,7 @@
 #include "outline/boolean/boolpass.h"
 #include "outline/boolean/boolsegments.h"
 #include "outline/contourdir.h"
+#include "outline/ikstatus.h"
 #include "outline/iktoconic.h"
 #include "outline/kxb.h"
 #include "outline/splines.h"
@@ -755,6 +756,34 @@ void hlloadcomponent_(const int& k) {
   for (int j = 1; j <= 6; ++j) hl.extent_record(j) = sv.saved_extent(j);
 }
 
+int hiddenlines_ik_contour_ranges(IkArray<const int16_t> label, int n, int64_t dir_words,
+                                  std::vector<std::array<int, 2>>& ranges) {
+  ranges.clear();
+  if (dir_words < 2) return IK_NO_ROOM;
+  const int64_t room = (dir_words - 2) / 6;
+  if (n <= 0) return 0;
+  if (n == 1) {
+    if (room < 1) return IK_NO_ROOM;
+    ranges.push_back({1, 1});
+    return 0;
+  }
+  (void)label[n];
+  int start = 1;
+  while (start <= n && label[start] != KXB_START) ++start;
+  // Counted from point 1 whatever comes before the first start point, as
+  // the directory's ranges are.
+  int before = 0;
+  for (int i = start; i <= n;) {
+    int j = i + 1;
+    while (j <= n && label[j] != KXB_START) ++j;
+    if (int64_t(ranges.size()) + 1 > room || j - i > 0xFFFF) return IK_NO_ROOM;
+    ranges.push_back({before + 1, before + (j - i)});
+    before += j - i;
+    i = j;
+  }
+  return 0;
+}
+
 void iklabelrepair_(const int& first, const int& last, IkArray<int16_t> label) {
   if (last - first <= 2) return;
   label[first] = label[last];
@@ -863,14 +892,12 @@ void hiddenlinesbe_(IkArray<const int16_t> cubic_dir, IkArray<int16_t> cubic_lab
   const float one = 1.0f;
   betoik_hiddenlines_(cubic_dir, one, srcLabel, srcX, srcY, ik_label, ik_x, ik_y, ik_capacity, m, status);
   if (status != 0) return;
-  fkhik_(ik_label, ik_x, ik_y, m, ik_dir, ik_dir_capacity, status);
+  // The contours' point ranges as the directory lists them; the directory
+  // itself is made after the run.
+  std::vector<std::array<int, 2>> ranges;
+  status = hiddenlines_ik_contour_ranges(ik_label, m, std::min<int64_t>(ik_dir_capacity, ik_dir.size()), ranges);
   if (status != 0) return;
-  for (int k = 1;; ++k) {
-    int direction, depth, first, last, st = 0;
-    ik_contour_range_(ik_dir, k, direction, depth, first, last, st);
-    if (st != 0) break;
-    iklabelrepair_(first, last, ik_label);
-  }
+  for (const auto& [first, last] : ranges) iklabelrepair_(first, last, ik_label);
   merge_near_points_(m, ik_label, ik_x, ik_y, one);
   float record[17] = {0};
   IkArray<float> rec(record, 17);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "outline/boolean/hiddenlines.h"
+#include "outline/contourdir.h"
 #include "tests/outline/boolean/boolgroups.h"
 #include "tests/outline/boolean/randomsets.h"
 
@@ -356,6 +357,43 @@ TEST(HiddenLines, OrderingKeepsEachPairsTouchTest) {
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(contourCount(r.out), 3);
     EXPECT_NEAR(std::fabs(signedArea(r.out)), area, 1.0);
+  }
+}
+
+// The cubic entry repairs the labels of each contour of its IK form by the
+// ranges the contour directory lists, which it takes without making the
+// directory: the same ranges and status as fkhik_ and ik_contour_range_,
+// points before the first start point and a directory too small included.
+TEST(HiddenLines, ContourRangesAsTheDirectoryListsThem) {
+  const int16_t S = 12, A = 13;
+  struct Case {
+    std::vector<int16_t> labels;
+    int dirWords;
+  };
+  const std::vector<Case> cases = {
+      {{S, A, A, A, S, A, A, S, A, A, A, A}, 100}, {{A, A, S, A, A, A, S, A, A}, 100}, {{A, A, A}, 100},
+      {{S}, 100},                                  {{S}, 7},                          {{}, 100},
+      {{S, A, A, S, A, A}, 14},                    {{S, A, A, S, A, A}, 13},          {{S, A}, 1}};
+  for (const Case& c : cases) {
+    const int n = int(c.labels.size());
+    SCOPED_TRACE(testing::Message() << n << " points, " << c.dirWords << " words");
+    std::vector<int16_t> labels = c.labels;
+    labels.resize(16, 0);
+    std::vector<float> x(16), y(16);
+    for (size_t i = 0; i < 16; ++i) x[i] = float(i * 7 % 5), y[i] = float(i * 3 % 4);
+    std::vector<int16_t> dir(size_t(c.dirWords) + 4, 0);
+    int status = 0;
+    fkhik_(labels, x, y, n, dir, c.dirWords, status);
+    std::vector<std::array<int, 2>> want;
+    for (int k = 1; status == 0; ++k) {
+      int direction, depth, first, last, st = 0;
+      ik_contour_range_(dir, k, direction, depth, first, last, st);
+      if (st != 0) break;
+      want.push_back({first, last});
+    }
+    std::vector<std::array<int, 2>> got;
+    EXPECT_EQ(hiddenlines_ik_contour_ranges(labels, n, c.dirWords, got), status);
+    if (status == 0) EXPECT_EQ(got, want);
   }
 }
 
