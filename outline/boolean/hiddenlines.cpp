@@ -16,6 +16,7 @@
 #include "outline/boolean/boolpass.h"
 #include "outline/boolean/boolsegments.h"
 #include "outline/contourdir.h"
+#include "outline/ikgeometry.h"
 #include "outline/ikstatus.h"
 #include "outline/iktoconic.h"
 #include "outline/kxb.h"
@@ -801,6 +802,41 @@ void iklabelrepair_(const int& first, const int& last, IkArray<int16_t> label) {
 namespace hiddenlines {
 namespace {
 
+}  // namespace
+}  // namespace hiddenlines
+
+int hiddenlines_refit_directory(IkArray<const int16_t> label, IkArray<const float> x, IkArray<const float> y, int n,
+                                IkArray<int16_t> dir, int64_t words) {
+  std::vector<std::array<int, 2>> ranges;
+  if (const int status = hiddenlines_ik_contour_ranges(label, n, words, ranges)) return status;
+  auto entry = [&](size_t k, int w) -> int16_t& { return dir[int64_t(6 * k + 3 + size_t(w))]; };
+  if (n == 1) {
+    dir[1] = 0, dir[2] = 8;
+    for (int w = 0; w < 6; ++w) entry(0, w) = 0;
+    entry(0, 1) = 3, entry(0, 5) = 1;
+    return 0;
+  }
+  split_pair_write(int32_t(6 * ranges.size() + 2), dir[1], dir[2]);
+  if (ranges.empty()) return 0;
+  // The ranges count from point 1; the contours begin at the first start.
+  int offset = 0;
+  while (label[offset + 1] != KXB_START) ++offset;
+  for (size_t k = 0; k < ranges.size(); ++k) {
+    const int first = ranges[k][0] + offset, last = ranges[k][1] + offset;
+    split_pair_write(2 * first + 1, entry(k, 0), entry(k, 1));
+    float orientation = 0;
+    int closed = 1;
+    contour_orientation_(label, x, y, first, last, orientation, closed);
+    entry(k, 2) = closed == 0 ? int16_t(orientation) : 0;
+    entry(k, 3) = entry(k, 4) = 0;
+    entry(k, 5) = int16_t(uint16_t(last - first + 1));
+  }
+  return 0;
+}
+
+namespace hiddenlines {
+namespace {
+
 // The whole operation of the IK entry; fontFill: the outline is a font's
 // (fontFill_).
 void runHiddenLines(const int& mode, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y, IkArray<float> aux1,
@@ -906,7 +942,7 @@ void hiddenlinesbe_(IkArray<const int16_t> cubic_dir, IkArray<int16_t> cubic_lab
   hiddenlines::runHiddenLines(mode, ik_label, ik_x, ik_y, work4, work5, work6, rec, true, status);
   if (status != 0) return;
   m = int(ik_round(rec[8]));
-  fkhik_(ik_label, ik_x, ik_y, m, ik_dir, ik_dir_capacity, status);
+  status = hiddenlines_refit_directory(ik_label, ik_x, ik_y, m, ik_dir, std::min<int64_t>(ik_dir_capacity, ik_dir.size()));
   if (status != 0) return;
   int onum = 0;
   backtobe_(m, ik_dir, ik_label, ik_x, ik_y, cubic_dir, cubic_label, cubic_x, cubic_y, cubic_count, out_label, out_x,

@@ -362,8 +362,10 @@ TEST(HiddenLines, OrderingKeepsEachPairsTouchTest) {
 
 // The cubic entry repairs the labels of each contour of its IK form by the
 // ranges the contour directory lists, which it takes without making the
-// directory: the same ranges and status as fkhik_ and ik_contour_range_,
-// points before the first start point and a directory too small included.
+// directory, and refits the result by a directory of the ranges and
+// directions alone: the same ranges, directions and status as fkhik_ and
+// ik_contour_range_, points before the first start point and a directory
+// too small included.
 TEST(HiddenLines, ContourRangesAsTheDirectoryListsThem) {
   const int16_t S = 12, A = 13;
   struct Case {
@@ -379,8 +381,20 @@ TEST(HiddenLines, ContourRangesAsTheDirectoryListsThem) {
     SCOPED_TRACE(testing::Message() << n << " points, " << c.dirWords << " words");
     std::vector<int16_t> labels = c.labels;
     labels.resize(16, 0);
-    std::vector<float> x(16), y(16);
-    for (size_t i = 0; i < 16; ++i) x[i] = float(i * 7 % 5), y[i] = float(i * 3 % 4);
+    // Each contour's points round a circle and back to its start, the
+    // contours turning each way by turns; the points before the first
+    // start point elsewhere.
+    std::vector<float> x(16, 5.f), y(16, -3.f);
+    for (size_t f = 0, turn = 0; f < size_t(n); ++turn) {
+      size_t e = f + 1;
+      while (e < size_t(n) && labels[e] != S) ++e;
+      if (labels[f] == S)
+        for (size_t i = f; i < e; ++i) {
+          const double a = 2 * M_PI * double(i - f) / double(std::max<size_t>(e - f - 1, 1)) * (turn % 2 ? -1 : 1);
+          x[i] = float(100 * std::cos(a)), y[i] = float(100 * std::sin(a));
+        }
+      f = e;
+    }
     std::vector<int16_t> dir(size_t(c.dirWords) + 4, 0);
     int status = 0;
     fkhik_(labels, x, y, n, dir, c.dirWords, status);
@@ -394,6 +408,18 @@ TEST(HiddenLines, ContourRangesAsTheDirectoryListsThem) {
     std::vector<std::array<int, 2>> got;
     EXPECT_EQ(hiddenlines_ik_contour_ranges(labels, n, c.dirWords, got), status);
     if (status == 0) EXPECT_EQ(got, want);
+    // The refit's directory: the same ranges and directions.
+    std::vector<int16_t> refit(dir.size(), 0);
+    ASSERT_EQ(hiddenlines_refit_directory(labels, x, y, n, refit, c.dirWords), status);
+    for (int k = 1; status == 0; ++k) {
+      int direction, depth, first, last, st = 0;
+      ik_contour_range_(dir, k, direction, depth, first, last, st);
+      int direction2, depth2, first2, last2, st2 = 0;
+      ik_contour_range_(refit, k, direction2, depth2, first2, last2, st2);
+      ASSERT_EQ(st2, st);
+      if (st != 0) break;
+      EXPECT_EQ(std::vector<int>({direction2, first2, last2}), std::vector<int>({direction, first, last})) << k;
+    }
   }
 }
 
