@@ -22,8 +22,14 @@ namespace {
 // status, or 1 when the directory or the count does not fit.
 int hiddenLinesRun(Points& marked, int markedContours, long mode, Points& out) {
   const OutlineEngines& e = outline_engines();
-  std::vector<int16_t> dir;
-  if (!directoryOf(marked, dir, dirWordsFor(marked.count()))) return 1;
+  // The engine reads the contours' ranges of the directory alone.
+  const int words = dirWordsFor(marked.count());
+  std::vector<int16_t> dir(size_t(words), 0);
+  if (hiddenlines_ranges_directory(IkArray<const int16_t>(marked.l.data(), marked.count()),
+                                   IkArray<const float>(marked.x.data(), marked.count()),
+                                   IkArray<const float>(marked.y.data(), marked.count()), marked.count(), dir,
+                                   words) != 0)
+    return 1;
   for (auto& l : marked.l)
     if (l == KXB_SOFT) l = KXB_ANCHOR;
   std::vector<int16_t> outDir;

@@ -805,7 +805,7 @@ namespace {
 }  // namespace
 }  // namespace hiddenlines
 
-int hiddenlines_refit_directory(IkArray<const int16_t> label, IkArray<const float> x, IkArray<const float> y, int n,
+int hiddenlines_ranges_directory(IkArray<const int16_t> label, IkArray<const float> x, IkArray<const float> y, int n,
                                 IkArray<int16_t> dir, int64_t words) {
   std::vector<std::array<int, 2>> ranges;
   if (const int status = hiddenlines_ik_contour_ranges(label, n, words, ranges)) return status;
@@ -942,7 +942,7 @@ void hiddenlinesbe_(IkArray<const int16_t> cubic_dir, IkArray<int16_t> cubic_lab
   hiddenlines::runHiddenLines(mode, ik_label, ik_x, ik_y, work4, work5, work6, rec, true, status);
   if (status != 0) return;
   m = int(ik_round(rec[8]));
-  status = hiddenlines_refit_directory(ik_label, ik_x, ik_y, m, ik_dir, std::min<int64_t>(ik_dir_capacity, ik_dir.size()));
+  status = hiddenlines_ranges_directory(ik_label, ik_x, ik_y, m, ik_dir, std::min<int64_t>(ik_dir_capacity, ik_dir.size()));
   if (status != 0) return;
   int onum = 0;
   backtobe_(m, ik_dir, ik_label, ik_x, ik_y, cubic_dir, cubic_label, cubic_x, cubic_y, cubic_count, out_label, out_x,

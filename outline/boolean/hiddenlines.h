@@ -44,11 +44,11 @@ void iklabelrepair_(const int& first, const int& last, IkArray<int16_t> label);
 // its status: IK_NO_ROOM where they do not fit, else 0.
 int hiddenlines_ik_contour_ranges(IkArray<const int16_t> label, int n, int64_t dir_words,
                                   std::vector<std::array<int, 2>>& ranges);
-// The contour directory of IK points 1..n as the refit reads it
-// (ik_contour_range_): each contour's points and direction as fkhik_ gives
-// them, without the extents and depths it works out as well (left 0 here);
-// fkhik_'s status.
-int hiddenlines_refit_directory(IkArray<const int16_t> label, IkArray<const float> x, IkArray<const float> y, int n,
+// The contour directory of points 1..n as the cubic entry, its conversion
+// and the refit read it (ik_contour_range_): each contour's points and
+// direction as fkhik_ gives them, without the extents and depths it works
+// out as well (left 0 here); fkhik_'s status.
+int hiddenlines_ranges_directory(IkArray<const int16_t> label, IkArray<const float> x, IkArray<const float> y, int n,
                                 IkArray<int16_t> dir, int64_t words);
 
 // The engine table's adapters (0-based arrays, see outline/tooldrivers.h).

@@ -410,7 +410,7 @@ TEST(HiddenLines, ContourRangesAsTheDirectoryListsThem) {
     if (status == 0) EXPECT_EQ(got, want);
     // The refit's directory: the same ranges and directions.
     std::vector<int16_t> refit(dir.size(), 0);
-    ASSERT_EQ(hiddenlines_refit_directory(labels, x, y, n, refit, c.dirWords), status);
+    ASSERT_EQ(hiddenlines_ranges_directory(labels, x, y, n, refit, c.dirWords), status);
     for (int k = 1; status == 0; ++k) {
       int direction, depth, first, last, st = 0;
       ik_contour_range_(dir, k, direction, depth, first, last, st);
