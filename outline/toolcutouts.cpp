@@ -64,10 +64,23 @@ int hiddenLinesRunOf(Form form, Points& marked, int markedContours, long mode, P
 // The contours of cubic points as polylines, each cubic segment in 16
 // chords; of IK points, the lines through their points.
 std::vector<std::vector<std::pair<double, double>>> polylinesOf(const Points& p, Form form = Form::kCubic) {
-  std::vector<std::vector<std::pair<double, double>>> out;
+  // Each polyline's length first, to make its room once.
+  std::vector<size_t> lengths;
   for (int i = 0; i < p.count(); ++i) {
     const size_t k = size_t(i);
-    if (p.l[k] == KXB_START || out.empty()) out.emplace_back();
+    if (p.l[k] == KXB_START || lengths.empty()) lengths.push_back(0);
+    if (form == Form::kCubic && p.l[k] == KXB_CONTROL && i + 2 < p.count() && lengths.back() > 0) {
+      lengths.back() += 16;
+      i += 2;
+      continue;
+    }
+    ++lengths.back();
+  }
+  std::vector<std::vector<std::pair<double, double>>> out;
+  out.reserve(lengths.size());
+  for (int i = 0; i < p.count(); ++i) {
+    const size_t k = size_t(i);
+    if (p.l[k] == KXB_START || out.empty()) out.emplace_back().reserve(lengths[out.size() - 1]);
     auto& line = out.back();
     if (form == Form::kCubic && p.l[k] == KXB_CONTROL && i + 2 < p.count() && !line.empty()) {
       const auto [x0, y0] = line.back();
