@@ -47,25 +47,32 @@ bool meetsWidened(const Box& a, const Box& b) {
 // in the store: they locate points and try segment pairs on those boxes.
 // Where contour c's probe point (the start of its last segment) lies
 // against d: -1 inside, 0 on its outline, 1 outside.
-int probe(int c, int d) {
+int probeOnce(int c, int d) {
   const BoolSegmentStore& st = E().seg;
   const int s = st.last_segment(c);
   int r;
   pointcontourmade_(st.x(s), st.y(s), d, r);
   return r;
 }
-bool probeInside(int c, int d) { return probe(c, d) == -1; }
+bool touchOnce(int a, int b) {
+  int t;
+  boolcontourstouchmade_(a, b, t);
+  return t == 1;
+}
+int sideOnce(int c, int d);
 
-// The touch tests of the outline in hand, by the contours' first numbers:
-// a test depends on the two contours' segments and boxes alone (and on
-// which is named first), which stay the same when the store is put in
-// another order (storeInOrder), not when the outline is walked again.
-class TouchMemo {
+// The tests of pairs of contours of the outline in hand, by the contours'
+// first numbers: a test depends on the two contours' segments and boxes
+// alone (and on which is named first), which stay the same when the store
+// is put in another order (storeInOrder), not when the outline is walked
+// again.
+class PairMemo {
  public:
+  enum Test { kTouch, kProbe, kSide, kTests };
   // Contours 1 to n in their first order, none tried yet.
   void start(int n) {
     n_ = size_t(n) + 1;
-    known_.assign(n_ * n_, -1);
+    for (std::vector<int8_t>& known : known_) known.assign(n_ * n_, kUnknown);
     number_.resize(n_);
     for (size_t c = 0; c < n_; ++c) number_[c] = int(c);
   }
@@ -74,33 +81,36 @@ class TouchMemo {
     for (size_t k = 0; k < order.size() && k + 1 < n_; ++k) number_[k + 1] = order[k];
   }
   void stop() { n_ = 0; }
-  bool touch(int a, int b) {
-    if (size_t(std::max(a, b)) >= n_ || a < 1 || b < 1) return test(a, b);
+  int test(Test t, int a, int b) {
+    if (size_t(std::max(a, b)) >= n_ || a < 1 || b < 1) return once(t, a, b);
     const size_t i = size_t(number_[size_t(a)]), j = size_t(number_[size_t(b)]);
-    int8_t& known = known_[i * n_ + j];
-    if (known < 0) {
-      known = test(a, b) ? 1 : 0;
-      // Of contours of unlike segment counts the test takes the one with
-      // more first, whichever is named first.
-      if (segments(a) != segments(b)) known_[j * n_ + i] = known;
+    int8_t& known = known_[t][i * n_ + j];
+    if (known == kUnknown) {
+      known = int8_t(once(t, a, b));
+      // Of contours of unlike segment counts the touch test takes the one
+      // with more first, whichever is named first.
+      if (t == kTouch && segments(a) != segments(b)) known_[t][j * n_ + i] = known;
     }
-    return known == 1;
+    return known;
   }
 
  private:
-  static bool test(int a, int b) {
-    int t;
-    boolcontourstouchmade_(a, b, t);
-    return t == 1;
+  static constexpr int8_t kUnknown = -2;
+  static int once(Test t, int a, int b) {
+    return t == kTouch ? (touchOnce(a, b) ? 1 : 0) : t == kProbe ? probeOnce(a, b) : sideOnce(a, b);
   }
   static int segments(int c) { return E().seg.last_segment(c) - E().seg.first_segment(c); }
   size_t n_ = 0;
-  std::vector<int8_t> known_;
+  std::array<std::vector<int8_t>, kTests> known_;
   std::vector<int> number_;
 };
-TouchMemo touchMemo_;
+PairMemo pairMemo_;
 
-bool touch(int a, int b) { return touchMemo_.touch(a, b); }
+int probe(int c, int d) { return pairMemo_.test(PairMemo::kProbe, c, d); }
+bool probeInside(int c, int d) { return probe(c, d) == -1; }
+bool touch(int a, int b) { return pairMemo_.test(PairMemo::kTouch, a, b) == 1; }
+int sideOf(int c, int d) { return pairMemo_.test(PairMemo::kSide, c, d); }
+
 bool cross(int a, int b) {
   int t;
   boolcontourscrossmade_(a, b, t);
@@ -110,7 +120,7 @@ bool cross(int a, int b) {
 // midpoints: -1 in d, 1 outside d, each but at points where the two
 // outlines meet; 0 where c has points on both sides (the two cross), none
 // off d's outline, or a segment along d's (its midpoint on d).
-int sideOf(int c, int d) {
+int sideOnce(int c, int d) {
   const BoolSegmentStore& st = E().seg;
   const int first = st.first_segment(c), last = st.last_segment(c);
   bool in = false, out = false;
@@ -560,11 +570,11 @@ void reorderOuterFirst(int& contours, int& status, bool& areas_kept) {
   areas_kept = same;
   if (same) return;
   if (!walkMovesWithContours(contours)) {
-    touchMemo_.stop();
+    pairMemo_.stop();
     return rewriteInOrder(order, contours, status);
   }
   storeInOrder(order, contours);
-  touchMemo_.reorder(order);
+  pairMemo_.reorder(order);
   rewriteOutline(order, contours);
   areas_kept = true;
 }
@@ -724,7 +734,7 @@ void hlcomponents_(int& status) {
   st.group_case = 2;
   boolboxes_();
   bool areasKept = false;
-  touchMemo_.start(contours);
+  pairMemo_.start(contours);
   reorderOuterFirst(contours, status, areasKept);
   if (status != 0) return void(status = 1);
   if (!areasKept) contourareas_();
@@ -757,34 +767,6 @@ void hlloadcomponent_(const int& k) {
   for (int j = 1; j <= 6; ++j) hl.extent_record(j) = sv.saved_extent(j);
 }
 
-int hiddenlines_ik_contour_ranges(IkArray<const int16_t> label, int n, int64_t dir_words,
-                                  std::vector<std::array<int, 2>>& ranges) {
-  ranges.clear();
-  if (dir_words < 2) return IK_NO_ROOM;
-  const int64_t room = (dir_words - 2) / 6;
-  if (n <= 0) return 0;
-  if (n == 1) {
-    if (room < 1) return IK_NO_ROOM;
-    ranges.push_back({1, 1});
-    return 0;
-  }
-  (void)label[n];
-  int start = 1;
-  while (start <= n && label[start] != KXB_START) ++start;
-  // Counted from point 1 whatever comes before the first start point, as
-  // the directory's ranges are.
-  int before = 0;
-  for (int i = start; i <= n;) {
-    int j = i + 1;
-    while (j <= n && label[j] != KXB_START) ++j;
-    if (int64_t(ranges.size()) + 1 > room || j - i > 0xFFFF) return IK_NO_ROOM;
-    ranges.push_back({before + 1, before + (j - i)});
-    before += j - i;
-    i = j;
-  }
-  return 0;
-}
-
 void iklabelrepair_(const int& first, const int& last, IkArray<int16_t> label) {
   if (last - first <= 2) return;
   label[first] = label[last];
@@ -797,41 +779,6 @@ void iklabelrepair_(const int& first, const int& last, IkArray<int16_t> label) {
   for (int i = first + 1; i <= last - 1; ++i) fix(i, i - 1, i + 1);
   fix(last, last - 1, first + 1);
   label[first] = KXB_START;
-}
-
-namespace hiddenlines {
-namespace {
-
-}  // namespace
-}  // namespace hiddenlines
-
-int hiddenlines_ranges_directory(IkArray<const int16_t> label, IkArray<const float> x, IkArray<const float> y, int n,
-                                IkArray<int16_t> dir, int64_t words) {
-  std::vector<std::array<int, 2>> ranges;
-  if (const int status = hiddenlines_ik_contour_ranges(label, n, words, ranges)) return status;
-  auto entry = [&](size_t k, int w) -> int16_t& { return dir[int64_t(6 * k + 3 + size_t(w))]; };
-  if (n == 1) {
-    dir[1] = 0, dir[2] = 8;
-    for (int w = 0; w < 6; ++w) entry(0, w) = 0;
-    entry(0, 1) = 3, entry(0, 5) = 1;
-    return 0;
-  }
-  split_pair_write(int32_t(6 * ranges.size() + 2), dir[1], dir[2]);
-  if (ranges.empty()) return 0;
-  // The ranges count from point 1; the contours begin at the first start.
-  int offset = 0;
-  while (label[offset + 1] != KXB_START) ++offset;
-  for (size_t k = 0; k < ranges.size(); ++k) {
-    const int first = ranges[k][0] + offset, last = ranges[k][1] + offset;
-    split_pair_write(2 * first + 1, entry(k, 0), entry(k, 1));
-    float orientation = 0;
-    int closed = 1;
-    contour_orientation_(label, x, y, first, last, orientation, closed);
-    entry(k, 2) = closed == 0 ? int16_t(orientation) : 0;
-    entry(k, 3) = entry(k, 4) = 0;
-    entry(k, 5) = int16_t(uint16_t(last - first + 1));
-  }
-  return 0;
 }
 
 namespace hiddenlines {

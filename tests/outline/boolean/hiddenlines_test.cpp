@@ -407,7 +407,9 @@ TEST(HiddenLines, ContourRangesAsTheDirectoryListsThem) {
     }
     std::vector<std::array<int, 2>> got;
     EXPECT_EQ(hiddenlines_ik_contour_ranges(labels, n, c.dirWords, got), status);
-    if (status == 0) EXPECT_EQ(got, want);
+    if (status == 0) {
+      EXPECT_EQ(got, want);
+    }
     // The refit's directory: the same ranges and directions.
     std::vector<int16_t> refit(dir.size(), 0);
     ASSERT_EQ(hiddenlines_ranges_directory(labels, x, y, n, refit, c.dirWords), status);
