@@ -415,40 +415,46 @@ std::vector<std::pair<double, double>> spansAt(const Polyline& l, double y) {
 
 // The contours' crossings with the level line at y, for many winding
 // numbers on that line: of each contour whose box reaches the line, where
-// its chords cross it (as insidePolyline finds them).
+// its chords cross it (as insidePolyline finds them), found when a winding
+// number first asks for them.
 struct LevelCrossings {
   double y = 0;
   std::vector<std::vector<double>> xs;  // empty for a contour left out
-  std::vector<bool> reaches;
+  std::vector<bool> reaches, made;
+  const std::vector<double>& of(const CutOutNesting& nest, size_t k) {
+    if (made[k]) return xs[k];
+    made[k] = true;
+    const Polyline& l = nest.lines[k];
+    xs[k].clear();
+    for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
+      const auto [xi, yi] = l[i];
+      const auto [xj, yj] = l[j];
+      if ((yi > y) != (yj > y)) xs[k].push_back((xj - xi) * (y - yi) / (yj - yi) + xi);
+    }
+    return xs[k];
+  }
 };
 void levelCrossingsOf(const CutOutNesting& nest, double y, LevelCrossings& out) {
   out.y = y;
   out.xs.resize(nest.size());
   out.reaches.assign(nest.size(), false);
+  out.made.assign(nest.size(), false);
   for (size_t k = 0; k < nest.size(); ++k) {
     const auto& b = nest.box[k];
-    const Polyline& l = nest.lines[k];
-    out.xs[k].clear();
-    if (l.size() < 3 || y < b[2] || y > b[3]) continue;
-    out.reaches[k] = true;
-    for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
-      const auto [xi, yi] = l[i];
-      const auto [xj, yj] = l[j];
-      if ((yi > y) != (yj > y)) out.xs[k].push_back((xj - xi) * (y - yi) / (yj - yi) + xi);
-    }
+    out.reaches[k] = nest.lines[k].size() >= 3 && !(y < b[2] || y > b[3]);
   }
 }
 // The non-zero winding number of all the outline's contours at a point of
 // the level line of `level`, each counted the way it runs (a contour holds
 // the point where an odd number of its crossings lie to the point's right,
 // insidePolyline's even-odd test).
-int windingOnLevel(const CutOutNesting& nest, const LevelCrossings& level, double px) {
+int windingOnLevel(const CutOutNesting& nest, LevelCrossings& level, double px) {
   int w = 0;
   for (size_t k = 0; k < nest.size(); ++k) {
     const auto& b = nest.box[k];
     if (!level.reaches[k] || px < b[0] || px > b[1]) continue;
     bool in = false;
-    for (const double x : level.xs[k])
+    for (const double x : level.of(nest, k))
       if (px < x) in = !in;
     if (in) w += nest.area[k] > 0 ? 1 : -1;
   }
