@@ -687,7 +687,10 @@ void hlsaveinput_(int& status) {
   status = 0;
   const int n = hl.point_count;
   sv.saved_count = n;
-  for (int i = 1; i <= n; ++i) sv.saved_label(i) = hl.label(i), sv.saved_x(i) = hl.x(i), sv.saved_y(i) = hl.y(i);
+  if (n > 0) (void)hl.label(n);
+  std::copy_n(hl.label.v.data(), n, sv.saved_label.v.data());
+  std::copy_n(hl.x.v.data(), n, sv.saved_x.v.data());
+  std::copy_n(hl.y.v.data(), n, sv.saved_y.v.data());
   for (int k = 1; k <= 6; ++k) sv.saved_extent(k) = hl.extent_record(k);
   sv.saved_contours = 0;
   if (n <= 1) return;
@@ -799,7 +802,10 @@ void runHiddenLines(const int& mode, IkArray<int16_t> label, IkArray<float> x, I
   const int n = count > 0 ? int(count) : 0;
   if (!(count <= float(kBoolMaxInputPoints)) || n > label.size()) return void(status = 1);
   hl.point_count = n;
-  for (int i = 1; i <= n; ++i) hl.label(i) = label[i], hl.x(i) = x[i], hl.y(i) = y[i];
+  if (n > 0) (void)x[n], (void)y[n];
+  std::copy_n(label.data(), n, hl.label.v.data());
+  std::copy_n(x.data(), n, hl.x.v.data());
+  std::copy_n(y.data(), n, hl.y.v.data());
   hl.extent_record(1) = record[13];
   hl.extent_record(2) = record[14];
   hl.extent_record(3) = record[13] - record[10];
@@ -828,7 +834,12 @@ void runHiddenLines(const int& mode, IkArray<int16_t> label, IkArray<float> x, I
     record[8] = float(hl.point_count);
   }
   if (hl.point_count > label.size()) return void(status = 1);
-  for (int i = 1; i <= hl.point_count; ++i) label[i] = hl.label(i), x[i] = hl.x(i), y[i] = hl.y(i);
+  if (const int m = hl.point_count; m > 0) {
+    (void)label[m], (void)x[m], (void)y[m];
+    std::copy_n(hl.label.v.data(), m, label.data());
+    std::copy_n(hl.x.v.data(), m, x.data());
+    std::copy_n(hl.y.v.data(), m, y.data());
+  }
 }
 
 }  // namespace
