@@ -51,12 +51,12 @@ TEST(ToolCutOuts, PolylinesCross) {
   }
 }
 
-// Random closed polylines on a small grid (many chords starting at one x,
-// ends on the other's chords, collinear runs): the sweep finds a crossing
-// exactly where some pair of chords crosses.
+// Random closed polylines on a small grid, of one run of chords or a few
+// (many chords starting at one x, ends on the other's chords, collinear
+// runs): a crossing is found exactly where some pair of chords crosses.
 TEST(ToolCutOuts, PolylinesCrossAsEveryPair) {
   std::mt19937 rng(7);
-  std::uniform_int_distribution<int> coord(0, 12), count(2, 12);
+  std::uniform_int_distribution<int> coord(0, 12), count(2, 40);
   auto polyline = [&](int dx) {
     Polyline l;
     const int n = count(rng);
