@@ -22,8 +22,14 @@ namespace {
 // status, or 1 when the directory or the count does not fit.
 int hiddenLinesRun(Points& marked, int markedContours, long mode, Points& out) {
   const OutlineEngines& e = outline_engines();
-  std::vector<int16_t> dir;
-  if (!directoryOf(marked, dir, dirWordsFor(marked.count()))) return 1;
+  // The engine reads the contours' ranges of the directory alone.
+  const int words = dirWordsFor(marked.count());
+  std::vector<int16_t> dir(size_t(words), 0);
+  if (hiddenlines_ranges_directory(IkArray<const int16_t>(marked.l.data(), marked.count()),
+                                   IkArray<const float>(marked.x.data(), marked.count()),
+                                   IkArray<const float>(marked.y.data(), marked.count()), marked.count(), dir,
+                                   words) != 0)
+    return 1;
   for (auto& l : marked.l)
     if (l == KXB_SOFT) l = KXB_ANCHOR;
   std::vector<int16_t> outDir;
@@ -58,10 +64,23 @@ int hiddenLinesRunOf(Form form, Points& marked, int markedContours, long mode, P
 // The contours of cubic points as polylines, each cubic segment in 16
 // chords; of IK points, the lines through their points.
 std::vector<std::vector<std::pair<double, double>>> polylinesOf(const Points& p, Form form = Form::kCubic) {
-  std::vector<std::vector<std::pair<double, double>>> out;
+  // Each polyline's length first, to make its room once.
+  std::vector<size_t> lengths;
   for (int i = 0; i < p.count(); ++i) {
     const size_t k = size_t(i);
-    if (p.l[k] == KXB_START || out.empty()) out.emplace_back();
+    if (p.l[k] == KXB_START || lengths.empty()) lengths.push_back(0);
+    if (form == Form::kCubic && p.l[k] == KXB_CONTROL && i + 2 < p.count() && lengths.back() > 0) {
+      lengths.back() += 16;
+      i += 2;
+      continue;
+    }
+    ++lengths.back();
+  }
+  std::vector<std::vector<std::pair<double, double>>> out;
+  out.reserve(lengths.size());
+  for (int i = 0; i < p.count(); ++i) {
+    const size_t k = size_t(i);
+    if (p.l[k] == KXB_START || out.empty()) out.emplace_back().reserve(lengths[out.size() - 1]);
     auto& line = out.back();
     if (form == Form::kCubic && p.l[k] == KXB_CONTROL && i + 2 < p.count() && !line.empty()) {
       const auto [x0, y0] = line.back();
@@ -142,8 +161,6 @@ std::vector<PointRange> contourRanges(const Points& p) {
   return out;
 }
 
-using Polyline = std::vector<std::pair<double, double>>;
-
 double polylineArea(const Polyline& l) {
   double twice = 0;
   for (size_t i = 0; i + 1 < l.size(); ++i) twice += l[i].first * l[i + 1].second - l[i + 1].first * l[i].second;
@@ -162,65 +179,100 @@ bool insidePolyline(const Polyline& l, double px, double py) {
   return in;
 }
 
-// Two closed polylines cross (some of their chords cross properly). The
-// chords are swept from left to right: each is tried only against the
-// chords of the other polyline whose boxes it meets. Two chords whose boxes
-// meet both meet the part the two polylines' boxes share, so the chords
-// that miss that part are left out of the sweep.
-bool polylinesCross(const Polyline& a, const Polyline& b) {
+// A polyline's chords in runs of kRun (chord i from point i to point
+// i + 1), and the box of each run: x min, x max, y min, y max.
+struct PolylineChords {
+  static constexpr size_t kRun = 16;
+  const Polyline* line = nullptr;
+  std::vector<std::array<double, 4>> runs;
+  size_t count() const { return line->size() - 1; }
+};
+PolylineChords polylineChordsOf(const Polyline& l) {
+  PolylineChords out;
+  out.line = &l;
+  for (size_t f = 0; f + 1 < l.size(); f += PolylineChords::kRun) {
+    const size_t e = std::min(l.size() - 1, f + PolylineChords::kRun);
+    std::array<double, 4> r{l[f].first, l[f].first, l[f].second, l[f].second};
+    for (size_t i = f + 1; i <= e; ++i)
+      r = {std::min(r[0], l[i].first), std::max(r[1], l[i].first), std::min(r[2], l[i].second),
+           std::max(r[3], l[i].second)};
+    out.runs.push_back(r);
+  }
+  return out;
+}
+
+// Two closed polylines cross (some of their chords cross properly), from
+// their chords (polylineChordsOf) and the box both polylines' boxes share
+// (x min, x max, y min, y max). Each chord is tried only against the chords
+// of the other polyline whose boxes it meets: two chords whose boxes meet
+// lie in runs whose boxes meet, which both meet the shared box, so only
+// the pairs of such runs are looked into.
+bool polylineChordsCross(const PolylineChords& a, const PolylineChords& b, const std::array<double, 4>& shared) {
   auto side = [](const std::pair<double, double>& p, const std::pair<double, double>& q,
                  const std::pair<double, double>& r) {
     const double v = (q.first - p.first) * (r.second - p.second) - (q.second - p.second) * (r.first - p.first);
     return (v > 0) - (v < 0);
   };
-  struct Chord {
-    double x0, x1, y0, y1;
-    const std::pair<double, double>* p;  // the chord from p[0] to p[1]
-    bool first;                          // of a
+  if (shared[0] > shared[1] || shared[2] > shared[3]) return false;
+  auto meet = [](double ax0, double ax1, double ay0, double ay1, const std::array<double, 4>& q) {
+    return !(ax1 < q[0] || ax0 > q[1] || ay1 < q[2] || ay0 > q[3]);
   };
-  // The box both polylines' boxes share.
-  double x0 = -1e300, x1 = 1e300, y0 = -1e300, y1 = 1e300;
-  for (const Polyline* l : {&a, &b}) {
-    double lx0 = 1e300, lx1 = -1e300, ly0 = 1e300, ly1 = -1e300;
-    for (const auto& [px, py] : *l)
-      lx0 = std::min(lx0, px), lx1 = std::max(lx1, px), ly0 = std::min(ly0, py), ly1 = std::max(ly1, py);
-    x0 = std::max(x0, lx0), x1 = std::min(x1, lx1), y0 = std::max(y0, ly0), y1 = std::min(y1, ly1);
-  }
-  if (x0 > x1 || y0 > y1) return false;
-  // Kept from call to call: a glyph asks for thousands of pairs.
-  thread_local std::vector<Chord> chords;
-  chords.clear();
-  chords.reserve(a.size() + b.size());
-  for (const Polyline* l : {&a, &b})
-    for (size_t i = 0; i + 1 < l->size(); ++i) {
-      const auto &p = (*l)[i], &q = (*l)[i + 1];
-      const Chord c{std::min(p.first, q.first), std::max(p.first, q.first), std::min(p.second, q.second),
-                    std::max(p.second, q.second), &p, l == &a};
-      if (c.x1 < x0 || c.x0 > x1 || c.y1 < y0 || c.y0 > y1) continue;
-      chords.push_back(c);
-    }
-  std::sort(chords.begin(), chords.end(), [](const Chord& u, const Chord& v) { return u.x0 < v.x0; });
-  thread_local std::vector<const Chord*> open[2];
-  open[0].clear(), open[1].clear();
-  for (const Chord& c : chords) {
-    std::vector<const Chord*>& others = open[c.first ? 1 : 0];
-    for (size_t k = 0; k < others.size();) {
-      const Chord& o = *others[k];
-      if (o.x1 < c.x0) {
-        others[k] = others.back();
-        others.pop_back();
-        continue;
+  auto meetBoxes = [&](const std::array<double, 4>& p, const std::array<double, 4>& q) {
+    return meet(p[0], p[1], p[2], p[3], q);
+  };
+  constexpr size_t kRun = PolylineChords::kRun;
+  // The runs of b that meet the shared box.
+  thread_local std::vector<size_t> runsOfB;
+  runsOfB.clear();
+  for (size_t r = 0; r < b.runs.size(); ++r)
+    if (meetBoxes(b.runs[r], shared)) runsOfB.push_back(r);
+  for (size_t ra = 0; ra < a.runs.size() && !runsOfB.empty(); ++ra) {
+    const std::array<double, 4>& boxA = a.runs[ra];
+    if (!meetBoxes(boxA, shared)) continue;
+    const size_t endA = std::min(a.count(), (ra + 1) * kRun);
+    for (const size_t rb : runsOfB) {
+      const std::array<double, 4>& boxB = b.runs[rb];
+      if (!meetBoxes(boxA, boxB)) continue;
+      const size_t endB = std::min(b.count(), (rb + 1) * kRun);
+      for (size_t i = ra * kRun; i < endA; ++i) {
+        const auto* u = &(*a.line)[i];
+        const double cx0 = std::min(u[0].first, u[1].first), cx1 = std::max(u[0].first, u[1].first),
+                     cy0 = std::min(u[0].second, u[1].second), cy1 = std::max(u[0].second, u[1].second);
+        if (!meet(cx0, cx1, cy0, cy1, boxB)) continue;
+        for (size_t j = rb * kRun; j < endB; ++j) {
+          const auto* v = &(*b.line)[j];
+          if (std::max(v[0].first, v[1].first) < cx0 || cx1 < std::min(v[0].first, v[1].first) ||
+              std::max(v[0].second, v[1].second) < cy0 || cy1 < std::min(v[0].second, v[1].second))
+            continue;
+          if (side(u[0], u[1], v[0]) * side(u[0], u[1], v[1]) < 0 &&
+              side(v[0], v[1], u[0]) * side(v[0], v[1], u[1]) < 0)
+            return true;
+        }
       }
-      ++k;
-      if (o.y1 < c.y0 || c.y1 < o.y0) continue;
-      const auto *u = c.p, *v = o.p;
-      if (side(u[0], u[1], v[0]) * side(u[0], u[1], v[1]) < 0 && side(v[0], v[1], u[0]) * side(v[0], v[1], u[1]) < 0)
-        return true;
     }
-    open[c.first ? 0 : 1].push_back(&c);
   }
   return false;
 }
+
+// The box of a polyline's points: x min, x max, y min, y max.
+std::array<double, 4> polylineBox(const Polyline& l) {
+  std::array<double, 4> b{1e300, -1e300, 1e300, -1e300};
+  for (const auto& [px, py] : l) b = {std::min(b[0], px), std::max(b[1], px), std::min(b[2], py), std::max(b[3], py)};
+  return b;
+}
+
+// The box two boxes share (empty where they do not meet).
+std::array<double, 4> sharedBox(const std::array<double, 4>& a, const std::array<double, 4>& b) {
+  return {std::max(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]), std::min(a[3], b[3])};
+}
+
+}  // namespace
+
+bool polylinesCross(const Polyline& a, const Polyline& b) {
+  return polylineChordsCross(polylineChordsOf(a), polylineChordsOf(b), sharedBox(polylineBox(a), polylineBox(b)));
+}
+
+namespace {
 
 // Contour points f..l reversed, the start label kept first.
 void reverseContour(Points& p, int f, int l) {
@@ -264,10 +316,19 @@ struct CutOutNesting {
   bool cross(size_t a, size_t b) const {
     if (crossing.size() != size() * size()) crossing.assign(size() * size(), -1);
     int8_t& known = crossing[std::min(a, b) * size() + std::max(a, b)];
-    if (known < 0) known = polylinesCross(lines[a], lines[b]) ? 1 : 0;
+    if (known < 0) known = polylineChordsCross(chordsOf(a), chordsOf(b), sharedBox(box[a], box[b])) ? 1 : 0;
     return known == 1;
   }
   mutable std::vector<int8_t> crossing;  // -1 where not yet tried
+  // Each contour's chords (polylineChordsOf its line), made when its first
+  // pair is tried.
+  const PolylineChords& chordsOf(size_t c) const {
+    if (chords.size() != size()) chords.assign(size(), {}), chordsMade.assign(size(), false);
+    if (!chordsMade[c]) chords[c] = polylineChordsOf(lines[c]), chordsMade[c] = true;
+    return chords[c];
+  }
+  mutable std::vector<PolylineChords> chords;
+  mutable std::vector<bool> chordsMade;
   // The winding number of the contours that hold contour c, each counted
   // the way it runs: 0 where c lies in empty ground.
   int holdersWinding(size_t c) const {
@@ -300,11 +361,7 @@ bool cutOutNestingOf(const Points& marked, CutOutNesting& nest, Form form) {
   for (size_t k = 0; k < n; ++k) area[k] = polylineArea(lines[k]);
   std::vector<std::array<double, 4>>& box = nest.box;
   box.assign(n, {});
-  for (size_t k = 0; k < n; ++k) {
-    box[k] = {1e300, -1e300, 1e300, -1e300};
-    for (const auto& [px, py] : lines[k])
-      box[k] = {std::min(box[k][0], px), std::max(box[k][1], px), std::min(box[k][2], py), std::max(box[k][3], py)};
-  }
+  for (size_t k = 0; k < n; ++k) box[k] = polylineBox(lines[k]);
   nest.holds.assign(n, std::vector<bool>(n, false));
   for (size_t c = 0; c < n; ++c)
     for (size_t d = 0; d < n; ++d)
@@ -358,40 +415,46 @@ std::vector<std::pair<double, double>> spansAt(const Polyline& l, double y) {
 
 // The contours' crossings with the level line at y, for many winding
 // numbers on that line: of each contour whose box reaches the line, where
-// its chords cross it (as insidePolyline finds them).
+// its chords cross it (as insidePolyline finds them), found when a winding
+// number first asks for them.
 struct LevelCrossings {
   double y = 0;
   std::vector<std::vector<double>> xs;  // empty for a contour left out
-  std::vector<bool> reaches;
+  std::vector<bool> reaches, made;
+  const std::vector<double>& of(const CutOutNesting& nest, size_t k) {
+    if (made[k]) return xs[k];
+    made[k] = true;
+    const Polyline& l = nest.lines[k];
+    xs[k].clear();
+    for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
+      const auto [xi, yi] = l[i];
+      const auto [xj, yj] = l[j];
+      if ((yi > y) != (yj > y)) xs[k].push_back((xj - xi) * (y - yi) / (yj - yi) + xi);
+    }
+    return xs[k];
+  }
 };
 void levelCrossingsOf(const CutOutNesting& nest, double y, LevelCrossings& out) {
   out.y = y;
   out.xs.resize(nest.size());
   out.reaches.assign(nest.size(), false);
+  out.made.assign(nest.size(), false);
   for (size_t k = 0; k < nest.size(); ++k) {
     const auto& b = nest.box[k];
-    const Polyline& l = nest.lines[k];
-    out.xs[k].clear();
-    if (l.size() < 3 || y < b[2] || y > b[3]) continue;
-    out.reaches[k] = true;
-    for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
-      const auto [xi, yi] = l[i];
-      const auto [xj, yj] = l[j];
-      if ((yi > y) != (yj > y)) out.xs[k].push_back((xj - xi) * (y - yi) / (yj - yi) + xi);
-    }
+    out.reaches[k] = nest.lines[k].size() >= 3 && !(y < b[2] || y > b[3]);
   }
 }
 // The non-zero winding number of all the outline's contours at a point of
 // the level line of `level`, each counted the way it runs (a contour holds
 // the point where an odd number of its crossings lie to the point's right,
 // insidePolyline's even-odd test).
-int windingOnLevel(const CutOutNesting& nest, const LevelCrossings& level, double px) {
+int windingOnLevel(const CutOutNesting& nest, LevelCrossings& level, double px) {
   int w = 0;
   for (size_t k = 0; k < nest.size(); ++k) {
     const auto& b = nest.box[k];
     if (!level.reaches[k] || px < b[0] || px > b[1]) continue;
     bool in = false;
-    for (const double x : level.xs[k])
+    for (const double x : level.of(nest, k))
       if (px < x) in = !in;
     if (in) w += nest.area[k] > 0 ? 1 : -1;
   }

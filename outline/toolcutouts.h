@@ -4,9 +4,19 @@
 // before it.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "outline/toolpoints.h"
 
 namespace tooldrivers {
+
+// A closed polyline: its points in order, the last one its first again.
+using Polyline = std::vector<std::pair<double, double>>;
+
+// Two closed polylines cross: a chord of one crosses a chord of the other
+// properly (each chord's ends lie on either side of the other's line).
+bool polylinesCross(const Polyline& a, const Polyline& b);
 
 // Two contours of cubic points cross each other, or run along each other
 // for a stretch (an accent drawn against a stem). Touching at a point is

@@ -190,19 +190,22 @@ void boolboxes_() {
     if (c1 < c0) continue;
     float gxmin = kBig, gxmax = -kBig, gymin = kBig, gymax = -kBig;
     const bool mark = g == 2 && st.group_last(1) >= 1;
+    // Group 1's box, which group 2's segments are marked against.
+    const float m0 = ne.group_xmin(1), m1 = ne.group_xmax(1), m2 = ne.group_ymin(1), m3 = ne.group_ymax(1);
     st.segment_box.resize(size_t(std::max(st.last_segment(c1), 0)));
+    BoolSegmentStore::Box* boxes = st.segment_box.data();
     for (int c = c0; c <= c1; ++c) {
       float xmin = kBig, xmax = -kBig, ymin = kBig, ymax = -kBig;
       const int first = st.first_segment(c), last = st.last_segment(c);
       if (first <= last) (void)st.x(first), (void)st.x(last);
       const StoreArrays arrays(st);
+      int* kind = st.kind.v.data();
       for (int k = first; k <= last; ++k) {
         float a, b, p, q;
         segmentBoxOf(arrays, k, k == last ? first : k + 1, a, b, p, q);
-        st.segment_box[size_t(k - 1)] = {a, b, p, q};
+        boxes[k - 1] = {a, b, p, q};
         widen(xmin, xmax, ymin, ymax, a, b, p, q);
-        if (mark && boxesMeet(a, b, p, q, ne.group_xmin(1), ne.group_xmax(1), ne.group_ymin(1), ne.group_ymax(1)))
-          st.kind(k) = st.kind(k) % kBoolNearMark + kBoolNearMark;
+        if (mark && boxesMeet(a, b, p, q, m0, m1, m2, m3)) kind[k - 1] = kind[k - 1] % kBoolNearMark + kBoolNearMark;
       }
       st.box_xmin(c) = xmin, st.box_xmax(c) = xmax, st.box_ymin(c) = ymin, st.box_ymax(c) = ymax;
       widen(gxmin, gxmax, gymin, gymax, xmin, xmax, ymin, ymax);

@@ -16,6 +16,8 @@
 #include "outline/boolean/boolpass.h"
 #include "outline/boolean/boolsegments.h"
 #include "outline/contourdir.h"
+#include "outline/ikgeometry.h"
+#include "outline/ikstatus.h"
 #include "outline/iktoconic.h"
 #include "outline/kxb.h"
 #include "outline/splines.h"
@@ -45,19 +47,70 @@ bool meetsWidened(const Box& a, const Box& b) {
 // in the store: they locate points and try segment pairs on those boxes.
 // Where contour c's probe point (the start of its last segment) lies
 // against d: -1 inside, 0 on its outline, 1 outside.
-int probe(int c, int d) {
+int probeOnce(int c, int d) {
   const BoolSegmentStore& st = E().seg;
   const int s = st.last_segment(c);
   int r;
   pointcontourmade_(st.x(s), st.y(s), d, r);
   return r;
 }
-bool probeInside(int c, int d) { return probe(c, d) == -1; }
-bool touch(int a, int b) {
+bool touchOnce(int a, int b) {
   int t;
   boolcontourstouchmade_(a, b, t);
   return t == 1;
 }
+int sideOnce(int c, int d);
+
+// The tests of pairs of contours of the outline in hand, by the contours'
+// first numbers: a test depends on the two contours' segments and boxes
+// alone (and on which is named first), which stay the same when the store
+// is put in another order (storeInOrder), not when the outline is walked
+// again.
+class PairMemo {
+ public:
+  enum Test { kTouch, kProbe, kSide, kTests };
+  // Contours 1 to n in their first order, none tried yet.
+  void start(int n) {
+    n_ = size_t(n) + 1;
+    for (std::vector<int8_t>& known : known_) known.assign(n_ * n_, kUnknown);
+    number_.resize(n_);
+    for (size_t c = 0; c < n_; ++c) number_[c] = int(c);
+  }
+  // Contour k of the store is the one first numbered order[k - 1].
+  void reorder(const std::vector<int>& order) {
+    for (size_t k = 0; k < order.size() && k + 1 < n_; ++k) number_[k + 1] = order[k];
+  }
+  void stop() { n_ = 0; }
+  int test(Test t, int a, int b) {
+    if (size_t(std::max(a, b)) >= n_ || a < 1 || b < 1) return once(t, a, b);
+    const size_t i = size_t(number_[size_t(a)]), j = size_t(number_[size_t(b)]);
+    int8_t& known = known_[t][i * n_ + j];
+    if (known == kUnknown) {
+      known = int8_t(once(t, a, b));
+      // Of contours of unlike segment counts the touch test takes the one
+      // with more first, whichever is named first.
+      if (t == kTouch && segments(a) != segments(b)) known_[t][j * n_ + i] = known;
+    }
+    return known;
+  }
+
+ private:
+  static constexpr int8_t kUnknown = -2;
+  static int once(Test t, int a, int b) {
+    return t == kTouch ? (touchOnce(a, b) ? 1 : 0) : t == kProbe ? probeOnce(a, b) : sideOnce(a, b);
+  }
+  static int segments(int c) { return E().seg.last_segment(c) - E().seg.first_segment(c); }
+  size_t n_ = 0;
+  std::array<std::vector<int8_t>, kTests> known_;
+  std::vector<int> number_;
+};
+PairMemo pairMemo_;
+
+int probe(int c, int d) { return pairMemo_.test(PairMemo::kProbe, c, d); }
+bool probeInside(int c, int d) { return probe(c, d) == -1; }
+bool touch(int a, int b) { return pairMemo_.test(PairMemo::kTouch, a, b) == 1; }
+int sideOf(int c, int d) { return pairMemo_.test(PairMemo::kSide, c, d); }
+
 bool cross(int a, int b) {
   int t;
   boolcontourscrossmade_(a, b, t);
@@ -67,7 +120,7 @@ bool cross(int a, int b) {
 // midpoints: -1 in d, 1 outside d, each but at points where the two
 // outlines meet; 0 where c has points on both sides (the two cross), none
 // off d's outline, or a segment along d's (its midpoint on d).
-int sideOf(int c, int d) {
+int sideOnce(int c, int d) {
   const BoolSegmentStore& st = E().seg;
   const int first = st.first_segment(c), last = st.last_segment(c);
   bool in = false, out = false;
@@ -516,8 +569,12 @@ void reorderOuterFirst(int& contours, int& status, bool& areas_kept) {
   for (int k = 0; k < contours; ++k) same = same && order[size_t(k)] == k + 1;
   areas_kept = same;
   if (same) return;
-  if (!walkMovesWithContours(contours)) return rewriteInOrder(order, contours, status);
+  if (!walkMovesWithContours(contours)) {
+    pairMemo_.stop();
+    return rewriteInOrder(order, contours, status);
+  }
   storeInOrder(order, contours);
+  pairMemo_.reorder(order);
   rewriteOutline(order, contours);
   areas_kept = true;
 }
@@ -630,7 +687,10 @@ void hlsaveinput_(int& status) {
   status = 0;
   const int n = hl.point_count;
   sv.saved_count = n;
-  for (int i = 1; i <= n; ++i) sv.saved_label(i) = hl.label(i), sv.saved_x(i) = hl.x(i), sv.saved_y(i) = hl.y(i);
+  if (n > 0) (void)hl.label(n);
+  std::copy_n(hl.label.v.data(), n, sv.saved_label.v.data());
+  std::copy_n(hl.x.v.data(), n, sv.saved_x.v.data());
+  std::copy_n(hl.y.v.data(), n, sv.saved_y.v.data());
   for (int k = 1; k <= 6; ++k) sv.saved_extent(k) = hl.extent_record(k);
   sv.saved_contours = 0;
   if (n <= 1) return;
@@ -677,6 +737,7 @@ void hlcomponents_(int& status) {
   st.group_case = 2;
   boolboxes_();
   bool areasKept = false;
+  pairMemo_.start(contours);
   reorderOuterFirst(contours, status, areasKept);
   if (status != 0) return void(status = 1);
   if (!areasKept) contourareas_();
@@ -741,7 +802,10 @@ void runHiddenLines(const int& mode, IkArray<int16_t> label, IkArray<float> x, I
   const int n = count > 0 ? int(count) : 0;
   if (!(count <= float(kBoolMaxInputPoints)) || n > label.size()) return void(status = 1);
   hl.point_count = n;
-  for (int i = 1; i <= n; ++i) hl.label(i) = label[i], hl.x(i) = x[i], hl.y(i) = y[i];
+  if (n > 0) (void)x[n], (void)y[n];
+  std::copy_n(label.data(), n, hl.label.v.data());
+  std::copy_n(x.data(), n, hl.x.v.data());
+  std::copy_n(y.data(), n, hl.y.v.data());
   hl.extent_record(1) = record[13];
   hl.extent_record(2) = record[14];
   hl.extent_record(3) = record[13] - record[10];
@@ -770,7 +834,12 @@ void runHiddenLines(const int& mode, IkArray<int16_t> label, IkArray<float> x, I
     record[8] = float(hl.point_count);
   }
   if (hl.point_count > label.size()) return void(status = 1);
-  for (int i = 1; i <= hl.point_count; ++i) label[i] = hl.label(i), x[i] = hl.x(i), y[i] = hl.y(i);
+  if (const int m = hl.point_count; m > 0) {
+    (void)label[m], (void)x[m], (void)y[m];
+    std::copy_n(hl.label.v.data(), m, label.data());
+    std::copy_n(hl.x.v.data(), m, x.data());
+    std::copy_n(hl.y.v.data(), m, y.data());
+  }
 }
 
 }  // namespace
@@ -817,14 +886,12 @@ void hiddenlinesbe_(IkArray<const int16_t> cubic_dir, IkArray<int16_t> cubic_lab
   const float one = 1.0f;
   betoik_hiddenlines_(cubic_dir, one, srcLabel, srcX, srcY, ik_label, ik_x, ik_y, ik_capacity, m, status);
   if (status != 0) return;
-  fkhik_(ik_label, ik_x, ik_y, m, ik_dir, ik_dir_capacity, status);
+  // The contours' point ranges as the directory lists them; the directory
+  // itself is made after the run.
+  std::vector<std::array<int, 2>> ranges;
+  status = hiddenlines_ik_contour_ranges(ik_label, m, std::min<int64_t>(ik_dir_capacity, ik_dir.size()), ranges);
   if (status != 0) return;
-  for (int k = 1;; ++k) {
-    int direction, depth, first, last, st = 0;
-    ik_contour_range_(ik_dir, k, direction, depth, first, last, st);
-    if (st != 0) break;
-    iklabelrepair_(first, last, ik_label);
-  }
+  for (const auto& [first, last] : ranges) iklabelrepair_(first, last, ik_label);
   merge_near_points_(m, ik_label, ik_x, ik_y, one);
   float record[17] = {0};
   IkArray<float> rec(record, 17);
@@ -833,7 +900,7 @@ void hiddenlinesbe_(IkArray<const int16_t> cubic_dir, IkArray<int16_t> cubic_lab
   hiddenlines::runHiddenLines(mode, ik_label, ik_x, ik_y, work4, work5, work6, rec, true, status);
   if (status != 0) return;
   m = int(ik_round(rec[8]));
-  fkhik_(ik_label, ik_x, ik_y, m, ik_dir, ik_dir_capacity, status);
+  status = hiddenlines_ranges_directory(ik_label, ik_x, ik_y, m, ik_dir, std::min<int64_t>(ik_dir_capacity, ik_dir.size()));
   if (status != 0) return;
   int onum = 0;
   backtobe_(m, ik_dir, ik_label, ik_x, ik_y, cubic_dir, cubic_label, cubic_x, cubic_y, cubic_count, out_label, out_x,

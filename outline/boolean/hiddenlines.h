@@ -3,7 +3,9 @@
 // after another by the chosen operation, for IK and for cubic outlines.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "outline/boolean/boolrecords.h"
 #include "outline/ikarray.h"
@@ -37,6 +39,17 @@ void hlsaveinput_(int& status);
 void hlcomponents_(int& status);
 void hlloadcomponent_(const int& k);
 void iklabelrepair_(const int& first, const int& last, IkArray<int16_t> label);
+// The point ranges (first, last) of the contours of IK points 1..n as
+// fkhik_'s directory of dir_words words lists them (ik_contour_range_), and
+// its status: IK_NO_ROOM where they do not fit, else 0.
+int hiddenlines_ik_contour_ranges(IkArray<const int16_t> label, int n, int64_t dir_words,
+                                  std::vector<std::array<int, 2>>& ranges);
+// The contour directory of points 1..n as the cubic entry, its conversion
+// and the refit read it (ik_contour_range_): each contour's points and
+// direction as fkhik_ gives them, without the extents and depths it works
+// out as well (left 0 here); fkhik_'s status.
+int hiddenlines_ranges_directory(IkArray<const int16_t> label, IkArray<const float> x, IkArray<const float> y, int n,
+                                IkArray<int16_t> dir, int64_t words);
 
 // The engine table's adapters (0-based arrays, see outline/tooldrivers.h).
 void hiddenlinesik_engine(int one_a, int one_b, long& mode, int16_t* labels, float* x, float* y, int capacity,

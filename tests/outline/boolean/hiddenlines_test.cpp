@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "outline/boolean/hiddenlines.h"
+#include "outline/contourdir.h"
 #include "tests/outline/boolean/boolgroups.h"
 #include "tests/outline/boolean/randomsets.h"
 
@@ -333,6 +334,95 @@ TEST(HiddenLines, CountersMeetingAtACornerStay) {
       const double area = signedArea(r.out);
       EXPECT_NEAR(area, c.area, 1.0);
     }
+}
+
+// The tests of which contours touch, made while the contours are put in
+// order, serve again once they are: a counter listed first whose probe
+// point is a corner on its outer contour (it touches it, and lies in it
+// though they meet), beside a second counter whose box meets the first's
+// (the two tried against each other, apart). Taken for the pair of the
+// second counter and the first, the first counter's touch is missed and it
+// becomes a shape of its own, filled.
+TEST(HiddenLines, OrderingKeepsEachPairsTouchTest) {
+  const std::vector<std::pair<float, float>> notched = {{0, 0},     {1000, 0}, {1000, 1000}, {600, 1000},
+                                                        {500, 800}, {400, 1000}, {0, 1000}};
+  const std::vector<std::pair<float, float>> triangle = {{700, 300}, {300, 300}, {500, 800}};
+  const std::vector<std::pair<float, float>> square = {{650, 450}, {650, 700}, {900, 700}, {900, 450}};
+  const double area = 1000.0 * 1000 - 200.0 * 200 / 2 - 400.0 * 500 / 2 - 250.0 * 250;
+  for (const auto& order : std::vector<std::vector<int>>{{0, 1, 2}, {1, 0, 2}, {2, 0, 1}}) {
+    SCOPED_TRACE(testing::Message() << "listed " << order[0] << order[1] << order[2]);
+    Ik in;
+    for (int k : order) in.polygon(k == 0 ? triangle : k == 1 ? square : notched);
+    const HlRun r = hidden(in, 3);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(contourCount(r.out), 3);
+    EXPECT_NEAR(std::fabs(signedArea(r.out)), area, 1.0);
+  }
+}
+
+// The cubic entry repairs the labels of each contour of its IK form by the
+// ranges the contour directory lists, which it takes without making the
+// directory, and refits the result by a directory of the ranges and
+// directions alone: the same ranges, directions and status as fkhik_ and
+// ik_contour_range_, points before the first start point and a directory
+// too small included.
+TEST(HiddenLines, ContourRangesAsTheDirectoryListsThem) {
+  const int16_t S = 12, A = 13;
+  struct Case {
+    std::vector<int16_t> labels;
+    int dirWords;
+  };
+  const std::vector<Case> cases = {
+      {{S, A, A, A, S, A, A, S, A, A, A, A}, 100}, {{A, A, S, A, A, A, S, A, A}, 100}, {{A, A, A}, 100},
+      {{S}, 100},                                  {{S}, 7},                          {{}, 100},
+      {{S, A, A, S, A, A}, 14},                    {{S, A, A, S, A, A}, 13},          {{S, A}, 1}};
+  for (const Case& c : cases) {
+    const int n = int(c.labels.size());
+    SCOPED_TRACE(testing::Message() << n << " points, " << c.dirWords << " words");
+    std::vector<int16_t> labels = c.labels;
+    labels.resize(16, 0);
+    // Each contour's points round a circle and back to its start, the
+    // contours turning each way by turns; the points before the first
+    // start point elsewhere.
+    std::vector<float> x(16, 5.f), y(16, -3.f);
+    for (size_t f = 0, turn = 0; f < size_t(n); ++turn) {
+      size_t e = f + 1;
+      while (e < size_t(n) && labels[e] != S) ++e;
+      if (labels[f] == S)
+        for (size_t i = f; i < e; ++i) {
+          const double a = 2 * M_PI * double(i - f) / double(std::max<size_t>(e - f - 1, 1)) * (turn % 2 ? -1 : 1);
+          x[i] = float(100 * std::cos(a)), y[i] = float(100 * std::sin(a));
+        }
+      f = e;
+    }
+    std::vector<int16_t> dir(size_t(c.dirWords) + 4, 0);
+    int status = 0;
+    fkhik_(labels, x, y, n, dir, c.dirWords, status);
+    std::vector<std::array<int, 2>> want;
+    for (int k = 1; status == 0; ++k) {
+      int direction, depth, first, last, st = 0;
+      ik_contour_range_(dir, k, direction, depth, first, last, st);
+      if (st != 0) break;
+      want.push_back({first, last});
+    }
+    std::vector<std::array<int, 2>> got;
+    EXPECT_EQ(hiddenlines_ik_contour_ranges(labels, n, c.dirWords, got), status);
+    if (status == 0) {
+      EXPECT_EQ(got, want);
+    }
+    // The refit's directory: the same ranges and directions.
+    std::vector<int16_t> refit(dir.size(), 0);
+    ASSERT_EQ(hiddenlines_ranges_directory(labels, x, y, n, refit, c.dirWords), status);
+    for (int k = 1; status == 0; ++k) {
+      int direction, depth, first, last, st = 0;
+      ik_contour_range_(dir, k, direction, depth, first, last, st);
+      int direction2, depth2, first2, last2, st2 = 0;
+      ik_contour_range_(refit, k, direction2, depth2, first2, last2, st2);
+      ASSERT_EQ(st2, st);
+      if (st != 0) break;
+      EXPECT_EQ(std::vector<int>({direction2, first2, last2}), std::vector<int>({direction, first, last})) << k;
+    }
+  }
 }
 
 TEST(HiddenLines, TooManyPointsChangeNothing) {
