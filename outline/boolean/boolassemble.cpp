@@ -681,10 +681,7 @@ void boolpass_(const int& capacity, int& n, IkArray<float> extent, IkArray<int16
       break;
     status = 0;
   }
-  if (status == 0 && e.result.result_count > 0) {
-    boolresultboxes_();
-    boolresultnesting_(status);
-  }
+  if (status == 0 && e.result.result_count > 0) boolresultshapes_(status);
   if (status != 0) return void(status = 1);
   auto ext = [&](int entry) -> float& { return extent[entry + 1]; };
   if (extent.size() >= 6) {
