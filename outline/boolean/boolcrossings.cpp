@@ -365,30 +365,37 @@ bool contactOfContours(int contour_a, int contour_b, const Wanted& wanted, const
 namespace boolcrossings {
 namespace {
 
-bool anyContact(const ContactRecord&) { return true; }
-bool exactCrossing(const ContactRecord& rec) {
-  for (int i = 1; i <= rec.n; ++i)
-    if (rec.kind(i) == kCrossExact) return true;
-  return false;
-}
+// The tests and the segment boxes of contactOfContours, as function
+// objects that it inlines.
+struct AnyContact {
+  bool operator()(const ContactRecord&) const { return true; }
+};
+struct ExactCrossing {
+  bool operator()(const ContactRecord& rec) const {
+    for (int i = 1; i <= rec.n; ++i)
+      if (rec.kind(i) == kCrossExact) return true;
+    return false;
+  }
+};
 // A segment's box made here, or as boolboxes_ made it.
-Box boxMadeHere(const BoolSegmentStore& st, int k, int next) {
-  (void)st;
-  return segmentBox(k, next);
-}
-Box boxMadeBefore(const BoolSegmentStore& st, int k, int) { return madeBox(st, k); }
+struct BoxMadeHere {
+  Box operator()(const BoolSegmentStore&, int k, int next) const { return segmentBox(k, next); }
+};
+struct BoxMadeBefore {
+  Box operator()(const BoolSegmentStore& st, int k, int) const { return madeBox(st, k); }
+};
 
 }  // namespace
 }  // namespace boolcrossings
 
 void boolcontourstouch_(const int& contour_a, const int& contour_b, int& touches) {
   using namespace boolcrossings;
-  touches = contactOfContours(contour_a, contour_b, anyContact, boxMadeHere) ? 1 : 0;
+  touches = contactOfContours(contour_a, contour_b, AnyContact(), BoxMadeHere()) ? 1 : 0;
 }
 
 void boolcontourscross_(const int& contour_a, const int& contour_b, int& crosses) {
   using namespace boolcrossings;
-  crosses = contactOfContours(contour_a, contour_b, exactCrossing, boxMadeHere) ? 1 : 0;
+  crosses = contactOfContours(contour_a, contour_b, ExactCrossing(), BoxMadeHere()) ? 1 : 0;
 }
 
 namespace boolcrossings {
@@ -404,11 +411,11 @@ bool boxesMade(int contour_a, int contour_b) {
 void boolcontourstouchmade_(const int& contour_a, const int& contour_b, int& touches) {
   using namespace boolcrossings;
   if (!boxesMade(contour_a, contour_b)) return boolcontourstouch_(contour_a, contour_b, touches);
-  touches = contactOfContours(contour_a, contour_b, anyContact, boxMadeBefore) ? 1 : 0;
+  touches = contactOfContours(contour_a, contour_b, AnyContact(), BoxMadeBefore()) ? 1 : 0;
 }
 
 void boolcontourscrossmade_(const int& contour_a, const int& contour_b, int& crosses) {
   using namespace boolcrossings;
   if (!boxesMade(contour_a, contour_b)) return boolcontourscross_(contour_a, contour_b, crosses);
-  crosses = contactOfContours(contour_a, contour_b, exactCrossing, boxMadeBefore) ? 1 : 0;
+  crosses = contactOfContours(contour_a, contour_b, ExactCrossing(), BoxMadeBefore()) ? 1 : 0;
 }
