@@ -107,7 +107,7 @@ void walkTraced(int i, const Visit& visit) {
   }
 }
 
-void pieceBox(const Piece& p, float& xmin, float& xmax, float& ymin, float& ymax) {
+BOOL_INLINE void pieceBox(const Piece& p, float& xmin, float& xmax, float& ymin, float& ymax) {
   float ax = p.x1, ay = p.y1, bx = p.x2, by = p.y2;
   if (p.reversed) std::swap(ax, bx), std::swap(ay, by);
   xmin = std::min(xmin, std::min(ax, bx)), xmax = std::max(xmax, std::max(ax, bx));
