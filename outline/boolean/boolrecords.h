@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -244,9 +245,12 @@ struct BoolEngine {
 // The engine object of the run, made on first use and kept until the end.
 // Inline: the stages reach it for nearly every record they read.
 BoolEngine& bool_engine_made();
+// The engine once made (null before the first call): a load and a test on
+// the stages' path, the making out of line.
+inline std::atomic<BoolEngine*> bool_engine_made_at{nullptr};
 BOOL_INLINE BoolEngine& bool_engine() {
-  static BoolEngine& engine = bool_engine_made();
-  return engine;
+  BoolEngine* e = bool_engine_made_at.load(std::memory_order_acquire);
+  return e ? *e : bool_engine_made();
 }
 // A fresh engine for tests that want one of their own.
 std::unique_ptr<BoolEngine> bool_engine_new();
