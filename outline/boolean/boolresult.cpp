@@ -138,8 +138,8 @@ BOOL_INLINE void pieceBox(const Piece& p, float& xmin, float& xmax, float& ymin,
 constexpr float kWindingClear = 0.05f;
 
 // A traced result for the winding tests: its pieces, and made once for
-// all the points tested, whether they close, each piece's chord box and
-// which pieces are arcs.
+// all the points tested, whether they close, each piece's chord box
+// (widened by the test's tolerance) and which pieces are arcs.
 struct Traced {
   struct Box {
     float xmin, xmax, ymin, ymax;
@@ -172,7 +172,9 @@ struct Traced {
       const Piece& p = pieces[k];
       const Piece& q = pieces[k + 1 < pieces.size() ? k + 1 : 0];
       closed = closed && p.x2 == q.x1 && p.y2 == q.y1;
-      chords.push_back({std::min(p.x1, p.x2), std::max(p.x1, p.x2), std::min(p.y1, p.y2), std::max(p.y1, p.y2)});
+      // The chord's box widened by the winding test's tolerance.
+      chords.push_back({std::min(p.x1, p.x2) - kWindingClear, std::max(p.x1, p.x2) + kWindingClear,
+                        std::min(p.y1, p.y2) - kWindingClear, std::max(p.y1, p.y2) + kWindingClear});
       const bool arc = !p.link && p.seg != 0 && bool_is_arc(st.kind(p.seg));
       const float r = arc ? (p.reversed ? -st.radius(p.seg) : st.radius(p.seg)) : 0.0f, R = std::fabs(r);
       arcs.push_back(arc ? Arc{r, st.centre_x(p.seg), st.centre_y(p.seg), (R + kWindingClear) * (R + kWindingClear)}
@@ -181,11 +183,11 @@ struct Traced {
   }
 };
 
-// Piece i's part of the winding test below; false when the point is not clear of
-// it.
+// Piece i's part of the winding test below; false when the point is not
+// clear of it.
 bool countPiece(const Traced& shape, size_t i, float x, float y, float clear, int& wind) {
-  const Traced::Box& box = shape.chords[i];
-  const bool chordNear = !(y < box.ymin - clear || y > box.ymax + clear || x > box.xmax + clear);
+  const Traced::Box& box = shape.chords[i];  // widened by the tolerance
+  const bool chordNear = !(y < box.ymin || y > box.ymax || x > box.xmax);
   const Traced::Arc& arc = shape.arcs[i];
   if (!chordNear) {
     if (arc.r == 0) return true;
@@ -199,7 +201,7 @@ bool countPiece(const Traced& shape, size_t i, float x, float y, float clear, in
   const float chx = bx - ax, chy = by - ay, ch2 = chx * chx + chy * chy;
   if (chordNear) {
     // The point's distance from the chord, where the chord's box comes near.
-    if (x > box.xmin - clear) {
+    if (x > box.xmin) {
       const float along = ch2 > 0 ? std::clamp(-(ax * chx + ay * chy) / ch2, 0.0f, 1.0f) : 0.0f;
       const float nx = ax + along * chx, ny = ay + along * chy;
       if (nx * nx + ny * ny < clear * clear) return false;
