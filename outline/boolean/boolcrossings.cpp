@@ -158,9 +158,15 @@ class Collection {
   }
   bool contourRun(int c1, int K0, int K1, int candidates);
   bool segmentPairs(int c1, int K, int candidates);
-  void listed(int ci, int c2, int& from, int& to);
+  void listed(int ci, int& from, int& to);
   bool record(int K, int L, int c1, int c2, bool swapped);
 
+  // A candidate contour of group 2: its segments, box and chain.
+  struct Candidate {
+    int c2, first, last;
+    Box box;
+    Chain chain;
+  };
   // The arrays of the collection, kept from pass to pass.
   struct Work {
     std::vector<Box> boxes2, runs2, blocks2;
@@ -170,6 +176,9 @@ class Collection {
     // candidate (candidate ci's from near[nearStart[2 ci - 2]] to before
     // nearStart[2 ci - 1], -1 while not listed).
     std::vector<int> near, nearStart;
+    // The candidates of the contour of group 1 at hand (candidate ci at
+    // ci - 1, as in the record's candidate list).
+    std::vector<Candidate> cand;
   };
   static Work& work() {
     static Work w;
@@ -208,8 +217,12 @@ void Collection::run() {
     if (!contourBox(st_, c1).meets(g2_)) continue;
     const Box w1 = contourBox(st_, c1).widened();
     int candidates = 0;
-    for (int c2 = st_.group_last(1) + 1; c2 <= st_.group_last(2); ++c2)
-      if (contourBox(st_, c2).meets(w1) && nestingPasses(e_, c1, c2)) cr_.candidates(++candidates) = c2;
+    w_.cand.clear();
+    for (int c2 = st_.group_last(1) + 1; c2 <= st_.group_last(2); ++c2) {
+      if (!contourBox(st_, c2).meets(w1) || !nestingPasses(e_, c1, c2)) continue;
+      cr_.candidates(++candidates) = c2;
+      w_.cand.push_back({c2, st_.first_segment(c2), st_.last_segment(c2), contourBox(st_, c2), chainOf(c2)});
+    }
     if (candidates == 0) continue;
     for (int K0 = st_.first_segment(c1); K0 <= st_.last_segment(c1); K0 += kRun)
       if (!contourRun(c1, K0, std::min(K0 + kRun - 1, st_.last_segment(c1)), candidates)) return void(status_ = 1);
@@ -230,11 +243,11 @@ bool Collection::contourRun(int c1, int K0, int K1, int candidates) {
 
 // The runs of candidate ci listed for the run at hand, listed when first
 // asked for: from and to in the near list.
-void Collection::listed(int ci, int c2, int& from, int& to) {
+void Collection::listed(int ci, int& from, int& to) {
   int* ends = &w_.nearStart[size_t(ci - 1) * 2];
   if (ends[0] < 0) {
     ends[0] = int(w_.near.size());
-    runsMeeting(chainOf(c2), runBox_, w_.near);
+    runsMeeting(w_.cand[size_t(ci - 1)].chain, runBox_, w_.near);
     ends[1] = int(w_.near.size());
   }
   from = ends[0], to = ends[1];
@@ -246,18 +259,17 @@ bool Collection::segmentPairs(int c1, int K, int candidates) {
   const int kn = successor(st_, K, c1);
   const Box kw = madeBox(st_, K).widened();
   for (int ci = 1; ci <= candidates; ++ci) {
-    const int c2 = cr_.candidates(ci);
-    if (!contourBox(st_, c2).meets(kw)) continue;
-    const int f2 = st_.first_segment(c2);
+    const Candidate& cand = w_.cand[size_t(ci - 1)];
+    if (!cand.box.meets(kw)) continue;
     int from, to;
-    listed(ci, c2, from, to);
+    listed(ci, from, to);
     const int* runs = w_.near.data();
-    const bool full = visitMeeting(chainOf(c2), runs + from, runs + to, kw, [&](int j) {
-      const int L = f2 + j;
+    const bool full = visitMeeting(cand.chain, runs + from, runs + to, kw, [&](int j) {
+      const int L = cand.first + j;
       if (st_.kind(L) <= 9) return false;
       bool swapped;
-      contact(st_, K, kn, L, successor(st_, L, c2), rec_, swapped);
-      return rec_.n != 0 && !record(K, L, c1, c2, swapped);
+      contact(st_, K, kn, L, L == cand.last ? cand.first : L + 1, rec_, swapped);
+      return rec_.n != 0 && !record(K, L, c1, cand.c2, swapped);
     });
     if (full) return false;
   }
