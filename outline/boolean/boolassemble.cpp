@@ -656,6 +656,27 @@ bool splitAtPinch(int c, float px, float py) {
   return true;
 }
 
+// Outer contours run clockwise and holes counter-clockwise, by their depth
+// in the result, whichever group they came from.
+void orientResults(BoolEngine& e, int n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y) {
+  // (Through the arrays' storage: each point of the result is read here.)
+  if (n > label.size() || n > x.size() || n > y.size()) ik_index_fault(n, std::min({label.size(), x.size(), y.size()}));
+  const int16_t* labels = label.data();
+  const float *px = x.data(), *py = y.data();
+  int r = 0;
+  for (int first = 1; first <= n; ++r) {
+    int last = first;
+    while (last + 1 <= n && labels[last] != KXB_START) ++last;
+    double area = 0;
+    for (int k = first; k < last; ++k) area += double(px[k - 1]) * py[k] - double(px[k]) * py[k - 1];
+    const int i = r + 1 <= e.result.result_count ? e.result_order()(r + 1) : 0;
+    const int depth = i > 0 ? e.result_depth()(i) : 0;
+    const bool wantClockwise = depth % 2 == 0;
+    if (area != 0 && (area < 0) != wantClockwise) reverse_range_(first, last, label, x, y);
+    first = last + 1;
+  }
+}
+
 }  // namespace
 
 void boolpass_(const int& capacity, int& n, IkArray<float> extent, IkArray<int16_t> label, IkArray<float> x,
@@ -707,22 +728,5 @@ void boolpass_(const int& capacity, int& n, IkArray<float> extent, IkArray<int16
   boolassemble_(capacity, n, label, x, y, status);
   if (status != 0) return void(status = 1);
   removecollinear_(n, label, x, y);
-  // Outer contours run clockwise and holes counter-clockwise, by their
-  // depth in the result, whichever group they came from.
-  // (Through the arrays' storage: each point of the result is read here.)
-  if (n > label.size() || n > x.size() || n > y.size()) ik_index_fault(n, std::min({label.size(), x.size(), y.size()}));
-  const int16_t* labels = label.data();
-  const float *px = x.data(), *py = y.data();
-  int r = 0;
-  for (int first = 1; first <= n; ++r) {
-    int last = first;
-    while (last + 1 <= n && labels[last] != KXB_START) ++last;
-    double area = 0;
-    for (int k = first; k < last; ++k) area += double(px[k - 1]) * py[k] - double(px[k]) * py[k - 1];
-    const int i = r + 1 <= e.result.result_count ? e.result_order()(r + 1) : 0;
-    const int depth = i > 0 ? e.result_depth()(i) : 0;
-    const bool wantClockwise = depth % 2 == 0;
-    if (area != 0 && (area < 0) != wantClockwise) reverse_range_(first, last, label, x, y);
-    first = last + 1;
-  }
+  orientResults(e, n, label, x, y);
 }
