@@ -53,11 +53,21 @@ class Writer {
   void startContour() { haveLast_ = false; }
 
  private:
+  // The point written as emitpoint_ writes it (a status 1 where the
+  // capacity or the label array has no room), straight into the arrays'
+  // storage once their room is checked: a pass writes thousands of points.
   void emit(int lab, float fx, float fy, bool counts) {
     if (status_ != 0) return;
-    float ix, iy;
-    emitpoint_(capacity_, n_, label_, x_, y_, lab, fx, fy, ix, iy, status_);
-    if (status_ == 0 && counts) lastX_ = ix, lastY_ = iy, haveLast_ = true;
+    const int64_t at = int64_t(n_) + 1;
+    if (at > capacity_ || at > label_.size()) return void(status_ = 1);
+    if (at > x_.size()) ik_index_fault(at, x_.size());
+    if (at > y_.size()) ik_index_fault(at, y_.size());
+    n_ = int(at);
+    label_.data()[at - 1] = int16_t(lab);
+    const float ix = float(ik_round(fx)), iy = float(ik_round(fy));
+    x_.data()[at - 1] = ix;
+    y_.data()[at - 1] = iy;
+    if (counts) lastX_ = ix, lastY_ = iy, haveLast_ = true;
   }
   int capacity_;
   int& n_;
@@ -500,7 +510,23 @@ void boolassemble_(const int& capacity, int& n, IkArray<int16_t> label, IkArray<
   if (w.failed()) status = 1;
 }
 
-void removecollinear_(int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y) {
+namespace boolassemble {
+namespace {
+// Element i (from 1) of an array whose room was checked before.
+template <class T>
+struct Unchecked {
+  T* p;
+  T& operator[](int64_t i) const { return p[i - 1]; }
+};
+}  // namespace
+}  // namespace boolassemble
+
+void removecollinear_(int& n, IkArray<int16_t> labels, IkArray<float> xs, IkArray<float> ys) {
+  // Every index below lies within the points 1..n, checked here once.
+  if (n > labels.size() || n > xs.size() || n > ys.size())
+    ik_index_fault(n, std::min({labels.size(), xs.size(), ys.size()}));
+  const boolassemble::Unchecked<int16_t> label{labels.data()};
+  const boolassemble::Unchecked<float> x{xs.data()}, y{ys.data()};
   auto redundant = [&](int p, int q, int r) {
     const float qx = x[q], qy = y[q], rx = x[r], ry = y[r];
     const float dx = qx - rx, dy = qy - ry, d2 = dx * dx + dy * dy;
@@ -630,6 +656,27 @@ bool splitAtPinch(int c, float px, float py) {
   return true;
 }
 
+// Outer contours run clockwise and holes counter-clockwise, by their depth
+// in the result, whichever group they came from.
+void orientResults(BoolEngine& e, int n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y) {
+  // (Through the arrays' storage: each point of the result is read here.)
+  if (n > label.size() || n > x.size() || n > y.size()) ik_index_fault(n, std::min({label.size(), x.size(), y.size()}));
+  const int16_t* labels = label.data();
+  const float *px = x.data(), *py = y.data();
+  int r = 0;
+  for (int first = 1; first <= n; ++r) {
+    int last = first;
+    while (last + 1 <= n && labels[last] != KXB_START) ++last;
+    double area = 0;
+    for (int k = first; k < last; ++k) area += double(px[k - 1]) * py[k] - double(px[k]) * py[k - 1];
+    const int i = r + 1 <= e.result.result_count ? e.result_order()(r + 1) : 0;
+    const int depth = i > 0 ? e.result_depth()(i) : 0;
+    const bool wantClockwise = depth % 2 == 0;
+    if (area != 0 && (area < 0) != wantClockwise) reverse_range_(first, last, label, x, y);
+    first = last + 1;
+  }
+}
+
 }  // namespace
 
 void boolpass_(const int& capacity, int& n, IkArray<float> extent, IkArray<int16_t> label, IkArray<float> x,
@@ -655,10 +702,7 @@ void boolpass_(const int& capacity, int& n, IkArray<float> extent, IkArray<int16
       break;
     status = 0;
   }
-  if (status == 0 && e.result.result_count > 0) {
-    boolresultboxes_();
-    boolresultnesting_(status);
-  }
+  if (status == 0 && e.result.result_count > 0) boolresultshapes_(status);
   if (status != 0) return void(status = 1);
   auto ext = [&](int entry) -> float& { return extent[entry + 1]; };
   if (extent.size() >= 6) {
@@ -684,18 +728,5 @@ void boolpass_(const int& capacity, int& n, IkArray<float> extent, IkArray<int16
   boolassemble_(capacity, n, label, x, y, status);
   if (status != 0) return void(status = 1);
   removecollinear_(n, label, x, y);
-  // Outer contours run clockwise and holes counter-clockwise, by their
-  // depth in the result, whichever group they came from.
-  int r = 0;
-  for (int first = 1; first <= n; ++r) {
-    int last = first;
-    while (last + 1 <= n && label[last + 1] != KXB_START) ++last;
-    double area = 0;
-    for (int k = first; k < last; ++k) area += double(x[k]) * y[k + 1] - double(x[k + 1]) * y[k];
-    const int i = r + 1 <= e.result.result_count ? e.result_order()(r + 1) : 0;
-    const int depth = i > 0 ? e.result_depth()(i) : 0;
-    const bool wantClockwise = depth % 2 == 0;
-    if (area != 0 && (area < 0) != wantClockwise) reverse_range_(first, last, label, x, y);
-    first = last + 1;
-  }
+  orientResults(e, n, label, x, y);
 }

@@ -1,6 +1,7 @@
 // The crossing collection of a boolean pass and the contour touch test:
 // pairs of segments pruned by their boxes, handed to the contact kernels.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "outline/boolean/boolsegments.h"
@@ -23,6 +24,70 @@ struct Box {
 // (of kBlock runs).
 constexpr int kRun = 8;
 constexpr int kBlock = 8 * kRun;
+constexpr int kRunsPerBlock = kBlock / kRun;
+
+// The boxes of a chain of segments (a contour's in order, segment j at j),
+// of its runs of kRun and its blocks of kBlock.
+struct Chain {
+  const Box* boxes;
+  const Box* runs;
+  const Box* blocks;
+  int count;
+};
+
+// Appends a segment's box to the boxes of a chain and of its runs and
+// blocks, kept in arrays of their own.
+void addToChain(std::vector<Box>& boxes, std::vector<Box>& runs, std::vector<Box>& blocks, const Box& b, int j) {
+  boxes.push_back(b);
+  if (j % kRun == 0)
+    runs.push_back(b);
+  else
+    runs.back().include(b);
+  if (j % kBlock == 0)
+    blocks.push_back(b);
+  else
+    blocks.back().include(b);
+}
+
+// A box holding each of boxes[0..n): each bound infinite when a bound of
+// theirs is not a number (such a box meets where the bounds that are
+// numbers meet), so whatever one of them meets, it meets.
+Box boxAround(const Box* boxes, int n) {
+  Box u = boxes[0];
+  float sum = 0;  // not a number when a bound is one (or where infinite bounds cancel)
+  for (int i = 0; i < n; ++i) {
+    u.include(boxes[i]);
+    sum += (boxes[i].xmin + boxes[i].xmax) + (boxes[i].ymin + boxes[i].ymax);
+  }
+  if (std::isnan(sum)) return {-INFINITY, INFINITY, -INFINITY, INFINITY};
+  return u;
+}
+
+// The runs of chain ch whose boxes meet w (their blocks' first), in order.
+void runsMeeting(const Chain& ch, const Box& w, std::vector<int>& out) {
+  const int runs = (ch.count + kRun - 1) / kRun;
+  for (int b = 0; b * kRunsPerBlock < runs; ++b) {
+    if (!ch.blocks[b].meets(w)) continue;
+    const int last = std::min(runs, (b + 1) * kRunsPerBlock);
+    for (int r = b * kRunsPerBlock; r < last; ++r)
+      if (ch.runs[r].meets(w)) out.push_back(r);
+  }
+}
+
+// Visits in order the segments j of chain ch whose own box, their run's
+// and their block's meet w, looking only in the runs listed (those whose
+// boxes meet a box around w); true as soon as a visit returns true.
+template <class Visit>
+bool visitMeeting(const Chain& ch, const int* run, const int* runEnd, const Box& w, const Visit& visit) {
+  for (; run != runEnd; ++run) {
+    const int r = *run;
+    if (!ch.blocks[r / kRunsPerBlock].meets(w) || !ch.runs[r].meets(w)) continue;
+    const int last = std::min((r + 1) * kRun, ch.count);
+    for (int j = r * kRun; j < last; ++j)
+      if (ch.boxes[j].meets(w) && visit(j)) return true;
+  }
+  return false;
+}
 
 Box segmentBox(int k, int next) {
   Box b;
@@ -73,109 +138,183 @@ bool nestingPasses(const BoolEngine& e, int c1, int c2) {
   return (s1 == s2 && k1 == k2) || (s1 != s2 && k1 + k2 == N + 1);
 }
 
+// The crossing collection of one pass: group 2's boxes, made once, and for
+// each run of kRun segments of a contour of group 1 the runs of each
+// candidate contour of group 2 that the run's box meets. Every segment K of
+// group 1 is then tried against the runs listed for its run, each run's
+// block, run and segment boxes as before, so the pairs are tried in segment
+// order as they would be against every segment.
+class Collection {
+ public:
+  Collection(BoolEngine& e, int& status) : e_(e), st_(e.seg), cr_(e.cross), status_(status) {}
+  void run();
+
+ private:
+  void makeGroup2();
+  Chain chainOf(int c2) const {
+    const size_t i = size_t(c2 - st_.group_last(1) - 1);
+    return {&w_.boxes2[size_t(w_.boxBase[i])], &w_.runs2[size_t(w_.runBase[i])], &w_.blocks2[size_t(w_.blockBase[i])],
+            st_.last_segment(c2) - st_.first_segment(c2) + 1};
+  }
+  bool contourRun(int c1, int K0, int K1, int candidates);
+  bool segmentPairs(int c1, int K, int candidates);
+  void listed(int ci, int& from, int& to);
+  bool record(int K, int L, int c1, int c2, bool swapped);
+
+  // A candidate contour of group 2: its segments, box and chain.
+  struct Candidate {
+    int c2, first, last;
+    Box box;
+    Chain chain;
+  };
+  // The arrays of the collection, kept from pass to pass.
+  struct Work {
+    std::vector<Box> boxes2, runs2, blocks2;
+    // The first segment box, run and block of each contour of group 2.
+    std::vector<int> boxBase, runBase, blockBase;
+    // The runs listed for the run of group 1 at hand, candidate by
+    // candidate (candidate ci's from near[nearStart[2 ci - 2]] to before
+    // nearStart[2 ci - 1], -1 while not listed).
+    std::vector<int> near, nearStart;
+    // The candidates of the contour of group 1 at hand (candidate ci at
+    // ci - 1, as in the record's candidate list).
+    std::vector<Candidate> cand;
+  };
+  static Work& work() {
+    static Work w;
+    return w;
+  }
+
+  BoolEngine& e_;
+  const BoolSegmentStore& st_;
+  BoolCrossings& cr_;
+  Work& w_ = work();
+  int& status_;
+  Box g2_{};
+  Box runBox_{};  // the widened box of the run of group 1 at hand
+  ContactRecord rec_;
+  int offset_ = 0;
+};
+
+void Collection::makeGroup2() {
+  w_.boxes2.clear(), w_.runs2.clear(), w_.blocks2.clear(), w_.boxBase.clear(), w_.runBase.clear(), w_.blockBase.clear();
+  for (int c2 = st_.group_last(1) + 1; c2 <= st_.group_last(2); ++c2) {
+    w_.boxBase.push_back(int(w_.boxes2.size()));
+    w_.runBase.push_back(int(w_.runs2.size()));
+    w_.blockBase.push_back(int(w_.blocks2.size()));
+    const int f2 = st_.first_segment(c2);
+    for (int L = f2; L <= st_.last_segment(c2); ++L) addToChain(w_.boxes2, w_.runs2, w_.blocks2, madeBox(st_, L), L - f2);
+  }
+}
+
+void Collection::run() {
+  status_ = 0;
+  cr_.cross_count = 0;
+  if (st_.group_case != 0) return;
+  g2_ = {e_.nest.group_xmin(2), e_.nest.group_xmax(2), e_.nest.group_ymin(2), e_.nest.group_ymax(2)};
+  makeGroup2();
+  for (int c1 = 1; c1 <= st_.group_last(1); ++c1) {
+    if (!contourBox(st_, c1).meets(g2_)) continue;
+    const Box w1 = contourBox(st_, c1).widened();
+    int candidates = 0;
+    w_.cand.clear();
+    for (int c2 = st_.group_last(1) + 1; c2 <= st_.group_last(2); ++c2) {
+      if (!contourBox(st_, c2).meets(w1) || !nestingPasses(e_, c1, c2)) continue;
+      cr_.candidates(++candidates) = c2;
+      w_.cand.push_back({c2, st_.first_segment(c2), st_.last_segment(c2), contourBox(st_, c2), chainOf(c2)});
+    }
+    if (candidates == 0) continue;
+    for (int K0 = st_.first_segment(c1); K0 <= st_.last_segment(c1); K0 += kRun)
+      if (!contourRun(c1, K0, std::min(K0 + kRun - 1, st_.last_segment(c1)), candidates)) return void(status_ = 1);
+  }
+}
+
+// Segments K0..K1 of contour c1; false when the list is full.
+bool Collection::contourRun(int c1, int K0, int K1, int candidates) {
+  Box kb[kRun]{};
+  for (int K = K0; K <= K1; ++K) kb[K - K0] = madeBox(st_, K);
+  runBox_ = boxAround(kb, K1 - K0 + 1).widened();
+  w_.near.clear();
+  w_.nearStart.assign(size_t(candidates) * 2, -1);
+  for (int K = K0; K <= K1; ++K)
+    if (kb[K - K0].meets(g2_) && !segmentPairs(c1, K, candidates)) return false;
+  return true;
+}
+
+// The runs of candidate ci listed for the run at hand, listed when first
+// asked for: from and to in the near list.
+void Collection::listed(int ci, int& from, int& to) {
+  int* ends = &w_.nearStart[size_t(ci - 1) * 2];
+  if (ends[0] < 0) {
+    ends[0] = int(w_.near.size());
+    runsMeeting(w_.cand[size_t(ci - 1)].chain, runBox_, w_.near);
+    ends[1] = int(w_.near.size());
+  }
+  from = ends[0], to = ends[1];
+}
+
+// Segment K of contour c1 against the candidates; false when the list is
+// full.
+bool Collection::segmentPairs(int c1, int K, int candidates) {
+  const int kn = successor(st_, K, c1);
+  const Box kw = madeBox(st_, K).widened();
+  for (int ci = 1; ci <= candidates; ++ci) {
+    const Candidate& cand = w_.cand[size_t(ci - 1)];
+    if (!cand.box.meets(kw)) continue;
+    int from, to;
+    listed(ci, from, to);
+    const int* runs = w_.near.data();
+    const bool full = visitMeeting(cand.chain, runs + from, runs + to, kw, [&](int j) {
+      const int L = cand.first + j;
+      if (st_.kind(L) <= 9) return false;
+      bool swapped;
+      contact(st_, K, kn, L, L == cand.last ? cand.first : L + 1, rec_, swapped);
+      return rec_.n != 0 && !record(K, L, c1, cand.c2, swapped);
+    });
+    if (full) return false;
+  }
+  return true;
+}
+
+// The entries of the contact record of segments K and L; false when the
+// list is full.
+bool Collection::record(int K, int L, int c1, int c2, bool swapped) {
+  ContactRecord& rec = rec_;
+  cr_.cross_maxid = 0;
+  for (int i = 1; i <= rec.n; ++i) {
+    const int kind = rec.kind(i);
+    if (kind == kContactDisagreeing || kind == kContactAgreeing) {
+      // The ids of the entries after the dropped one close up.
+      if (i + 3 <= rec.n)
+        for (int j = i + 2; j <= rec.n; ++j) --rec.event(j);
+      continue;
+    }
+    if (cr_.cross_count >= kBoolMaxCrossings) return false;
+    const int n = ++cr_.cross_count;
+    const int id = offset_ + rec.event(i);
+    cr_.cross_maxid = std::max(cr_.cross_maxid, id);
+    for (int g = 1; g <= 2; ++g) {
+      const int col = swapped ? 3 - g : g;
+      cr_.cross_x(n, g) = rec.x(i, col);
+      cr_.cross_y(n, g) = rec.y(i, col);
+      cr_.cross_t(n, g) = rec.t(i, col);
+      cr_.cross_code(n, g) = rec.code(i, col);
+      cr_.cross_kind(n, g) = kind;
+      cr_.cross_id(n, g) = id;
+    }
+    cr_.cross_segment(n, 1) = K, cr_.cross_segment(n, 2) = L;
+    cr_.cross_contour(n, 1) = c1, cr_.cross_contour(n, 2) = c2;
+  }
+  offset_ = cr_.cross_maxid;
+  return true;
+}
+
 }  // namespace
 }  // namespace boolcrossings
 
 void boolcrossings_(int& status) {
   using namespace boolcrossings;
-  BoolEngine& e = bool_engine();
-  const BoolSegmentStore& st = e.seg;
-  BoolCrossings& cr = e.cross;
-  status = 0;
-  cr.cross_count = 0;
-  if (st.group_case != 0) return;
-  int offset = 0;
-  const Box g2{e.nest.group_xmin(2), e.nest.group_xmax(2), e.nest.group_ymin(2), e.nest.group_ymax(2)};
-  ContactRecord rec;
-  // The boxes of group 2's segments, each made once, and the boxes of runs
-  // of kRun consecutive segments of a contour: every segment of group 1 is
-  // tried against a run's box first, and against its segments only where
-  // that box meets it. Consecutive segments lie together, so most runs are
-  // passed over whole, and the pairs are still tried in segment order.
-  const int firstOf2 = st.group_last(2) > st.group_last(1) ? st.first_segment(st.group_last(1) + 1) : 1;
-  // (In arrays kept from pass to pass.)
-  static std::vector<Box> boxes2, runs2, blocks2;
-  static std::vector<int> runBase, blockBase;  // the first run and block of each contour of group 2
-  boxes2.clear(), runs2.clear(), blocks2.clear(), runBase.clear(), blockBase.clear();
-  for (int c2 = st.group_last(1) + 1; c2 <= st.group_last(2); ++c2) {
-    runBase.push_back(int(runs2.size()));
-    blockBase.push_back(int(blocks2.size()));
-    for (int L = st.first_segment(c2); L <= st.last_segment(c2); ++L) {
-      const Box b = madeBox(st, L);
-      boxes2.push_back(b);
-      if ((L - st.first_segment(c2)) % kRun == 0)
-        runs2.push_back(b);
-      else
-        runs2.back().include(b);
-      if ((L - st.first_segment(c2)) % kBlock == 0)
-        blocks2.push_back(b);
-      else
-        blocks2.back().include(b);
-    }
-  }
-  for (int c1 = 1; c1 <= st.group_last(1); ++c1) {
-    if (!contourBox(st, c1).meets(g2)) continue;
-    const Box w1 = contourBox(st, c1).widened();
-    int candidates = 0;
-    for (int c2 = st.group_last(1) + 1; c2 <= st.group_last(2); ++c2)
-      if (contourBox(st, c2).meets(w1) && nestingPasses(e, c1, c2)) cr.candidates(++candidates) = c2;
-    if (candidates == 0) continue;
-    for (int K = st.first_segment(c1); K <= st.last_segment(c1); ++K) {
-      const int kn = successor(st, K, c1);
-      const Box kb = madeBox(st, K);
-      if (!kb.meets(g2)) continue;
-      const Box kw = kb.widened();
-      for (int ci = 1; ci <= candidates; ++ci) {
-        const int c2 = cr.candidates(ci);
-        if (!contourBox(st, c2).meets(kw)) continue;
-        const int f2 = st.first_segment(c2), l2 = st.last_segment(c2);
-        const Box* run = &runs2[size_t(runBase[size_t(c2 - st.group_last(1) - 1)])];
-        const Box* block = &blocks2[size_t(blockBase[size_t(c2 - st.group_last(1) - 1)])];
-        for (int L = f2; L <= l2; ++L) {
-          if ((L - f2) % kBlock == 0 && !block[(L - f2) / kBlock].meets(kw)) {
-            L = std::min(L + kBlock, l2 + 1) - 1;
-            continue;
-          }
-          if ((L - f2) % kRun == 0 && !run[(L - f2) / kRun].meets(kw)) {
-            L = std::min(L + kRun, l2 + 1) - 1;
-            continue;
-          }
-          if (st.kind(L) <= 9) continue;
-          const int ln = successor(st, L, c2);
-          if (!boxes2[size_t(L - firstOf2)].meets(kw)) continue;
-          bool swapped;
-          contact(st, K, kn, L, ln, rec, swapped);
-          if (rec.n == 0) continue;
-          cr.cross_maxid = 0;
-          for (int i = 1; i <= rec.n; ++i) {
-            const int kind = rec.kind(i);
-            if (kind == kContactDisagreeing || kind == kContactAgreeing) {
-              // The ids of the entries after the dropped one close up.
-              if (i + 3 <= rec.n)
-                for (int j = i + 2; j <= rec.n; ++j) --rec.event(j);
-              continue;
-            }
-            if (cr.cross_count >= kBoolMaxCrossings) return void(status = 1);
-            const int n = ++cr.cross_count;
-            const int id = offset + rec.event(i);
-            cr.cross_maxid = std::max(cr.cross_maxid, id);
-            for (int g = 1; g <= 2; ++g) {
-              const int col = swapped ? 3 - g : g;
-              cr.cross_x(n, g) = rec.x(i, col);
-              cr.cross_y(n, g) = rec.y(i, col);
-              cr.cross_t(n, g) = rec.t(i, col);
-              cr.cross_code(n, g) = rec.code(i, col);
-              cr.cross_kind(n, g) = kind;
-              cr.cross_id(n, g) = id;
-            }
-            cr.cross_segment(n, 1) = K, cr.cross_segment(n, 2) = L;
-            cr.cross_contour(n, 1) = c1, cr.cross_contour(n, 2) = c2;
-          }
-          offset = cr.cross_maxid;
-        }
-      }
-    }
-  }
+  Collection(bool_engine(), status).run();
 }
 
 namespace boolcrossings {
@@ -238,30 +377,37 @@ bool contactOfContours(int contour_a, int contour_b, const Wanted& wanted, const
 namespace boolcrossings {
 namespace {
 
-bool anyContact(const ContactRecord&) { return true; }
-bool exactCrossing(const ContactRecord& rec) {
-  for (int i = 1; i <= rec.n; ++i)
-    if (rec.kind(i) == kCrossExact) return true;
-  return false;
-}
+// The tests and the segment boxes of contactOfContours, as function
+// objects that it inlines.
+struct AnyContact {
+  bool operator()(const ContactRecord&) const { return true; }
+};
+struct ExactCrossing {
+  bool operator()(const ContactRecord& rec) const {
+    for (int i = 1; i <= rec.n; ++i)
+      if (rec.kind(i) == kCrossExact) return true;
+    return false;
+  }
+};
 // A segment's box made here, or as boolboxes_ made it.
-Box boxMadeHere(const BoolSegmentStore& st, int k, int next) {
-  (void)st;
-  return segmentBox(k, next);
-}
-Box boxMadeBefore(const BoolSegmentStore& st, int k, int) { return madeBox(st, k); }
+struct BoxMadeHere {
+  Box operator()(const BoolSegmentStore&, int k, int next) const { return segmentBox(k, next); }
+};
+struct BoxMadeBefore {
+  Box operator()(const BoolSegmentStore& st, int k, int) const { return madeBox(st, k); }
+};
 
 }  // namespace
 }  // namespace boolcrossings
 
 void boolcontourstouch_(const int& contour_a, const int& contour_b, int& touches) {
   using namespace boolcrossings;
-  touches = contactOfContours(contour_a, contour_b, anyContact, boxMadeHere) ? 1 : 0;
+  touches = contactOfContours(contour_a, contour_b, AnyContact(), BoxMadeHere()) ? 1 : 0;
 }
 
 void boolcontourscross_(const int& contour_a, const int& contour_b, int& crosses) {
   using namespace boolcrossings;
-  crosses = contactOfContours(contour_a, contour_b, exactCrossing, boxMadeHere) ? 1 : 0;
+  crosses = contactOfContours(contour_a, contour_b, ExactCrossing(), BoxMadeHere()) ? 1 : 0;
 }
 
 namespace boolcrossings {
@@ -277,11 +423,11 @@ bool boxesMade(int contour_a, int contour_b) {
 void boolcontourstouchmade_(const int& contour_a, const int& contour_b, int& touches) {
   using namespace boolcrossings;
   if (!boxesMade(contour_a, contour_b)) return boolcontourstouch_(contour_a, contour_b, touches);
-  touches = contactOfContours(contour_a, contour_b, anyContact, boxMadeBefore) ? 1 : 0;
+  touches = contactOfContours(contour_a, contour_b, AnyContact(), BoxMadeBefore()) ? 1 : 0;
 }
 
 void boolcontourscrossmade_(const int& contour_a, const int& contour_b, int& crosses) {
   using namespace boolcrossings;
   if (!boxesMade(contour_a, contour_b)) return boolcontourscross_(contour_a, contour_b, crosses);
-  crosses = contactOfContours(contour_a, contour_b, exactCrossing, boxMadeBefore) ? 1 : 0;
+  crosses = contactOfContours(contour_a, contour_b, ExactCrossing(), BoxMadeBefore()) ? 1 : 0;
 }

@@ -26,6 +26,9 @@ void segmentangle_(const float& x1, const float& y1, const float& x2, const floa
                    const float& cx, const float& cy, const int& kind, const float& px, const float& py,
                    float& angle);
 void boolresultnesting_(int& status);
+// Both of the above in one: each traced result walked once for its box and
+// its windings.
+void boolresultshapes_(int& status);
 
 // Result assembly.
 void boolassemble_(const int& capacity, int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y,

@@ -3,6 +3,7 @@
 
 BoolEngine& bool_engine_made() {
   static std::unique_ptr<BoolEngine> engine = bool_engine_new();
+  bool_engine_made_at.store(engine.get(), std::memory_order_release);
   return *engine;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,15 +39,19 @@ inline constexpr int kBoolNearMark = 10;
 inline bool bool_is_line(int kind) { return kind == kBoolLine || kind == kBoolLine + kBoolNearMark; }
 inline bool bool_is_arc(int kind) { return kind == kBoolArc || kind == kBoolArc + kBoolNearMark; }
 
+// The engine's accessors are inlined wherever they are used: the stages
+// read their records element by element in their inner loops.
+#define BOOL_INLINE [[gnu::always_inline]] inline
+
 // A fixed array indexed from 1, checked like IkArray.
 template <class T, int N>
 struct BoolArray {
   std::array<T, N> v{};
-  T& operator()(int64_t i) {
+  BOOL_INLINE T& operator()(int64_t i) {
     if (i < 1 || i > N) ik_index_fault(i, N);
     return v[size_t(i - 1)];
   }
-  const T& operator()(int64_t i) const {
+  BOOL_INLINE const T& operator()(int64_t i) const {
     if (i < 1 || i > N) ik_index_fault(i, N);
     return v[size_t(i - 1)];
   }
@@ -59,12 +64,14 @@ struct BoolArray {
 template <class T, int N1, int N2>
 struct BoolArray2 {
   std::array<T, size_t(N1) * N2> v{};
-  T& operator()(int64_t i, int64_t j) {
+  BOOL_INLINE T& operator()(int64_t i, int64_t j) {
     if (i < 1 || i > N1) ik_index_fault(i, N1);
     if (j < 1 || j > N2) ik_index_fault(j, N2);
     return v[size_t((i - 1) + (j - 1) * int64_t(N1))];
   }
-  const T& operator()(int64_t i, int64_t j) const { return const_cast<BoolArray2*>(this)->operator()(i, j); }
+  BOOL_INLINE const T& operator()(int64_t i, int64_t j) const {
+    return const_cast<BoolArray2*>(this)->operator()(i, j);
+  }
   void fill(const T& value) { v.fill(value); }
 };
 
@@ -72,13 +79,13 @@ struct BoolArray2 {
 template <class T, int N1, int N2, int N3>
 struct BoolArray3 {
   std::array<T, size_t(N1) * N2 * N3> v{};
-  T& operator()(int64_t i, int64_t j, int64_t k) {
+  BOOL_INLINE T& operator()(int64_t i, int64_t j, int64_t k) {
     if (i < 1 || i > N1) ik_index_fault(i, N1);
     if (j < 1 || j > N2) ik_index_fault(j, N2);
     if (k < 1 || k > N3) ik_index_fault(k, N3);
     return v[size_t((i - 1) + (j - 1) * int64_t(N1) + (k - 1) * int64_t(N1) * N2)];
   }
-  const T& operator()(int64_t i, int64_t j, int64_t k) const {
+  BOOL_INLINE const T& operator()(int64_t i, int64_t j, int64_t k) const {
     return const_cast<BoolArray3*>(this)->operator()(i, j, k);
   }
   void fill(const T& value) { v.fill(value); }
@@ -238,9 +245,12 @@ struct BoolEngine {
 // The engine object of the run, made on first use and kept until the end.
 // Inline: the stages reach it for nearly every record they read.
 BoolEngine& bool_engine_made();
-inline BoolEngine& bool_engine() {
-  static BoolEngine& engine = bool_engine_made();
-  return engine;
+// The engine once made (null before the first call): a load and a test on
+// the stages' path, the making out of line.
+inline std::atomic<BoolEngine*> bool_engine_made_at{nullptr};
+BOOL_INLINE BoolEngine& bool_engine() {
+  BoolEngine* e = bool_engine_made_at.load(std::memory_order_acquire);
+  return e ? *e : bool_engine_made();
 }
 // A fresh engine for tests that want one of their own.
 std::unique_ptr<BoolEngine> bool_engine_new();

@@ -107,7 +107,7 @@ void walkTraced(int i, const Visit& visit) {
   }
 }
 
-void pieceBox(const Piece& p, float& xmin, float& xmax, float& ymin, float& ymax) {
+BOOL_INLINE void pieceBox(const Piece& p, float& xmin, float& xmax, float& ymin, float& ymax) {
   float ax = p.x1, ay = p.y1, bx = p.x2, by = p.y2;
   if (p.reversed) std::swap(ax, bx), std::swap(ay, by);
   xmin = std::min(xmin, std::min(ax, bx)), xmax = std::max(xmax, std::max(ax, bx));
@@ -134,39 +134,94 @@ void pieceBox(const Piece& p, float& xmin, float& xmax, float& ymin, float& ymax
   }
 }
 
+// How near a point may come to a piece for the winding by counting.
+constexpr float kWindingClear = 0.05f;
+
 // A traced result for the winding tests: its pieces, and made once for
-// all the points tested, whether they close, each piece's chord box and
-// which pieces are arcs.
+// all the points tested, whether they close, each piece's chord box
+// (widened by the test's tolerance) and which pieces are arcs.
 struct Traced {
   struct Box {
     float xmin, xmax, ymin, ymax;
   };
   // An arc's radius (negative turning clockwise as walked; 0 for a line)
   // and centre.
+  // reach2: the square of the radius and the winding test's tolerance.
   struct Arc {
-    float r, cx, cy;
+    float r, cx, cy, reach2;
   };
   std::vector<Piece> pieces;
   std::vector<Box> chords;
   std::vector<Arc> arcs;
   bool closed = true;
+  bool prepared = false;  // chords and arcs made for the pieces
 
+  Traced() = default;
   explicit Traced(int i) {
     walkTraced(i, [&](const Piece& p) { pieces.push_back(p); });
+    prepare();
+  }
+  void prepare() {
     const BoolSegmentStore& st = E().seg;
+    chords.clear(), arcs.clear();
+    closed = true;
+    prepared = true;
     chords.reserve(pieces.size());
     arcs.reserve(pieces.size());
     for (size_t k = 0; k < pieces.size(); ++k) {
       const Piece& p = pieces[k];
       const Piece& q = pieces[k + 1 < pieces.size() ? k + 1 : 0];
       closed = closed && p.x2 == q.x1 && p.y2 == q.y1;
-      chords.push_back({std::min(p.x1, p.x2), std::max(p.x1, p.x2), std::min(p.y1, p.y2), std::max(p.y1, p.y2)});
+      // The chord's box widened by the winding test's tolerance.
+      chords.push_back({std::min(p.x1, p.x2) - kWindingClear, std::max(p.x1, p.x2) + kWindingClear,
+                        std::min(p.y1, p.y2) - kWindingClear, std::max(p.y1, p.y2) + kWindingClear});
       const bool arc = !p.link && p.seg != 0 && bool_is_arc(st.kind(p.seg));
-      arcs.push_back(arc ? Arc{p.reversed ? -st.radius(p.seg) : st.radius(p.seg), st.centre_x(p.seg), st.centre_y(p.seg)}
-                         : Arc{0, 0, 0});
+      const float r = arc ? (p.reversed ? -st.radius(p.seg) : st.radius(p.seg)) : 0.0f, R = std::fabs(r);
+      arcs.push_back(arc ? Arc{r, st.centre_x(p.seg), st.centre_y(p.seg), (R + kWindingClear) * (R + kWindingClear)}
+                         : Arc{0, 0, 0, 0});
     }
   }
 };
+
+// Piece i's part of the winding test below; false when the point is not
+// clear of it.
+bool countPiece(const Traced& shape, size_t i, float x, float y, float clear, int& wind) {
+  const Traced::Box& box = shape.chords[i];  // widened by the tolerance
+  const bool chordNear = !(y < box.ymin || y > box.ymax || x > box.xmax);
+  const Traced::Arc& arc = shape.arcs[i];
+  if (!chordNear) {
+    if (arc.r == 0) return true;
+    // Outside the arc's circle by more than the tolerance: nothing to add
+    // (the test below, before the chord is worked out).
+    const float dcx = arc.cx - x, dcy = arc.cy - y, dc2 = dcx * dcx + dcy * dcy;
+    if (dc2 >= arc.reach2) return true;
+  }
+  const Piece& p = shape.pieces[i];
+  const float ax = p.x1 - x, ay = p.y1 - y, bx = p.x2 - x, by = p.y2 - y;
+  const float chx = bx - ax, chy = by - ay, ch2 = chx * chx + chy * chy;
+  if (chordNear) {
+    // The point's distance from the chord, where the chord's box comes near.
+    if (x > box.xmin) {
+      const float along = ch2 > 0 ? std::clamp(-(ax * chx + ay * chy) / ch2, 0.0f, 1.0f) : 0.0f;
+      const float nx = ax + along * chx, ny = ay + along * chy;
+      if (nx * nx + ny * ny < clear * clear) return false;
+    }
+    if ((ay <= 0) != (by <= 0)) {
+      const double left = double(ax) * by - double(ay) * bx;
+      if (ay <= 0 && left > 0) ++wind;
+      if (ay > 0 && left < 0) --wind;
+    }
+  }
+  if (arc.r == 0) return true;
+  const float r = arc.r, R = std::fabs(r);
+  const float dcx = arc.cx - x, dcy = arc.cy - y, dc2 = dcx * dcx + dcy * dcy;
+  if (dc2 >= arc.reach2 || ch2 < 1.0e-4f) return true;
+  if (R <= clear || dc2 > (R - clear) * (R - clear)) return false;
+  const float line = ax * chy - ay * chx;
+  if (line * line / ch2 < 1.0e-4f) return false;
+  if (r * (ax * (by - ay) - ay * (bx - ax)) <= 0) wind -= line < 0 ? -1 : 1;
+  return true;
+}
 
 // The winding test below by counting: the chords of the pieces crossed by
 // the ray to the right of (x, y), and each arc that the test's angles turn
@@ -177,39 +232,10 @@ struct Traced {
 // and the angles decide. A chord whose box lies above, below or left of
 // the point adds nothing.
 int windingByCount(const Traced& shape, float x, float y) {
-  constexpr float kClear = 0.05f;
   if (!shape.closed) return 0;
   int wind = 0;
-  for (size_t i = 0; i < shape.pieces.size(); ++i) {
-    const Traced::Box& box = shape.chords[i];
-    const bool chordNear = !(y < box.ymin - kClear || y > box.ymax + kClear || x > box.xmax + kClear);
-    const Traced::Arc& arc = shape.arcs[i];
-    if (!chordNear && arc.r == 0) continue;
-    const Piece& p = shape.pieces[i];
-    const float ax = p.x1 - x, ay = p.y1 - y, bx = p.x2 - x, by = p.y2 - y;
-    const float chx = bx - ax, chy = by - ay, ch2 = chx * chx + chy * chy;
-    if (chordNear) {
-      // The point's distance from the chord, where the chord's box comes near.
-      if (x > box.xmin - kClear) {
-        const float along = ch2 > 0 ? std::clamp(-(ax * chx + ay * chy) / ch2, 0.0f, 1.0f) : 0.0f;
-        const float nx = ax + along * chx, ny = ay + along * chy;
-        if (nx * nx + ny * ny < kClear * kClear) return 0;
-      }
-      if ((ay <= 0) != (by <= 0)) {
-        const double left = double(ax) * by - double(ay) * bx;
-        if (ay <= 0 && left > 0) ++wind;
-        if (ay > 0 && left < 0) --wind;
-      }
-    }
-    if (arc.r == 0) continue;
-    const float r = arc.r, R = std::fabs(r);
-    const float dcx = arc.cx - x, dcy = arc.cy - y, dc2 = dcx * dcx + dcy * dcy;
-    if (dc2 >= (R + kClear) * (R + kClear) || ch2 < 1.0e-4f) continue;
-    if (R <= kClear || dc2 > (R - kClear) * (R - kClear)) return 0;
-    const float line = ax * chy - ay * chx;
-    if (line * line / ch2 < 1.0e-4f) return 0;
-    if (r * (ax * (by - ay) - ay * (bx - ax)) <= 0) wind -= line < 0 ? -1 : 1;
-  }
+  for (size_t i = 0; i < shape.pieces.size(); ++i)
+    if (!countPiece(shape, i, x, y, kWindingClear, wind)) return 0;
   return wind != 0 ? -1 : 1;
 }
 
@@ -235,18 +261,12 @@ int windingOf(const Traced& shape, float x, float y) {
 // The results holding each result (a sample point of it inside their
 // boxes and windings): containers and depth. Whole contours are tested only
 // against traced results. 1 when a list overflows.
-int tracedContainers(BoolEngine& e) {
+template <class TracedOf>
+int tracedContainers(BoolEngine& e, const TracedOf& tracedOf) {
   BoolResult& res = e.result;
   auto& containers = e.result_containers();
   auto& depth = e.result_depth();
   const int n = res.result_count;
-  // Each traced result, walked once when first asked for.
-  std::vector<std::unique_ptr<Traced>> traced(size_t(std::max(res.traced_count, 0)) + 1);
-  auto tracedOf = [&](int j) -> const Traced& {
-    std::unique_ptr<Traced>& t = traced[size_t(j)];
-    if (!t) t = std::make_unique<Traced>(j);
-    return *t;
-  };
   for (int i = 1; i <= n; ++i) {
     int count = 0;
     res.result_parent(i) = 0;
@@ -386,22 +406,51 @@ void segmentangle_(const float& x1, const float& y1, const float& x2, const floa
   if (r * (ax * (by - ay) - ay * (bx - ax)) <= 0) angle -= 2 * pi * (angle < 0 ? -1.0f : 1.0f);
 }
 
-void boolresultboxes_() {
-  using namespace boolresult;
-  BoolEngine& e = E();
+namespace boolresult {
+namespace {
+
+// The box of traced result i, its pieces handed on to `also` as they are
+// walked.
+template <class Also>
+void tracedBox(BoolResult& res, int i, const Also& also) {
+  float xmin = 1e20f, xmax = -1e20f, ymin = 1e20f, ymax = -1e20f;
+  walkTraced(i, [&](const Piece& p) {
+    also(p);
+    if (!p.link) pieceBox(p, xmin, xmax, ymin, ymax);
+  });
+  res.result_xmin(i) = xmin, res.result_xmax(i) = xmax, res.result_ymin(i) = ymin, res.result_ymax(i) = ymax;
+}
+
+// The boxes of the whole contours of the result.
+void wholeBoxes(BoolEngine& e) {
   BoolResult& res = e.result;
-  for (int i = 1; i <= res.traced_count; ++i) {
-    float xmin = 1e20f, xmax = -1e20f, ymin = 1e20f, ymax = -1e20f;
-    walkTraced(i, [&](const Piece& p) {
-      if (!p.link) pieceBox(p, xmin, xmax, ymin, ymax);
-    });
-    res.result_xmin(i) = xmin, res.result_xmax(i) = xmax, res.result_ymin(i) = ymin, res.result_ymax(i) = ymax;
-  }
   for (int i = res.traced_count + 1; i <= res.result_count; ++i) {
     const int c = res.result_end(i);
     res.result_xmin(i) = e.seg.box_xmin(c), res.result_xmax(i) = e.seg.box_xmax(c);
     res.result_ymin(i) = e.seg.box_ymin(c), res.result_ymax(i) = e.seg.box_ymax(c);
   }
+}
+
+// The nesting and order of the results, each traced result's pieces as
+// tracedOf gives them.
+template <class TracedOf>
+int nestingOf(BoolEngine& e, const TracedOf& tracedOf) {
+  if (tracedContainers(e, tracedOf) || wholeContainers(e)) return 1;
+  resultParents(e);
+  // A result left out of the order would not be written; the pass fails
+  // instead of losing it.
+  return resultOrder(e) < e.result.result_count ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace boolresult
+
+void boolresultboxes_() {
+  using namespace boolresult;
+  BoolEngine& e = E();
+  for (int i = 1; i <= e.result.traced_count; ++i)
+    tracedBox(e.result, i, [](const Piece&) {});
+  wholeBoxes(e);
 }
 
 void resultsample_(const int& i, float& x, float& y) {
@@ -453,11 +502,33 @@ void resultwinding_(const float& x, const float& y, const int& i, int& res) {
 void boolresultnesting_(int& status) {
   using namespace boolresult;
   BoolEngine& e = E();
-  const BoolResult& res = e.result;
-  status = 0;
-  if (tracedContainers(e) || wholeContainers(e)) return void(status = 1);
-  resultParents(e);
-  // A result left out of the order would not be written; the pass fails
-  // instead of losing it.
-  if (resultOrder(e) < res.result_count) status = 1;
+  // Each traced result, walked once when first asked for.
+  std::vector<std::unique_ptr<Traced>> traced(size_t(std::max(e.result.traced_count, 0)) + 1);
+  status = nestingOf(e, [&](int j) -> const Traced& {
+    std::unique_ptr<Traced>& t = traced[size_t(j)];
+    if (!t) t = std::make_unique<Traced>(j);
+    return *t;
+  });
+}
+
+void boolresultshapes_(int& status) {
+  using namespace boolresult;
+  BoolEngine& e = E();
+  // The pieces of each traced result, walked once for its box and its
+  // windings (in arrays kept from pass to pass).
+  static std::vector<Traced> traced;
+  if (traced.size() < size_t(std::max(e.result.traced_count, 0)) + 1)
+    traced.resize(size_t(e.result.traced_count) + 1);
+  for (int i = 1; i <= e.result.traced_count; ++i) {
+    Traced& t = traced[size_t(i)];
+    t.pieces.clear();
+    t.prepared = false;
+    tracedBox(e.result, i, [&](const Piece& p) { t.pieces.push_back(p); });
+  }
+  wholeBoxes(e);
+  status = nestingOf(e, [&](int j) -> const Traced& {
+    Traced& t = traced[size_t(j)];
+    if (!t.prepared) t.prepare();
+    return t;
+  });
 }

@@ -31,45 +31,64 @@ int zoneEnd(const BoolCrossings& cr, int f, int total, int g) {
   return std::min(e, total);
 }
 
+// Scratch arrays of the ordering, kept from zone to zone and pass to pass
+// (a pass places thousands of zones), and the segment and position of each
+// entry in the group ordered (entry k at k), read at every step of the
+// searches below.
+struct OrderScratch {
+  std::vector<int> ord, inner, out, slot, zone;
+  std::vector<int> seg;
+  std::vector<float> t;
+};
+OrderScratch& orderScratch() {
+  static OrderScratch s;
+  return s;
+}
+int segAt(const OrderScratch& s, int k) { return s.seg[size_t(k)]; }
+float tAt(const OrderScratch& s, int k) { return s.t[size_t(k)]; }
+
 // Opening place p (1-based) of the zone opened at f: after the last entry
 // before f.
-int openingPlace(const std::vector<int>& ord, int f, int g) {
+int openingPlace(const OrderScratch& s, const std::vector<int>& ord, int f) {
+  const int sf = segAt(s, f);
+  const float tf = tAt(s, f);
   for (int j = int(ord.size()); j >= 1; --j) {
     const int r = ord[size_t(j - 1)];
-    if (segOf(r, g) < segOf(f, g) || (segOf(r, g) == segOf(f, g) && tOf(r, g) < tOf(f, g))) return j + 1;
+    if (segAt(s, r) < sf || (segAt(s, r) == sf && tAt(s, r) < tf)) return j + 1;
   }
   return 1;
 }
 
 // The last place from p whose entry lies before e (the last place when all
 // do).
-int closingPlace(const std::vector<int>& ord, int p, int e, int g) {
+int closingPlace(const OrderScratch& s, const std::vector<int>& ord, int p, int e) {
   const int nOld = int(ord.size());
   for (int j = p; j <= nOld; ++j) {
     const int r = ord[size_t(j - 1)];
-    if (segOf(r, g) > segOf(e, g) || tOf(r, g) > tOf(e, g)) return j - 1;
+    if (segAt(s, r) > segAt(s, e) || tAt(s, r) > tAt(s, e)) return j - 1;
   }
   return nOld;
 }
 
 // The zone's inner entries spread over places p..q by their parameters, the
-// opening at p and the closing after q: what takes the places p..q.
-std::vector<int> spreadZone(const std::vector<int>& ord, int f, const std::vector<int>& inner, int e, int p, int q,
-                            int g) {
-  std::vector<int> out;
-  out.reserve(size_t(q - p + 1) + inner.size() + 2);
+// opening at p and the closing after q: what takes the places p..q, in
+// `out`.
+void spreadZone(OrderScratch& s, const std::vector<int>& ord, int f, const std::vector<int>& inner, int e, int p,
+                int q, std::vector<int>& out) {
+  out.clear();
   // Slots: before existing position j (p..q) or after q (-1).
-  std::vector<int> slot(inner.size());
+  std::vector<int>& slot = s.slot;
+  slot.assign(inner.size(), 0);
   int from = p;
   for (size_t i = 0; i < inner.size(); ++i) {
-    int s = 0;
+    int at = 0;
     for (int j = from; j <= q; ++j)
-      if (tOf(ord[size_t(j - 1)], g) > tOf(inner[i], g)) {
-        s = j;
+      if (tAt(s, ord[size_t(j - 1)]) > tAt(s, inner[i])) {
+        at = j;
         break;
       }
-    slot[i] = s == 0 ? -1 : s;
-    from = s == 0 ? q : s;
+    slot[i] = at == 0 ? -1 : at;
+    from = at == 0 ? q : at;
   }
   for (int j = p; j <= q; ++j) {
     if (j == p) out.push_back(f);
@@ -80,29 +99,29 @@ std::vector<int> spreadZone(const std::vector<int>& ord, int f, const std::vecto
   for (size_t i = 0; i < inner.size(); ++i)
     if (slot[i] == -1) out.push_back(inner[i]);
   out.push_back(e);
-  return out;
 }
 
 // The zone f, inner.., e placed into the order (the places before the
 // zone's stay as they are).
-void placeZone(std::vector<int>& ord, int f, const std::vector<int>& inner, int e, int g) {
+void placeZone(OrderScratch& s, std::vector<int>& ord, int f, const std::vector<int>& inner, int e) {
   const int nOld = int(ord.size());
-  const int p = openingPlace(ord, f, g);
+  const int p = openingPlace(s, ord, f);
   if (p > nOld) {
     ord.push_back(f);
     for (int k : inner) ord.push_back(k);
     if (e != f) ord.push_back(e);
     return;
   }
-  const int q = closingPlace(ord, p, e, g);
+  const int q = closingPlace(s, ord, p, e);
   if (q >= p) {
-    const std::vector<int> spread = spreadZone(ord, f, inner, e, p, q, g);
+    std::vector<int>& spread = s.out;
+    spreadZone(s, ord, f, inner, e, p, q, spread);
     ord.erase(ord.begin() + (p - 1), ord.begin() + q);
     ord.insert(ord.begin() + (p - 1), spread.begin(), spread.end());
     return;
   }
-  std::vector<int> zone;
-  zone.reserve(inner.size() + 2);
+  std::vector<int>& zone = s.zone;
+  zone.clear();
   zone.push_back(f);
   zone.insert(zone.end(), inner.begin(), inner.end());
   zone.push_back(e);
@@ -117,20 +136,24 @@ void boolorder_(const int& g) {
   BoolCrossings& cr = E().cross;
   const int total = cr.cross_count;
   if (total <= 0) return;
-  std::vector<int> ord;  // existing order, 0-based
-  ord.reserve(size_t(total));
+  OrderScratch& s = orderScratch();
+  s.seg.resize(size_t(total) + 1);
+  s.t.resize(size_t(total) + 1);
+  for (int k = 1; k <= total; ++k) s.seg[size_t(k)] = cr.cross_segment(k, g), s.t[size_t(k)] = cr.cross_t(k, g);
+  std::vector<int>& ord = s.ord;  // existing order, 0-based
+  ord.clear();
   int e = zoneEnd(cr, 1, total, g);
   for (int k = 1; k <= e; ++k) ord.push_back(k);
   if (e == 4 && cr.cross_t(3, g) < cr.cross_t(2, g)) std::swap(ord[1], ord[2]);
   int n = e;
-  std::vector<int> inner;
+  std::vector<int>& inner = s.inner;
   while (n < total) {
     const int f = n + 1;
     e = zoneEnd(cr, f, total, g);
     inner.clear();
     for (int k = f + 1; k < e; ++k) inner.push_back(k);
     if (inner.size() == 2 && cr.cross_t(inner[1], g) < cr.cross_t(inner[0], g)) std::swap(inner[0], inner[1]);
-    placeZone(ord, f, inner, e, g);
+    placeZone(s, ord, f, inner, e);
     n = e;
   }
   for (int pos = 1; pos <= total && pos <= int(ord.size()); ++pos) cr.cross_order(pos, g) = ord[size_t(pos - 1)];

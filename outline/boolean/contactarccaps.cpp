@@ -166,7 +166,8 @@ void ArcArc::capReplace(int j, int h, const int sel[3]) {
     // In double precision: the centres may lie 100,000 units from the
     // arcs, and the crossing of the ray with circle j is wanted to a
     // small part of the 0.1 zone.
-    const double* e = b == 1 ? other.e1d : other.e2d;
+    double e[2];
+    other.capRayDouble(b, e);
     const double wx = double(a.C.x) - other.C.x, wy = double(a.C.y) - other.C.y;
     const double pr = wx * e[0] + wy * e[1], c = std::fabs(e[0] * wy - e[1] * wx);
     const double g2 = (double(a.R) - c) * (double(a.R) + c);

@@ -104,16 +104,20 @@ struct ArcGeom {
     const float qa = kZone / R, ca = 1 - qa * qa / 2;
     e1 = {a1.x * ca + a1.y * qa, a1.y * ca - a1.x * qa};
     e2 = {a2.x * ca - a2.y * qa, a2.x * qa + a2.y * ca};
-    // The same rays in double precision, for the arc–arc cap corrections.
+  }
+  // The cap rays in double precision, for the arc–arc cap corrections (e1
+  // for which 1, else e2), worked out when asked: few calls need them.
+  void capRayDouble(int which, double e[2]) const {
     double d1x = double(Q1.x) - C.x, d1y = double(Q1.y) - C.y, d2x = double(Q2.x) - C.x, d2y = double(Q2.y) - C.y;
     if (r <= 0) std::swap(d1x, d2x), std::swap(d1y, d2y);
     const double l1 = std::hypot(d1x, d1y), l2 = std::hypot(d2x, d2y);
     const double R64 = double(R), q64 = double(kZone) / R64, c64 = 1 - q64 * q64 / 2;
     d1x /= l1 > 0 ? l1 : R64, d1y /= l1 > 0 ? l1 : R64, d2x /= l2 > 0 ? l2 : R64, d2y /= l2 > 0 ? l2 : R64;
-    e1d[0] = d1x * c64 + d1y * q64, e1d[1] = d1y * c64 - d1x * q64;
-    e2d[0] = d2x * c64 - d2y * q64, e2d[1] = d2x * q64 + d2y * c64;
+    if (which == 1)
+      e[0] = d1x * c64 + d1y * q64, e[1] = d1y * c64 - d1x * q64;
+    else
+      e[0] = d2x * c64 - d2y * q64, e[1] = d2x * q64 + d2y * c64;
   }
-  double e1d[2] = {0, 0}, e2d[2] = {0, 0};
   // Chord distance from the start, negative before it along the arc.
   float position(Vec X) const {
     float dsq = normSq(X - Q1);

@@ -3,6 +3,7 @@
 // the touch test.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -382,6 +383,75 @@ TEST(BoolCrossings, TheEntryPastTwoThousandFails) {
   const Crossings c = collect(a, b);
   EXPECT_EQ(c.status, 1);
   EXPECT_EQ(bool_engine().cross.cross_count, 2000);
+}
+
+// The entries the crossing collection should find, tried pair by pair
+// over every segment of group 1 against every near-marked segment of group
+// 2 in order, without any box test: per pair (K, L) the count of entries
+// the contact kernels keep.
+std::vector<std::array<int, 3>> everyPairEntries() {
+  const BoolSegmentStore& st = store();
+  auto next = [&](int k, int c) { return k == st.last_segment(c) ? st.first_segment(c) : k + 1; };
+  std::vector<std::array<int, 3>> out;
+  for (int c1 = 1; c1 <= st.group_last(1); ++c1)
+    for (int K = st.first_segment(c1); K <= st.last_segment(c1); ++K)
+      for (int c2 = st.group_last(1) + 1; c2 <= st.group_last(2); ++c2)
+        for (int L = st.first_segment(c2); L <= st.last_segment(c2); ++L) {
+          if (st.kind(L) <= 9) continue;
+          const int kn = next(K, c1), ln = next(L, c2);
+          ContactRecord rec;
+          const bool kArc = bool_is_arc(st.kind(K)), lArc = bool_is_arc(st.kind(L));
+          if (kArc && lArc)
+            contactarcarc_(st.x(K), st.y(K), st.x(kn), st.y(kn), st.centre_x(K), st.centre_y(K), st.radius(K), st.x(L),
+                           st.y(L), st.x(ln), st.y(ln), st.centre_x(L), st.centre_y(L), st.radius(L), rec);
+          else if (kArc)
+            contactlinearc_(st.x(L), st.y(L), st.x(ln), st.y(ln), st.x(K), st.y(K), st.x(kn), st.y(kn), st.centre_x(K),
+                            st.centre_y(K), st.radius(K), rec);
+          else if (lArc)
+            contactlinearc_(st.x(K), st.y(K), st.x(kn), st.y(kn), st.x(L), st.y(L), st.x(ln), st.y(ln), st.centre_x(L),
+                            st.centre_y(L), st.radius(L), rec);
+          else
+            contactlineline_(st.x(K), st.y(K), st.x(kn), st.y(kn), st.x(L), st.y(L), st.x(ln), st.y(ln), rec);
+          int kept = 0;
+          for (int i = 1; i <= rec.n; ++i)
+            kept += rec.kind(i) != kContactDisagreeing && rec.kind(i) != kContactAgreeing ? 1 : 0;
+          if (kept > 0) out.push_back({K, L, kept});
+        }
+  return out;
+}
+
+TEST(BoolCrossings, LongContoursKeepEveryPairInOrder) {
+  // Contours of hundreds of segments, crossing in many runs and blocks of
+  // each other's: the collection passes over runs by their boxes and lists
+  // the runs near each run of group 1; the pairs it finds, in their order,
+  // are those of every pair tried.
+  auto wavy = [](Ik& ik, float cx, float cy, float r, float wave, int n, int waves) {
+    std::vector<std::pair<float, float>> pts;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * M_PI * i / n, rr = r + wave * std::sin(waves * a);
+      pts.push_back({float(cx + rr * std::cos(a)), float(cy + rr * std::sin(a))});
+    }
+    ik.polygon(pts);
+  };
+  Ik a, b;
+  wavy(a, 0, 0, 500, 30, 400, 17);
+  a.circle(1400, 0, 300, 90);
+  wavy(b, 3, 2, 500, 25, 300, 13);
+  b.circle(1000, 0, 320, 70);
+  b.rect(-700, -20, 1800, 20);
+  const Crossings c = collect(a, b);
+  ASSERT_EQ(c.status, 0);
+  std::vector<std::array<int, 3>> found;
+  const BoolCrossings& cr = bool_engine().cross;
+  for (int n = 1; n <= cr.cross_count; ++n) {
+    const int K = cr.cross_segment(n, 1), L = cr.cross_segment(n, 2);
+    if (!found.empty() && found.back()[0] == K && found.back()[1] == L)
+      ++found.back()[2];
+    else
+      found.push_back({K, L, 1});
+  }
+  EXPECT_GT(found.size(), 40u);
+  EXPECT_EQ(found, everyPairEntries());
 }
 
 TEST(BoolCrossings, ContourTouchTest) {
