@@ -72,6 +72,14 @@ struct Samples {
   }
 };
 
+// bezier_point_ on the segment's points sx[0..3], sy[0..3].
+inline void pointAt(const float* sx, const float* sy, float t, float& px, float& py) {
+  const double u = 1.0 - t, tt = t;
+  const double b0 = u * u * u, b1 = 3 * u * u * tt, b2 = 3 * u * tt * tt, b3 = tt * tt * tt;
+  px = float(b0 * sx[0] + b1 * sx[1] + b2 * sx[2] + b3 * sx[3]);
+  py = float(b0 * sy[0] + b1 * sy[1] + b2 * sy[2] + b3 * sy[3]);
+}
+
 // bezier_derivative_ on the segment's points sx[0..3], sy[0..3].
 inline void derivativeAt(const float* sx, const float* sy, float t, float& dx, float& dy) {
   const double u = 1.0 - t, tt = t;
@@ -119,17 +127,16 @@ class StepTest {
   }
 
  private:
-  // The sine and cosine of |a| <= 3.1 within 1e-14: a quarter turn
-  // brought back to [-pi/4, pi/4] and the series to its 14th power (the
-  // steps need them within 1e-6 only).
+  // The sine and cosine of |a| <= 3.1 within 1e-8: a quarter turn brought
+  // back to [-pi/4, pi/4] and the series to its 10th power (the steps need
+  // them within 1e-6 only).
   static void sinCos(double a, double& sine, double& cosine) {
     constexpr double kQuarterHigh = 1.5707963267948966, kQuarterLow = 6.123233995736766e-17;
     const double q = double(int(a * (2 / 3.141592653589793) + (a < 0 ? -0.5 : 0.5)));
     const double r = (a - q * kQuarterHigh) - q * kQuarterLow, r2 = r * r;
-    const double sr =
-        r * (1 - r2 / 6 * (1 - r2 / 20 * (1 - r2 / 42 * (1 - r2 / 72 * (1 - r2 / 110 * (1 - r2 / 156))))));
+    const double sr = r + r * r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880))));
     const double cr =
-        1 - r2 / 2 * (1 - r2 / 12 * (1 - r2 / 30 * (1 - r2 / 56 * (1 - r2 / 90 * (1 - r2 / 132 * (1 - r2 / 182))))));
+        1 + r2 * (-0.5 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800)))));
     switch (int(q) & 3) {
       case 0: sine = sr, cosine = cr; break;
       case 1: sine = cr, cosine = -sr; break;
@@ -406,9 +413,11 @@ class Walk {
           sampleByTurning(i, label, aj, hasInflection, ti, next, nextInflection, prevInflection, s);
           break;
       }
+      const float *sx = &cx_[i], *sy = &cy_[i];
+      (void)cx_[i + 3], (void)cy_[i + 3];  // the whole segment lies inside the arrays
       for (int m = 0; m < s.n; ++m) {
         float px = 0, py = 0;
-        bezier_point_(cx_, cy_, i, s.t[m], px, py);
+        pointAt(sx, sy, s.t[m], px, py);
         if (!emit(KXB_CONTROL, px, py)) return false;
       }
       prevInflection = hasInflection;
@@ -581,10 +590,7 @@ void bezier_point_(IkArray<const float> x, IkArray<const float> y, const int& k,
   const float* sx = &x[k];
   const float* sy = &y[k];
   (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
-  const double u = 1.0 - t, tt = t;
-  const double b0 = u * u * u, b1 = 3 * u * u * tt, b2 = 3 * u * tt * tt, b3 = tt * tt * tt;
-  px = float(b0 * sx[0] + b1 * sx[1] + b2 * sx[2] + b3 * sx[3]);
-  py = float(b0 * sy[0] + b1 * sy[1] + b2 * sy[2] + b3 * sy[3]);
+  pointAt(sx, sy, t, px, py);
 }
 
 void bezier_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const int& k, const float& t,
