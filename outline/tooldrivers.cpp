@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "outline/boolean/hiddenlines.h"
@@ -97,8 +99,9 @@ void traceLine(std::string& text, int i, int label, float x, float y) {
   char line[160];
   char* p = line;
   char* const end = line + sizeof line;
-  auto put = [&](const char* s) {
-    while (*s) *p++ = *s++;
+  auto put = [&](std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    p += s.size();
   };
   put("bezier nach hl ");
   p = std::to_chars(p, end, i).ptr;
@@ -117,6 +120,7 @@ void traceLine(std::string& text, int i, int label, float x, float y) {
 void engineLabels(Points& out, int count, bool quadratic) {
   // The trace's lines go out at once: nothing else is printed on the way.
   std::string trace;
+  if (quadratic) trace.reserve(size_t(std::max(count, 0)) * 64);
   for (int i = 0; i < count; ++i) {
     if (quadratic) traceLine(trace, i, out.l[size_t(i)], out.x[size_t(i)], out.y[size_t(i)]);
     if (out.l[size_t(i)] == KXB_SOFT) out.l[size_t(i)] = KXB_ANCHOR;
