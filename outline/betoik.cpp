@@ -239,10 +239,12 @@ void findTangentAngle(StepAt&& stepAt, float& t, float low, float high, float re
 class TurnCache {
  public:
   float get(IkArray<const float> x, IkArray<const float> y, int k) {
+    const float *sx = &x[k], *sy = &y[k];
+    (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
     float p[8];
     for (int j = 0; j < 4; ++j) {
-      p[2 * j] = x[k + j];
-      p[2 * j + 1] = y[k + j];
+      p[2 * j] = sx[j];
+      p[2 * j + 1] = sy[j];
     }
     for (const Entry& e : entries_)
       if (e.k == k && std::equal(p, p + 8, e.p)) return e.turn;
