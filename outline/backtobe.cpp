@@ -503,7 +503,23 @@ const std::vector<int>& SourcePointIndex::near(float px, float within) const {
   const float margin = 2 * within;
   std::vector<int>& out = near_;
   out.clear();
-  const size_t from = size_t(std::lower_bound(xs_.begin(), xs_.end(), px - margin) - xs_.begin());
+  // The first x not below px - margin, found from where the last call
+  // found its own: the points asked about follow one another.
+  const float low = px - margin;
+  size_t from = std::min(hint_, xs_.size());
+  for (int steps = 0;; ++steps) {
+    if (steps == 8) {
+      from = size_t(std::lower_bound(xs_.begin(), xs_.end(), low) - xs_.begin());
+      break;
+    }
+    if (from > 0 && !(xs_[from - 1] < low))
+      --from;
+    else if (from < xs_.size() && xs_[from] < low)
+      ++from;
+    else
+      break;
+  }
+  hint_ = from;
   for (size_t j = from; j < xs_.size() && xs_[j] <= px + margin; ++j) out.push_back(points_[j]);
   if (out.size() > 1) std::sort(out.begin(), out.end());
   return out;
@@ -536,6 +552,12 @@ void findSourceSegmentIn(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, int a,
                          BkLab srclab, BkPts srcx, BkPts srcy, const SourcePointIndex& index, RunAngles* angles,
                          int& seg, int& next, int& reversed, int& extremum) {
   const std::vector<int>& near = index.near(x[a], kSegmentMatch);
+  if (near.empty()) {
+    // No source point to try (the search's answer for most run points).
+    seg = next = -1;
+    reversed = extremum = 0;
+    return;
+  }
   findSourceSegment(lab, x, y, tx, ty, a, b, srcdir, nsrc, srclab, srcx, srcy,
                     [&](auto&& tryPoint) {
                       for (int p : near)

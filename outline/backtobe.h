@@ -60,6 +60,8 @@ class SourcePointIndex {
   std::vector<float> xs_;
   std::vector<int> points_;
   mutable std::vector<int> near_;
+  // Where the last call's points began.
+  mutable size_t hint_ = 0;
 };
 // The same search over the points the index offers.
 void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, const int& a, const int& b,

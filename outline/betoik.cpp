@@ -72,11 +72,83 @@ struct Samples {
   }
 };
 
+// bezier_point_ on the segment's points sx[0..3], sy[0..3].
+inline void pointAt(const float* sx, const float* sy, float t, float& px, float& py) {
+  const double u = 1.0 - t, tt = t;
+  const double b0 = u * u * u, b1 = 3 * u * u * tt, b2 = 3 * u * tt * tt, b3 = tt * tt * tt;
+  px = float(b0 * sx[0] + b1 * sx[1] + b2 * sx[2] + b3 * sx[3]);
+  py = float(b0 * sy[0] + b1 * sy[1] + b2 * sy[2] + b3 * sy[3]);
+}
+
+// bezier_derivative_ on the segment's points sx[0..3], sy[0..3].
+inline void derivativeAt(const float* sx, const float* sy, float t, float& dx, float& dy) {
+  const double u = 1.0 - t, tt = t;
+  const double c0 = -3 * u * u, c1 = 3 * u * (1 - 3 * tt), c2 = 3 * tt * (2 - 3 * tt), c3 = 3 * tt * tt;
+  dx = float(c0 * sx[0] + c1 * sx[1] + c2 * sx[2] + c3 * sx[3]);
+  dy = float(c0 * sy[0] + c1 * sy[1] + c2 * sy[2] + c3 * sy[3]);
+}
+
 float tangentAt(IkArray<const float> x, IkArray<const float> y, int k, float t) {
   float a = 0;
   bezier_tangent_angle_(x, y, k, t, a);
   return a;
 }
+
+// The bisection's step at a tangent angle a: 0 when it lies within 0.005
+// of the target (the search ends), 1 when the parameter becomes the lower
+// bound, 2 the upper.
+int stepAt(float a, float target, float direction) {
+  const float d = angle_diff_(a, target);
+  if (std::fabs(d) < 0.005f) return 0;
+  return d * direction < 0 ? 1 : 2;
+}
+
+// The bisection's step told from the derivative's direction without its
+// angle, where that is sure: the angle's difference from the target, as
+// angle_diff_ takes it from atan2's float result, is the true difference of
+// the two directions within a few units of 1e-6 (atan2's error, the
+// rounding of the difference and the constants standing for 2 pi), as long
+// as the target lies within [-3.1, 3.1] and the difference stays clear of
+// +-pi. Differences within 1e-4 of the end's 0.005, or within 1e-3 of
+// +-pi, are left to the angle (as are a zero or unbounded derivative).
+class StepTest {
+ public:
+  StepTest(float target, float direction) : usable_(std::fabs(target) <= 3.1f), forward_(direction > 0) {
+    if (usable_) sinCos(target, sin_, cos_);
+  }
+  // stepAt's value for the derivative (fx, fy), or -1 when not sure.
+  int step(float fx, float fy) const {
+    if (!usable_ || !std::isfinite(fx) || !std::isfinite(fy)) return -1;
+    const double cr = cos_ * fy - sin_ * fx, dt = cos_ * fx + sin_ * fy;
+    const double across = std::fabs(cr);
+    if (dt > 0 && across < kNear * dt) return 0;
+    if (dt > 0 ? across > kFar * dt : across > kBack * -dt) return (cr < 0) == forward_ ? 1 : 2;
+    return -1;
+  }
+
+ private:
+  // The sine and cosine of |a| <= 3.1 within 1e-8: a quarter turn brought
+  // back to [-pi/4, pi/4] and the series to its 10th power (the steps need
+  // them within 1e-6 only).
+  static void sinCos(double a, double& sine, double& cosine) {
+    constexpr double kQuarterHigh = 1.5707963267948966, kQuarterLow = 6.123233995736766e-17;
+    const double q = double(int(a * (2 / 3.141592653589793) + (a < 0 ? -0.5 : 0.5)));
+    const double r = (a - q * kQuarterHigh) - q * kQuarterLow, r2 = r * r;
+    const double sr = r + r * r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880))));
+    const double cr =
+        1 + r2 * (-0.5 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800)))));
+    switch (int(q) & 3) {
+      case 0: sine = sr, cosine = cr; break;
+      case 1: sine = cr, cosine = -sr; break;
+      case 2: sine = -sr, cosine = -cr; break;
+      default: sine = -cr, cosine = sr; break;
+    }
+  }
+  // tan(0.0049), tan(0.0051), tan(0.001).
+  static constexpr double kNear = 0.0049000392167, kFar = 0.0051000442175, kBack = 0.0010000003333;
+  bool usable_, forward_;
+  double cos_ = 1, sin_ = 0;
+};
 
 // The tangent angles of one segment at the parameters asked for so far: the
 // sampling asks for many of them twice (each bisection starts at the same
@@ -85,6 +157,8 @@ class TangentMemo {
  public:
   void reset(IkArray<const float> x, IkArray<const float> y, int k) {
     x_ = x, y_ = y, k_ = k;
+    sx_ = &x[k], sy_ = &y[k];
+    (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
     n_ = 0;
     // A new stamp empties every slot at once.
     if (++stamp_ == 0) {
@@ -93,15 +167,23 @@ class TangentMemo {
     }
   }
   float at(float t) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &t, sizeof bits);
-    uint32_t i = (bits * 0x9e3779b1u) >> (32 - kBits);
-    for (; slots_[i].stamp == stamp_; i = (i + 1) & (kSlots - 1))
-      if (slots_[i].bits == bits) return slots_[i].angle;
+    uint32_t bits = 0, i = 0;
+    if (const Slot* known = find(t, bits, i)) return known->angle;
     const float a = tangentAt(x_, y_, k_, t);
-    // Half the slots at most, so that every search soon meets an empty one.
-    if (n_ < kSlots / 2) slots_[i] = {stamp_, bits, a}, ++n_;
+    keep(i, bits, a);
     return a;
+  }
+  // The bisection's step at 0 < t < 1 (see stepAt): from a kept angle, else
+  // from the derivative where the test is sure, else from the angle.
+  int step(float t, const StepTest& test, float target, float direction) {
+    uint32_t bits = 0, i = 0;
+    if (const Slot* known = find(t, bits, i)) return stepAt(known->angle, target, direction);
+    float fx = 0, fy = 0;
+    derivativeAt(sx_, sy_, t, fx, fy);
+    if (const int sure = test.step(fx, fy); sure >= 0) return sure;
+    const float a = std::atan2(fy, fx);
+    keep(i, bits, a);
+    return stepAt(a, target, direction);
   }
 
  private:
@@ -110,25 +192,41 @@ class TangentMemo {
     uint32_t stamp = 0, bits = 0;
     float angle = 0;
   };
+  // The slot of t, or null with the empty slot where it goes in i.
+  const Slot* find(float t, uint32_t& bits, uint32_t& i) const {
+    std::memcpy(&bits, &t, sizeof bits);
+    i = (bits * 0x9e3779b1u) >> (32 - kBits);
+    for (; slots_[i].stamp == stamp_; i = (i + 1) & (kSlots - 1))
+      if (slots_[i].bits == bits) return &slots_[i];
+    return nullptr;
+  }
+  void keep(uint32_t i, uint32_t bits, float a) {
+    // Half the slots at most, so that every search soon meets an empty one.
+    if (n_ < kSlots / 2) slots_[i] = {stamp_, bits, a}, ++n_;
+  }
   IkArray<const float> x_, y_;
+  const float *sx_ = nullptr, *sy_ = nullptr;
   int k_ = 0, n_ = 0;
   uint32_t stamp_ = 0;
   Slot slots_[kSlots];
 };
 
-// find_tangent_angle_ with the angles taken from `angleAt`.
-template <class AngleAt>
-void findTangentAngle(AngleAt&& angleAt, float& t, float low, float high, float reference, float target) {
+// find_tangent_angle_ with the steps taken from `stepAt(t, test, target,
+// direction)` (see stepAt).
+template <class StepAt>
+void findTangentAngle(StepAt&& stepAt, float& t, float low, float high, float reference, float target) {
   const float direction = reference < 0 ? -1.0f : 1.0f;
+  const StepTest test(target, direction);
   float lo = low, hi = high;
   t = (lo + hi) / 2;
   for (int round = 0; round < 1000; ++round) {
     t = (lo + hi) / 2;
-    const float d = angle_diff_(angleAt(t), target);
-    if (std::fabs(d) < 0.005f) return;
-    // Once the midpoint meets a bound every further midpoint is this one.
+    // Once the midpoint meets a bound every further midpoint is this one:
+    // the search ends there whatever the angle, which is not needed.
     if (t == lo || t == hi) return;
-    if (d * direction < 0)
+    const int step = stepAt(t, test, target, direction);
+    if (step == 0) return;
+    if (step == 1)
       lo = t;
     else
       hi = t;
@@ -141,10 +239,12 @@ void findTangentAngle(AngleAt&& angleAt, float& t, float low, float high, float 
 class TurnCache {
  public:
   float get(IkArray<const float> x, IkArray<const float> y, int k) {
+    const float *sx = &x[k], *sy = &y[k];
+    (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
     float p[8];
     for (int j = 0; j < 4; ++j) {
-      p[2 * j] = x[k + j];
-      p[2 * j + 1] = y[k + j];
+      p[2 * j] = sx[j];
+      p[2 * j + 1] = sy[j];
     }
     for (const Entry& e : entries_)
       if (e.k == k && std::equal(p, p + 8, e.p)) return e.turn;
@@ -173,7 +273,9 @@ void searchEvenTurning(TangentMemo& tangents, float a0, float theta, int n, floa
   for (int m = 1; m < n; ++m) {
     const float target = a0 + float(m) * theta / float(n);
     float t = 0;
-    findTangentAngle([&](float u) { return tangents.at(u); }, t, low, high, theta, target);
+    findTangentAngle([&](float u, const StepTest& test, float aim, float direction) {
+      return tangents.step(u, test, aim, direction);
+    }, t, low, high, theta, target);
     s.append(t);
   }
 }
@@ -313,9 +415,11 @@ class Walk {
           sampleByTurning(i, label, aj, hasInflection, ti, next, nextInflection, prevInflection, s);
           break;
       }
+      const float *sx = &cx_[i], *sy = &cy_[i];
+      (void)cx_[i + 3], (void)cy_[i + 3];  // the whole segment lies inside the arrays
       for (int m = 0; m < s.n; ++m) {
         float px = 0, py = 0;
-        bezier_point_(cx_, cy_, i, s.t[m], px, py);
+        pointAt(sx, sy, s.t[m], px, py);
         if (!emit(KXB_CONTROL, px, py)) return false;
       }
       prevInflection = hasInflection;
@@ -436,7 +540,9 @@ class Walk {
       const float alo = tangents_.at(lo), ahi = tangents_.at(hi);
       const float turn = angle_diff_(ahi, alo);
       float t = 0;
-      findTangentAngle([&](float u) { return tangents_.at(u); }, t, lo, hi, turn, alo + turn / 2);
+      findTangentAngle([&](float u, const StepTest& test, float aim, float direction) {
+        return tangents_.step(u, test, aim, direction);
+      }, t, lo, hi, turn, alo + turn / 2);
       s.insert(m - 1, t);
     }
   }
@@ -486,10 +592,7 @@ void bezier_point_(IkArray<const float> x, IkArray<const float> y, const int& k,
   const float* sx = &x[k];
   const float* sy = &y[k];
   (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
-  const double u = 1.0 - t, tt = t;
-  const double b0 = u * u * u, b1 = 3 * u * u * tt, b2 = 3 * u * tt * tt, b3 = tt * tt * tt;
-  px = float(b0 * sx[0] + b1 * sx[1] + b2 * sx[2] + b3 * sx[3]);
-  py = float(b0 * sy[0] + b1 * sy[1] + b2 * sy[2] + b3 * sy[3]);
+  pointAt(sx, sy, t, px, py);
 }
 
 void bezier_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const int& k, const float& t,
@@ -510,15 +613,19 @@ void bezier_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const
       dy = double(y[k + 3]) - y[k + 1];
     }
   } else {
-    const float* sx = &x[k];
-    const float* sy = &y[k];
-    (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
-    const double u = 1.0 - t, tt = t;
-    const double c0 = -3 * u * u, c1 = 3 * u * (1 - 3 * tt), c2 = 3 * tt * (2 - 3 * tt), c3 = 3 * tt * tt;
-    dx = c0 * sx[0] + c1 * sx[1] + c2 * sx[2] + c3 * sx[3];
-    dy = c0 * sy[0] + c1 * sy[1] + c2 * sy[2] + c3 * sy[3];
+    float fx = 0, fy = 0;
+    bezier_derivative_(x, y, k, t, fx, fy);
+    dx = fx, dy = fy;
   }
   angle = std::atan2(float(dy), float(dx));
+}
+
+void bezier_derivative_(IkArray<const float> x, IkArray<const float> y, const int& k, const float& t, float& dx,
+                        float& dy) {
+  const float* sx = &x[k];
+  const float* sy = &y[k];
+  (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
+  derivativeAt(sx, sy, t, dx, dy);
 }
 
 void normalize_cubic_controls_(float& x0, float& y0, float& x1, float& y1, float& x2, float& y2, float& x3,
@@ -556,7 +663,14 @@ void normalize_cubic_controls_(float& x0, float& y0, float& x1, float& y1, float
 
 void find_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const int& k, float& t, const float& low,
                          const float& high, const float& reference, const float& target) {
-  findTangentAngle([&](float u) { return tangentAt(x, y, k, u); }, t, low, high, reference, target);
+  findTangentAngle(
+      [&](float u, const StepTest& test, float aim, float direction) {
+        float fx = 0, fy = 0;
+        bezier_derivative_(x, y, k, u, fx, fy);
+        if (const int sure = test.step(fx, fy); sure >= 0) return sure;
+        return stepAt(std::atan2(fy, fx), aim, direction);
+      },
+      t, low, high, reference, target);
 }
 
 namespace {

@@ -39,6 +39,10 @@ void bezier_point_(IkArray<const float> x, IkArray<const float> y, const int& k,
 // back to the next control point when the nearest one coincides.
 void bezier_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const int& k, const float& t,
                            float& angle);
+// The derivative of segment k at t rounded to floats (the direction
+// bezier_tangent_angle_ takes inside the segment).
+void bezier_derivative_(IkArray<const float> x, IkArray<const float> y, const int& k, const float& t, float& dx,
+                        float& dy);
 // Snaps controls within 1 unit of their anchor onto it and spreads collinear
 // controls that lie out of order along the chord to its thirds.
 void normalize_cubic_controls_(float& x0, float& y0, float& x1, float& y1, float& x2, float& y2, float& x3,

@@ -25,7 +25,7 @@ struct DirScratch {
     int32_t first = 0, last = 0;
     int16_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     bool open = false;
-    float xLow = 0, yLow = 0, yHigh = 0;
+    float xLow = 0, yLow = 0, yHigh = 0, xHigh = 0;
     // Where its runs' y extents start in DirScratch::runs, once made (-1
     // before); whether its points lie in the views (the runs are made only
     // then).
@@ -37,13 +37,18 @@ struct DirScratch {
   // of a contour (run r: points r * kDepthRun to r * kDepthRun + kDepthRun).
   std::vector<std::pair<float, float>> runs;
   std::vector<int32_t> samples;
-  // Per contour (from 1): the least x, least y and greatest y of its points,
-  // as the directory's walk finds them.
+  // Per contour (from 1, kExtentWords each): the least x, least y and
+  // greatest y of its points, as the directory's walk finds them; the
+  // greatest x where no point is NaN (infinity else); the greatest x as
+  // std::max finds it.
   std::vector<float> extents;
+  // The contours' first points, and the point after the last contour.
+  std::vector<int32_t> starts;
 };
 DirScratch dirScratch;
 
 constexpr int kDepthRun = 16;
+constexpr int kExtentWords = 5;
 
 // 1-based word of word w (0..5) of entry k (1-based).
 inline int64_t entryWord(int64_t k, int w) { return 6 * k - 3 + w; }
@@ -55,6 +60,59 @@ void writeEmpty(IkArray<int16_t> dir) {
 
 void contourDepths(IkArray<const float> x, IkArray<const float> y, int start_offset, IkArray<int16_t> dir,
                    int contours, const float* known);
+
+// The contours of points fs..n (labels l from point 1): their first points,
+// and the point after the last, into DirScratch::starts, their extents
+// into DirScratch::extents. False when the directory's room (or a count's
+// word) ends the walk before the last contour; unitScale true when every
+// point 1..n lies within the range that keeps the box words' scale 1, no
+// NaN among them (then coord_minmax_ would find no more).
+bool walkContours(const int16_t* l, IkArray<const float> x, IkArray<const float> y, int n, int fs, int64_t room,
+                  bool& unitScale) {
+  std::vector<float>& extents = dirScratch.extents;
+  extents.assign(kExtentWords, 0.0f);
+  std::vector<int32_t>& starts = dirScratch.starts;
+  starts.clear();
+  float low = 0, high = 0, sum = 0;
+  for (int p = 1; p < fs; ++p) low = std::min({low, x[p], y[p]}), high = std::max({high, x[p], y[p]}), sum += x[p] + y[p];
+  int i = fs;
+  for (; i <= n;) {
+    int j = i + 1;
+    while (j <= n && l[j - 1] != KXB_START) ++j;
+    // A count above 65535 does not fit its word either.
+    if (int64_t(starts.size()) >= room || j - i > 0xFFFF) break;
+    starts.push_back(i);
+    float cxMin = x[i], cxMax = x[i], cyMin = y[i], cyMax = y[i];
+    (void)x[j - 1], (void)y[j - 1];  // the whole contour lies inside the views
+    const float *px = &x[i], *py = &y[i];
+    // A NaN makes the sum NaN (infinities may too).
+    float contourSum = px[0] + py[0];
+    for (int p = 1; p < j - i; ++p) {
+      cxMin = std::min(cxMin, px[p]);
+      cxMax = std::max(cxMax, px[p]);
+      cyMin = std::min(cyMin, py[p]);
+      cyMax = std::max(cyMax, py[p]);
+      contourSum += px[p] + py[p];
+    }
+    const float right = std::isnan(contourSum) ? std::numeric_limits<float>::infinity() : cxMax;
+    extents.insert(extents.end(), {cxMin, cyMin, cyMax, right, cxMax});
+    low = std::min({low, cxMin, cyMin}), high = std::max({high, cxMax, cyMax}), sum += contourSum;
+    i = j;
+  }
+  starts.push_back(i);
+  unitScale = !std::isnan(sum) && low >= -30000 && high <= 30000;
+  return i > n;
+}
+
+// The box words' scale: 1, or what brings the largest coordinate to 30000.
+double wordScale(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y, int n) {
+  float xMin, xMax, yMin, yMax;
+  coord_minmax_(labels, x, n, xMin, xMax);
+  coord_minmax_(labels, y, n, yMin, yMax);
+  const double scale =
+      std::max({double(xMax), std::fabs(double(xMin)), double(yMax), std::fabs(double(yMin))}) / 30000.0;
+  return scale > 1 ? scale : 1;
+}
 
 }  // namespace
 
@@ -93,12 +151,6 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
     dir[8] = 1;
     return;
   }
-  float xMin, xMax, yMin, yMax;
-  coord_minmax_(labels, x, n, xMin, xMax);
-  coord_minmax_(labels, y, n, yMin, yMax);
-  double scale = std::max({double(xMax), std::fabs(double(xMin)), double(yMax), std::fabs(double(yMin))}) / 30000.0;
-  if (!(scale > 1)) scale = 1;
-
   // Labels 1..n lie inside their view (element p of l is label p + 1).
   (void)labels[n];
   const int16_t* l = &labels[1];
@@ -108,36 +160,28 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
     writeEmpty(dir);
     return;
   }
+  // The contours' first points and extents first: the box words need the
+  // scale.
+  bool unitScale = false;
+  const bool full = !walkContours(l, x, y, n, fs, room, unitScale);
+  const std::vector<int32_t>& starts = dirScratch.starts;
+  const std::vector<float>& extents = dirScratch.extents;
+  const double scale = unitScale && !full ? 1.0 : wordScale(labels, x, y, n);
   auto word = [&](double v) { return ik_round_to<int16_t>(v / scale); };
-  int64_t contours = 0;
-  std::vector<float>& extents = dirScratch.extents;
-  extents.assign(3, 0.0f);
-  for (int i = fs; i <= n;) {
-    int j = i + 1;
-    while (j <= n && l[j - 1] != KXB_START) ++j;
-    ++contours;
-    // A count above 65535 does not fit its word either.
-    if (contours > room || j - i > 0xFFFF) {
-      status = IK_NO_ROOM;
-      return;
-    }
-    float cxMin = x[i], cxMax = x[i], cyMin = y[i], cyMax = y[i];
-    (void)x[j - 1], (void)y[j - 1];  // the whole contour lies inside the views
-    const float *px = &x[i], *py = &y[i];
-    for (int p = 1; p < j - i; ++p) {
-      cxMin = std::min(cxMin, px[p]);
-      cxMax = std::max(cxMax, px[p]);
-      cyMin = std::min(cyMin, py[p]);
-      cyMax = std::max(cyMax, py[p]);
-    }
-    extents.push_back(cxMin), extents.push_back(cyMin), extents.push_back(cyMax);
-    dir[entryWord(contours, 0)] = int16_t(uint16_t(j - i));
-    dir[entryWord(contours, 1)] = word(cxMin);
-    dir[entryWord(contours, 2)] = word(cxMax);
-    dir[entryWord(contours, 3)] = (x[i] == x[j - 1] && y[i] == y[j - 1]) ? -1 : -2;
-    dir[entryWord(contours, 4)] = word(cyMin);
-    dir[entryWord(contours, 5)] = word(cyMax);
-    i = j;
+  const int64_t contours = int64_t(starts.size()) - 1;
+  for (int64_t k = 1; k <= contours; ++k) {
+    const int first = starts[size_t(k - 1)], last = starts[size_t(k)] - 1;
+    const float* e = &extents[size_t(kExtentWords * k)];
+    dir[entryWord(k, 0)] = int16_t(uint16_t(last - first + 1));
+    dir[entryWord(k, 1)] = word(e[0]);
+    dir[entryWord(k, 2)] = word(e[4]);
+    dir[entryWord(k, 3)] = (x[first] == x[last] && y[first] == y[last]) ? -1 : -2;
+    dir[entryWord(k, 4)] = word(e[1]);
+    dir[entryWord(k, 5)] = word(e[2]);
+  }
+  if (full) {
+    status = IK_NO_ROOM;
+    return;
   }
   split_pair_write(int32_t(6 * contours + 2), dir[1], dir[2]);
   const int offset = fs - 1, count = int(contours);
@@ -225,11 +269,12 @@ void contourDepths(IkArray<const float> x, IkArray<const float> y, int start_off
     b.y0 = dir[entryWord(c, 4)];
     b.y1 = dir[entryWord(c, 5)];
     b.xLow = b.yLow = -inf;
-    b.yHigh = inf;
+    b.yHigh = b.xHigh = inf;
     if (b.open || b.first < 1 || b.last < b.first || b.last > x.size() || b.last > y.size()) continue;
     b.inViews = true;
     if (known) {
-      b.xLow = known[3 * c], b.yLow = known[3 * c + 1], b.yHigh = known[3 * c + 2];
+      const float* e = known + kExtentWords * c;
+      b.xLow = e[0], b.yLow = e[1], b.yHigh = e[2], b.xHigh = e[3];
       continue;
     }
     float lo = y[b.first], hi = lo, left = x[b.first];
@@ -265,7 +310,7 @@ void contourDepths(IkArray<const float> x, IkArray<const float> y, int start_off
         if (inside > h || inside + left <= h) break;
         --left;
         const float px = x[p], py = y[p];
-        if (py < bd.yLow || py > bd.yHigh || px < bd.xLow) continue;
+        if (py < bd.yLow || py > bd.yHigh || px < bd.xLow || px > bd.xHigh) continue;
         if (insideByRuns(x, y, bd, px, py) != 1) ++inside;
       }
       if (inside > h) ++depth;

@@ -3,6 +3,7 @@
 #include "outline/ikgeometry.h"
 #include "outline/kxb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,20 +56,13 @@ void unit_vector_(const float& x1, const float& y1, const float& x2, const float
   uy = dy / l;
 }
 
-int ray_crossings(const float* x, const float* y, int n, float px, float py, const std::pair<float, float>* runs,
-                  int runLength) {
+namespace {
+
+// The crossings of the ray with the edges i..end - 1 (i > 0 where the
+// start point lies on the ray).
+inline int edgeCrossings(const float* x, const float* y, int i, int end, float px, float py) {
   int crossings = 0;
-  int from = 0;
-  if (y[0] == py && x[0] < px) {
-    const float next = y[1], prev = y[n - 2];
-    if ((next < py && py <= prev) || (next >= py && py > prev)) ++crossings;
-    from = 1;
-  }
-  for (int i = from; i < n - 1; ++i) {
-    if (runs && i % runLength == 0 && (runs[i / runLength].first > py || runs[i / runLength].second < py)) {
-      i += runLength - 1;
-      continue;
-    }
+  for (; i < end; ++i) {
     const float yi = y[i], yj = y[i + 1];
     if ((yi < py && py < yj) || (yj < py && py < yi)) {
       const float xi = x[i], xj = x[i + 1];
@@ -79,10 +73,31 @@ int ray_crossings(const float* x, const float* y, int n, float px, float py, con
         if ((py > yi && c > 0) || (py < yi && c < 0)) ++crossings;
       }
     } else if (yi == py && x[i] < px) {
-      // i > 0 here: the start point on the ray was handled above.
+      // i > 0 here: the start point on the ray was handled by the caller.
       const float prev = y[i - 1];
       if ((yj < py && py <= prev) || (yj >= py && py > prev)) ++crossings;
     }
+  }
+  return crossings;
+}
+
+}  // namespace
+
+int ray_crossings(const float* x, const float* y, int n, float px, float py, const std::pair<float, float>* runs,
+                  int runLength) {
+  int crossings = 0;
+  int from = 0;
+  if (y[0] == py && x[0] < px) {
+    const float next = y[1], prev = y[n - 2];
+    if ((next < py && py <= prev) || (next >= py && py > prev)) ++crossings;
+    from = 1;
+  }
+  if (!runs) return crossings + edgeCrossings(x, y, from, n - 1, px, py);
+  // Run by run. The first run holds the start point, which lies on the
+  // ray's line when it was handled above: that run is never passed over.
+  for (int r = 0, begin = 0; begin < n - 1; ++r, begin += runLength) {
+    if (runs[r].first > py || runs[r].second < py) continue;
+    crossings += edgeCrossings(x, y, std::max(begin, from), std::min(begin + runLength, n - 1), px, py);
   }
   return crossings;
 }

@@ -47,20 +47,67 @@ void apexControl(qq_segment& o, float t0x, float t0y, float t1x, float t1y) {
 
 }  // namespace
 
-void qq_match_segments_(int nresult, IkArray<const be_segment> result, int nunedited,
-                        IkArray<const be_segment> unedited, IkArray<const qq_segment> quads, IkArray<qq_segment> out) {
+namespace {
+
+// The unedited segments by the x of their start and of their end: a
+// result segment matches only those whose start (or, backwards, whose end)
+// lies within a unit of its start in x.
+class UneditedIndex {
+ public:
+  UneditedIndex(int n, IkArray<const be_segment> unedited) : unedited_(unedited) {
+    for (int j = 1; j <= n; ++j) {
+      const be_segment& u = unedited[j];
+      if (!std::isnan(u.xa)) starts_.push_back({u.xa, j});
+      if (!std::isnan(u.xe)) ends_.push_back({u.xe, j});
+    }
+    std::sort(starts_.begin(), starts_.end());
+    std::sort(ends_.begin(), ends_.end());
+  }
+  // be_segment_match_ of r with the first unedited segment it matches
+  // (its number in j), 0 when none. Where two floats differ by 2 or more
+  // their rounded difference does too: the segments outside twice the
+  // distance the match allows never match.
+  int firstMatch(const be_segment& r, int& j) const {
+    j = 0;
+    int found = 0;
+    auto scan = [&](const std::vector<std::pair<float, int>>& by) {
+      const double lo = double(r.xa) - 2, hi = double(r.xa) + 2;
+      auto k = std::lower_bound(by.begin(), by.end(), lo, [](const std::pair<float, int>& e, double v) {
+        return double(e.first) < v;
+      });
+      for (; k != by.end() && double(k->first) <= hi; ++k) {
+        if (j && k->second > j) continue;
+        if (const int m = be_segment_match_(r, unedited_[k->second])) found = m, j = k->second;
+      }
+    };
+    scan(starts_);
+    scan(ends_);
+    return found;
+  }
+
+ private:
+  IkArray<const be_segment> unedited_;
+  std::vector<std::pair<float, int>> starts_, ends_;
+};
+
+// qq_match_segments_ through the index; whether each result segment
+// matched an unedited one into `found` (from 0).
+void matchSegments(int nresult, IkArray<const be_segment> result, const UneditedIndex& index,
+                   IkArray<const qq_segment> quads, IkArray<qq_segment> out, std::vector<char>* matched) {
+  if (matched) matched->assign(size_t(std::max(nresult, 0)), 0);
   for (int i = 1; i <= nresult; ++i) {
     const be_segment& r = result[i];
     qq_segment& o = out[i];
-    int found = 0, j = 1;
-    for (; j <= nunedited && !found; ++j) found = be_segment_match_(r, unedited[j]);
+    int j = 0;
+    const int found = index.firstMatch(r, j);
     if (found) {
-      o = quads[j - 1];
+      if (matched) (*matched)[size_t(i - 1)] = 1;
+      o = quads[j];
       if (found < 0) {
         std::swap(o.xa, o.xe);
         std::swap(o.ya, o.ye);
       }
-      o.flags = r.flags | (quads[j - 1].flags & 4);
+      o.flags = r.flags | (quads[j].flags & 4);
       continue;
     }
     o = qq_segment{};
@@ -71,6 +118,13 @@ void qq_match_segments_(int nresult, IkArray<const be_segment> result, int nuned
     unit_vector_(r.xc2, r.yc2, r.xe, r.ye, l, t1x, t1y);
     apexControl(o, t0x, t0y, t1x, t1y);
   }
+}
+
+}  // namespace
+
+void qq_match_segments_(int nresult, IkArray<const be_segment> result, int nunedited,
+                        IkArray<const be_segment> unedited, IkArray<const qq_segment> quads, IkArray<qq_segment> out) {
+  matchSegments(nresult, result, UneditedIndex(nunedited, unedited), quads, out, nullptr);
 }
 
 namespace {
@@ -154,14 +208,12 @@ void quadraticsFor(const Pt c[4], double tolerance, int depth, std::vector<qq_se
 // that follow it within the tolerance (one, as matched, when it is 0),
 // the first keeping the curve's "first" flag and the last its "last".
 void rebuildUnmatched(int nr, const std::vector<be_segment>& result, const std::vector<qq_segment>& matched,
-                      int nunedited, const std::vector<be_segment>& unedited, float tolerance,
-                      std::vector<qq_segment>& out) {
+                      const std::vector<char>& fromUnedited, float tolerance, std::vector<qq_segment>& out) {
   out.clear();
   out.reserve(size_t(nr));
   for (int i = 0; i < nr; ++i) {
     const be_segment& r = result[size_t(i)];
-    bool found = tolerance <= 0 || r.type != 2;
-    for (int j = 0; j < nunedited && !found; ++j) found = be_segment_match_(r, unedited[size_t(j)]) != 0;
+    const bool found = tolerance <= 0 || r.type != 2 || fromUnedited[size_t(i)];
     if (found) {
       out.push_back(matched[size_t(i)]);
       continue;
@@ -209,9 +261,10 @@ int qq_rebuild(int rcount, IkArray<const int16_t> rlabels, IkArray<const float> 
   const int nq = qq_segments_(qcount, qlabels, qx, qy, quads);
   const int nb = be_segments_(bcount, blabels, bx, by, unedited);
   int nr = be_segments_(rcount, rlabels, rx, ry, result);
-  qq_match_segments_(nr, result, std::min(nq, nb), unedited, quads, matched);
+  std::vector<char> fromUnedited;
   try {
-    rebuildUnmatched(nr, result, matched, std::min(nq, nb), unedited, tolerance, out);
+    matchSegments(nr, result, UneditedIndex(std::min(nq, nb), unedited), quads, matched, &fromUnedited);
+    rebuildUnmatched(nr, result, matched, fromUnedited, tolerance, out);
   } catch (const std::bad_alloc&) {
     return 100;
   }

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "outline/boolean/hiddenlines.h"
@@ -89,36 +92,40 @@ bool hiddenLinesQuadraticRebuild(Points& out, int count, const Points& quad, con
   return true;
 }
 
-// One line of the point trace, "bezier nach hl %d: k %d x %f y %f", built
-// with to_chars: the same text as printf's (a float's value never lies
-// exactly half way between two six-place decimals), at a fraction of its
-// cost on outlines of thousands of points.
-void traceLine(int i, int label, float x, float y) {
+// One line of the point trace, "bezier nach hl %d: k %d x %f y %f", added
+// to `text`: the same text as printf's, at a fraction of its cost on
+// outlines of thousands of points.
+void traceLine(std::string& text, int i, int label, float x, float y) {
   char line[160];
   char* p = line;
   char* const end = line + sizeof line;
-  auto put = [&](const char* text) {
-    while (*text) *p++ = *text++;
+  auto put = [&](std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    p += s.size();
   };
   put("bezier nach hl ");
   p = std::to_chars(p, end, i).ptr;
   put(": k ");
   p = std::to_chars(p, end, label).ptr;
   put(" x ");
-  p = std::to_chars(p, end, double(x), std::chars_format::fixed, 6).ptr;
+  p = fixedSix(p, x);
   put(" y ");
-  p = std::to_chars(p, end, double(y), std::chars_format::fixed, 6).ptr;
+  p = fixedSix(p, y);
   *p++ = '\n';
-  std::fwrite(line, 1, size_t(p - line), stdout);
+  text.append(line, size_t(p - line));
 }
 
 // The engine's smooth points as anchors (a quadratic outline's points
 // listed on the way).
 void engineLabels(Points& out, int count, bool quadratic) {
+  // The trace's lines go out at once: nothing else is printed on the way.
+  std::string trace;
+  if (quadratic) trace.reserve(size_t(std::max(count, 0)) * 64);
   for (int i = 0; i < count; ++i) {
-    if (quadratic) traceLine(i, out.l[size_t(i)], out.x[size_t(i)], out.y[size_t(i)]);
+    if (quadratic) traceLine(trace, i, out.l[size_t(i)], out.x[size_t(i)], out.y[size_t(i)]);
     if (out.l[size_t(i)] == KXB_SOFT) out.l[size_t(i)] = KXB_ANCHOR;
   }
+  if (!trace.empty()) std::fwrite(trace.data(), 1, trace.size(), stdout);
 }
 
 }  // namespace

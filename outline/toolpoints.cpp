@@ -3,6 +3,10 @@
 // cubic form and back.
 #include "outline/toolpoints.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
 #include "outline/contourdir.h"
 #include "outline/contours.h"
 #include "outline/ikgeometry.h"
@@ -156,6 +160,49 @@ void orientByDepth(Points& p) {
     const int want = depth % 2 == 0 ? -1 : 1;
     if (direction != 0 && direction != want) reverse_range_(f, last, l, x, y);
   }
+}
+
+char* fixedSix(char* at, float v) {
+  // A float times 10^6 is exact in a double (24 bits of the float's times
+  // 14 of 5^6, the rest a power of two), and printf rounds that exact value
+  // to an integer in the current rounding mode, as rint does: the
+  // digits are the integer's. Values too large for that (and NaN or the
+  // infinities) take printf's own way.
+  const double scaled = double(v) * 1e6;
+  if (!(std::fabs(scaled) < 1e15)) {
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, "%f", double(v));
+    const size_t length = n > 0 ? std::min(size_t(n), sizeof text - 1) : 0;
+    std::memcpy(at, text, length);
+    return at + length;
+  }
+  uint64_t m = uint64_t(std::fabs(std::rint(scaled)));
+  if (std::signbit(v)) *at++ = '-';
+  // The digits in pairs from the last: six places, the point, then the
+  // whole part (at least one digit).
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char digits[24];
+  char* d = digits + sizeof digits;
+  auto pair = [&](uint32_t two) {
+    d -= 2;
+    d[0] = kPairs[2 * two];
+    d[1] = kPairs[2 * two + 1];
+  };
+  uint32_t places = uint32_t(m % 1000000);
+  uint64_t whole = m / 1000000;
+  for (int k = 0; k < 3; ++k, places /= 100) pair(places % 100);
+  *--d = '.';
+  for (; whole >= 100; whole /= 100) pair(uint32_t(whole % 100));
+  if (whole >= 10)
+    pair(uint32_t(whole));
+  else
+    *--d = char('0' + whole);
+  const size_t length = size_t(digits + sizeof digits - d);
+  std::memcpy(at, d, length);
+  return at + length;
 }
 
 }  // namespace tooldrivers

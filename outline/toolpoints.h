@@ -99,4 +99,10 @@ bool quadraticRebuild(const Points& result, int resultCount, const Points& q, co
 // Outer contours clockwise (-1), holes counter-clockwise, alternating.
 void orientByDepth(Points& p);
 
+// The text printf's "%f" gives for v (six places, halves to even, "-" on
+// every negative value, negative zero included), written from `at`
+// without a terminating zero; the end of what was written. Room for 64
+// characters is enough.
+char* fixedSix(char* at, float v);
+
 }  // namespace tooldrivers

@@ -12,6 +12,7 @@
 
 #include "outline/betoik.h"
 #include "outline/contourdir.h"
+#include "outline/kxb.h"
 #include "tests/outline/cubicrings.h"
 
 namespace backtobe_test {
@@ -379,6 +380,32 @@ TEST(BackToCubic, PieceComesFromTheSegmentTheSpanFollows) {
   }
 }
 
+
+// The source index's points near an x, asked for in an order that walks
+// up and down and jumps (each search starts where the last one found its
+// points): the same lists as a search over all the points, among points
+// that share their x, with NaN and off-curve points left out.
+TEST(BackToCubic, SourceIndexGivesThePointsNearAnX) {
+  std::vector<int16_t> lab, dir(8, 0);
+  std::vector<float> x;
+  for (int p = 0; p < 300; ++p) {
+    lab.push_back(p == 0 ? int16_t(KXB_START) : int16_t(p % 5 == 2 ? KXB_CONTROL : KXB_ANCHOR));
+    x.push_back(p % 17 == 3 ? std::nanf("") : float((p * 37) % 101) / 4);
+  }
+  const int n = int(lab.size());
+  const SourcePointIndex index(dir, lab, x, n);
+  std::vector<float> asks;
+  for (int k = 0; k < 400; ++k) asks.push_back(k < 200 ? float(k % 60) / 2 - 1 : float((k * 53) % 120) / 4);
+  for (const float px : asks)
+    for (const float within : {0.4f, 1.0f}) {
+      std::vector<int> expected;
+      for (int p = 1; p <= n; ++p)
+        if (lab[size_t(p - 1)] != KXB_CONTROL && !std::isnan(x[size_t(p - 1)]) && x[size_t(p - 1)] >= px - 2 * within &&
+            x[size_t(p - 1)] <= px + 2 * within)
+          expected.push_back(p);
+      EXPECT_EQ(index.near(px, within), expected) << px << " " << within;
+    }
+}
 
 TEST(BackToCubic, NearestSourceSegment) {
   // A line along the x axis, then a cubic turning up to (150, 50).

@@ -428,6 +428,55 @@ TEST(CubicToIk, LoopingSegmentKeepsToTwentySamples) {
   }
 }
 
+// The tangent search steps by the tangent's direction where it can (the
+// angle only where the direction is close to the end's tolerance or half a
+// turn from the target): the same parameters as a search by the angles,
+// over segments of every bend and targets at the tolerance's edge, half a
+// turn away, beyond +-pi and around the 3.1 where the shortcut stops.
+TEST(CubicSegment, TangentSearchTakesTheStepsOfTheAngles) {
+  auto byAngles = [](const std::vector<float>& x, const std::vector<float>& y, float low, float high,
+                     float reference, float target) {
+    const float direction = reference < 0 ? -1.0f : 1.0f;
+    float lo = low, hi = high, t = (lo + hi) / 2;
+    for (int round = 0; round < 1000; ++round) {
+      t = (lo + hi) / 2;
+      float a = 0;
+      bezier_tangent_angle_(x, y, 1, t, a);
+      const float d = angle_diff_(a, target);
+      if (std::fabs(d) < 0.005f || t == lo || t == hi) break;
+      (d * direction < 0 ? lo : hi) = t;
+    }
+    return t;
+  };
+  uint32_t seed = 11;
+  auto next = [&](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % uint32_t(range));
+  };
+  const float offsets[] = {0, 0.0049f, -0.0049f, 0.005f, -0.005f, 0.00501f, -0.00501f, 0.0051f,
+                           float(kPi), float(-kPi), float(kPi) - 0.0009f, float(kPi) - 0.0011f, 1.5f};
+  int wrong = 0, tried = 0;
+  for (int c = 0; c < 3000; ++c) {
+    const std::vector<float> x = {float(next(200)), float(next(200)), float(next(200)), float(next(200))};
+    const std::vector<float> y = {float(next(200)), float(next(200)), float(next(200)), float(next(200))};
+    for (const float offset : offsets) {
+      // The angle at a midpoint the search meets, or at a random place.
+      const float at = c % 2 ? 0.5f : float(next(1000) + 1) / 1002;
+      float a = 0;
+      bezier_tangent_angle_(x, y, 1, at, a);
+      for (const float target : {a + offset, angle_wrap_(a + offset), c % 3 ? 3.1f : -3.1001f}) {
+        for (const float reference : {1.0f, -1.0f}) {
+          float t = 0;
+          find_tangent_angle_(x, y, 1, t, 0.0f, 1.0f, reference, target);
+          wrong += t != byAngles(x, y, 0.0f, 1.0f, reference, target);
+          ++tried;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << tried;
+}
+
 TEST(CubicSegment, Routines) {
   // Tangent angle at the ends falls back past a coinciding control.
   const std::vector<float> x = {0, 0, 100, 100}, y = {0, 0, 100, 0};

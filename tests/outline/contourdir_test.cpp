@@ -217,6 +217,25 @@ TEST(ContourDirectory, NestingDepthInAContourOfManyPoints) {
     EXPECT_EQ(d.depth(int(k) + 1), cases[k].depth) << cases[k].x << " " << cases[k].y;
 }
 
+// Samples right of every point of a contour are outside it, and the depth
+// walk passes them over; a sample on its rightmost edge is not (the ray
+// test counts it inside), nor one beside a contour with a NaN point, whose
+// crossings can be odd there. The samples lie within a unit of the box
+// words, which overlap.
+TEST(ContourDirectory, NestingDepthBesideTheRightmostPoints) {
+  Outline edge;
+  edge.square(0, 0, 100).poly({{100, 10}, {100, 90}, {100.4f, 50}});
+  EXPECT_EQ(Dir(edge).depth(1), 1);
+  edge.x[5] = edge.x[6] = edge.x[8] = 100.3f;
+  EXPECT_EQ(Dir(edge).depth(1), 0);
+
+  Outline nan;
+  nan.poly({{0, 0}, {100, 0}, {100, 100}, {std::nanf(""), 100}}).poly({{100.2f, 40}, {100.4f, 50}, {100.2f, 60}});
+  Dir d(nan);
+  ASSERT_EQ(d.status, 0);
+  EXPECT_EQ(d.depth(1), 1);
+}
+
 TEST(ContourDirectory, BufferViews) {
   Outline o;
   o.square(0, 0, 1000).square(100, 100, 200).square(2000, 0, 100);

@@ -375,6 +375,58 @@ Pts newQuarter(const Pts& c, float r, float arm) {
   return result;
 }
 
+// The segment match takes the first unedited segment that matches either
+// way: against a plain search of all of them, over results that lie just
+// within and just beyond a unit of segments crowded into a small area
+// (several match, forwards and backwards, in either order), with NaN
+// among their coordinates.
+TEST(QuadOutline, MatchTakesTheFirstUneditedSegmentThatMatches) {
+  std::vector<be_segment> unedited;
+  std::vector<qq_segment> quads;
+  uint32_t seed = 7;
+  auto next = [&](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return float(int((seed >> 8) % uint32_t(range)));
+  };
+  for (int j = 0; j < 60; ++j) {
+    be_segment u{j % 7 == 0 ? 1 : 2, j % 3, next(6), next(6), next(6), next(6), next(6), next(6), next(6), next(6)};
+    if (j == 11) u.xa = std::nanf("");
+    if (j == 12) u.xe = std::nanf("");
+    // Later copies of earlier segments, the odd ones reversed.
+    if (j >= 40) {
+      u = unedited[size_t(j - 37)];
+      if (j % 2) std::swap(u.xa, u.xe), std::swap(u.ya, u.ye), std::swap(u.xc1, u.xc2), std::swap(u.yc1, u.yc2);
+    }
+    unedited.push_back(u);
+    quads.push_back({u.type, (j % 2) * 4, u.xa, u.ya, u.xe, u.ye, float(j), float(-j)});
+  }
+  const float shifts[] = {0, 0.999f, -0.999f, 1, -1, 1.5f, 1.999f, -2.5f};
+  std::vector<be_segment> results;
+  for (const be_segment& u : unedited)
+    for (const float d : shifts) {
+      be_segment r = u;
+      r.xa += d, r.xc1 -= d / 2;
+      results.push_back(r);
+      std::swap(r.xa, r.xe), std::swap(r.ya, r.ye), std::swap(r.xc1, r.xc2), std::swap(r.yc1, r.yc2);
+      results.push_back(r);
+    }
+  std::vector<qq_segment> out(results.size());
+  qq_match_segments_(int(results.size()), results, int(unedited.size()), unedited, quads, out);
+  int matched = 0;
+  for (size_t i = 0; i < results.size(); ++i) {
+    int found = 0;
+    size_t j = 0;
+    for (; j < unedited.size() && !found; ++j) found = be_segment_match_(results[i], unedited[j]);
+    if (!found) continue;
+    ++matched;
+    const qq_segment& q = quads[j - 1];
+    EXPECT_EQ(out[i].xc, q.xc) << i;
+    EXPECT_EQ(out[i].xa, found > 0 ? q.xa : q.xe) << i;
+    EXPECT_EQ(out[i].flags, results[i].flags | (q.flags & 4)) << i;
+  }
+  EXPECT_GT(matched, 200);
+}
+
 TEST(QuadOutline, RoundTripAndRebuild) {
   const Pts q = quadOutline();
   const Pts c = cubicOf(q);

@@ -3,11 +3,15 @@
 #include "outline/tooldrivers.h"
 
 #include "outline/pointedit.h"
+#include "outline/toolpoints.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -385,6 +389,41 @@ TEST(ToolDrivers, IkHiddenLinesFillNonZero) {
     EXPECT_EQ(wrong, 0) << contours;
     EXPECT_FALSE(someContourCrossesItself(out)) << contours;
   }
+}
+
+// The point trace's numbers against printf's "%f": values on the halves
+// between six-place decimals (odd multiples of 1/128 are such halves, and
+// every other float from 65536 up to 131072 is one), signed zeros and
+// tiny negatives, the edge of the integer route and what lies beyond it;
+// then a sweep over the float bit patterns.
+TEST(ToolDrivers, TraceNumbersAreThoseOfPrintf) {
+  auto mismatch = [](float v) {
+    char ours[80], theirs[80];
+    *tooldrivers::fixedSix(ours, v) = 0;
+    std::snprintf(theirs, sizeof theirs, "%f", double(v));
+    return std::strcmp(ours, theirs) != 0 ? std::string(theirs) + " as " + ours : std::string();
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const float table[] = {0.0f, -0.0f, 1.0f / 128, -1.0f / 128, 3.0f / 128, 0.0234375f, -5.0f / 128, 65536.0078125f,
+                         65536.0234375f, -131071.9921875f, 5e-7f, -5e-7f, 1.5e-6f, 2.5e-6f, -1e-9f, 1e-45f, -1e-45f,
+                         0.4999995f, 0.9999995f, 9.9999995f, 999999.94f, 1e9f, -1e9f, 999999936.0f, 1.0000001e9f,
+                         3.4e38f, -3.4e38f, inf, -inf, std::numeric_limits<float>::quiet_NaN(),
+                         -std::numeric_limits<float>::quiet_NaN(), 1234.5678f, -0.1f, 100.000001f};
+  for (const float v : table) EXPECT_EQ(mismatch(v), "") << v;
+  int wrong = 0;
+  std::string first;
+  auto check = [&](uint32_t bits) {
+    float v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    const std::string m = mismatch(v);
+    if (!m.empty() && wrong++ == 0) first = m;
+  };
+  for (uint64_t bits = 0; bits < (uint64_t(1) << 32); bits += 2011) check(uint32_t(bits));
+  uint32_t from = 0;
+  const float halves = 65536.0f;
+  std::memcpy(&from, &halves, sizeof from);
+  for (uint32_t k = 0; k < 200000; ++k) check(from + k), check((from + k) | 0x80000000u);
+  EXPECT_EQ(wrong, 0) << first;
 }
 
 TEST(ToolDrivers, MinMax) {
