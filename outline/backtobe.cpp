@@ -312,8 +312,8 @@ struct SourceRun {
   mutable double cosAlpha = 1, sinAlpha = 0;
   mutable bool measured = false;
 
-  bool away(int j) const {
-    const double ex = double(x[j]) - x[a], ey = double(y[j]) - y[a];
+  bool away(int j) const { return awayBy(double(x[j]) - x[a], double(y[j]) - y[a]); }
+  static bool awayBy(double ex, double ey) {
     // The square tells all but the points at the steady distance itself,
     // which are measured as before.
     const double e2 = ex * ex + ey * ey;
@@ -328,9 +328,11 @@ struct SourceRun {
   // direction. The cosine of the turn tells all but the turns within a
   // thousandth of the limit (and tangents far from unit length), which are
   // measured by their angles as before.
-  bool turnedAway(int j) const {
+  bool turnedAway(int j) const { return turnedAwayBy(tx[j], ty[j], j); }
+  // The same with the tangent (ux, uy) at j given.
+  bool turnedAwayBy(double ux, double uy, int j) const {
     const float a = direction();
-    const double ux = tx[j], uy = ty[j], n2 = ux * ux + uy * uy;
+    const double n2 = ux * ux + uy * uy;
     if (n2 > 0.98 && n2 < 1.02) {
       static const double cosStop = std::cos(double(kTurnStop));
       const double cosTurn = (ux * cosAlpha + uy * sinAlpha) / std::sqrt(n2);
@@ -358,8 +360,15 @@ struct SourceRun {
   // The run point where the segment ending at source point `end` ends, -1
   // when the run turns away first.
   int search(int end) const {
+    // The walk reads run points a..b and their tangents from plain
+    // pointers (element k is point a + k), checked at both ends.
+    if (b <= a) return -1;
+    (void)x[a], (void)y[a], (void)tx[a], (void)ty[a], (void)x[b], (void)y[b], (void)tx[b], (void)ty[b];
+    const float *px = &x[a], *py = &y[a], *pu = &tx[a], *pv = &ty[a];
+    const float ex = srcx[end], ey = srcy[end];
     for (int j = a + 1; j <= b; ++j) {
-      if (coincide(x[j], y[j], srcx[end], srcy[end], kSegmentMatch)) {
+      const int k = j - a;
+      if (coincide(px[k], py[k], ex, ey, kSegmentMatch)) {
         // Where the IK form clusters points at the segment's end, the
         // segment ends at the nearest of them, not at the first.
         auto gap = [&](int k) { return std::hypot(double(x[k]) - srcx[end], double(y[k]) - srcy[end]); };
@@ -367,7 +376,7 @@ struct SourceRun {
           ++j;
         return j;
       }
-      if (away(j) && turnedAway(j)) break;
+      if (awayBy(double(px[k]) - px[0], double(py[k]) - py[0]) && turnedAwayBy(pu[k], pv[k], j)) break;
     }
     return -1;
   }
