@@ -613,8 +613,11 @@ void bezier_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const
       dy = double(y[k + 3]) - y[k + 1];
     }
   } else {
+    const float* sx = &x[k];
+    const float* sy = &y[k];
+    (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
     float fx = 0, fy = 0;
-    bezier_derivative_(x, y, k, t, fx, fy);
+    derivativeAt(sx, sy, t, fx, fy);
     dx = fx, dy = fy;
   }
   angle = std::atan2(float(dy), float(dx));

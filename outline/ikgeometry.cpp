@@ -41,21 +41,6 @@ void coord_minmax_(IkLabels labels, IkCoords c, const int& count, float& min, fl
   max = hi;
 }
 
-void unit_vector_(const float& x1, const float& y1, const float& x2, const float& y2, float& length, float& ux,
-                  float& uy) {
-  const float dx = x2 - x1, dy = y2 - y1;
-  const float l = std::sqrt(dx * dx + dy * dy);
-  if (!(l >= 0.1f)) {
-    length = 0;
-    ux = 1;
-    uy = 0;
-    return;
-  }
-  length = l;
-  ux = dx / l;
-  uy = dy / l;
-}
-
 namespace {
 
 // The crossings of the ray with the edges i..end - 1 (i > 0 where the

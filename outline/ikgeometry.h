@@ -19,9 +19,22 @@ using IkCoords = IkArray<const float>;
 void coord_minmax_(IkLabels labels, IkCoords c, const int& count, float& min, float& max);
 
 // Distance from point 1 to point 2 and the unit vector between them; below
-// 0.1 the distance is 0 and the direction (1, 0).
-void unit_vector_(const float& x1, const float& y1, const float& x2, const float& y2, float& length, float& ux,
-                  float& uy);
+// 0.1 the distance is 0 and the direction (1, 0). Inline: the boolean
+// engine's chords ask for it a million times a bench run.
+inline void unit_vector_(const float& x1, const float& y1, const float& x2, const float& y2, float& length,
+                         float& ux, float& uy) {
+  const float dx = x2 - x1, dy = y2 - y1;
+  const float l = std::sqrt(dx * dx + dy * dy);
+  if (!(l >= 0.1f)) {
+    length = 0;
+    ux = 1;
+    uy = 0;
+    return;
+  }
+  length = l;
+  ux = dx / l;
+  uy = dy / l;
+}
 
 // Crossings of the ray from (px, py) toward -x with the closed polygon of
 // the n >= 2 points x[0..n-1], y[0..n-1] (a point on the ray counts where
