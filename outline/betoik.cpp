@@ -80,6 +80,15 @@ inline void pointAt(const float* sx, const float* sy, float t, float& px, float&
   py = float(b0 * sy[0] + b1 * sy[1] + b2 * sy[2] + b3 * sy[3]);
 }
 
+// The four points of cubic segment k, checked once: the whole segment lies
+// inside the arrays.
+struct SegmentPoints {
+  SegmentPoints(IkArray<const float> xs, IkArray<const float> ys, int k) : x(&xs[k]), y(&ys[k]) {
+    (void)xs[k + 3], (void)ys[k + 3];
+  }
+  const float *x, *y;
+};
+
 // bezier_derivative_ on the segment's points sx[0..3], sy[0..3].
 inline void derivativeAt(const float* sx, const float* sy, float t, float& dx, float& dy) {
   const double u = 1.0 - t, tt = t;
@@ -157,8 +166,8 @@ class TangentMemo {
  public:
   void reset(IkArray<const float> x, IkArray<const float> y, int k) {
     x_ = x, y_ = y, k_ = k;
-    sx_ = &x[k], sy_ = &y[k];
-    (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
+    const SegmentPoints seg(x, y, k);
+    sx_ = seg.x, sy_ = seg.y;
     n_ = 0;
     // A new stamp empties every slot at once.
     if (++stamp_ == 0) {
@@ -239,8 +248,8 @@ void findTangentAngle(StepAt&& stepAt, float& t, float low, float high, float re
 class TurnCache {
  public:
   float get(IkArray<const float> x, IkArray<const float> y, int k) {
-    const float *sx = &x[k], *sy = &y[k];
-    (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
+    const SegmentPoints seg(x, y, k);
+    const float *sx = seg.x, *sy = seg.y;
     float p[8];
     for (int j = 0; j < 4; ++j) {
       p[2 * j] = sx[j];
@@ -589,10 +598,8 @@ class Walk {
 
 void bezier_point_(IkArray<const float> x, IkArray<const float> y, const int& k, const float& t, float& px,
                    float& py) {
-  const float* sx = &x[k];
-  const float* sy = &y[k];
-  (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
-  pointAt(sx, sy, t, px, py);
+  const SegmentPoints seg(x, y, k);
+  pointAt(seg.x, seg.y, t, px, py);
 }
 
 void bezier_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const int& k, const float& t,
@@ -613,11 +620,9 @@ void bezier_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const
       dy = double(y[k + 3]) - y[k + 1];
     }
   } else {
-    const float* sx = &x[k];
-    const float* sy = &y[k];
-    (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
+    const SegmentPoints seg(x, y, k);
     float fx = 0, fy = 0;
-    derivativeAt(sx, sy, t, fx, fy);
+    derivativeAt(seg.x, seg.y, t, fx, fy);
     dx = fx, dy = fy;
   }
   angle = std::atan2(float(dy), float(dx));
@@ -625,10 +630,8 @@ void bezier_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const
 
 void bezier_derivative_(IkArray<const float> x, IkArray<const float> y, const int& k, const float& t, float& dx,
                         float& dy) {
-  const float* sx = &x[k];
-  const float* sy = &y[k];
-  (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
-  derivativeAt(sx, sy, t, dx, dy);
+  const SegmentPoints seg(x, y, k);
+  derivativeAt(seg.x, seg.y, t, dx, dy);
 }
 
 void normalize_cubic_controls_(float& x0, float& y0, float& x1, float& y1, float& x2, float& y2, float& x3,
@@ -733,9 +736,8 @@ void bezier_total_turn_(IkArray<const float> x, IkArray<const float> y, const in
     }
   };
   static const Weights weights;
-  const float* sx = &x[k];
-  const float* sy = &y[k];
-  (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
+  const SegmentPoints seg(x, y, k);
+  const float *sx = seg.x, *sy = seg.y;
   // The turning between successive samples, each the shorter way round,
   // summed; the angle of each step from its two directions, so that no
   // sample's own angle is needed. The steps' angles add up to the angle
