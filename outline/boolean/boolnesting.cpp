@@ -1,8 +1,11 @@
 // Boxes, areas, point location and nesting of the contours in the segment
 // store of the boolean engine.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "outline/boolean/boolsegments.h"
@@ -216,26 +219,113 @@ void boolboxes_() {
   st.block_box_made = false;
 }
 
+namespace boolnesting {
+namespace {
+
+// The area of contour first..last about (ox, oy), its box's centre.
+float areaOf(const StoreArrays& arrays, int first, int last, double ox, double oy) {
+  double sum = 0;
+  for (int k = first; k <= last; ++k) {
+    const SegGeom g = segmentOf(arrays, k, first, last);
+    sum += (g.ax - ox) * (g.by - oy) - (g.ay - oy) * (g.bx - ox);
+    if (g.arc) {
+      const double r2 = g.r * g.r;
+      const double cr = (g.ax - g.cx) * (g.by - g.cy) - (g.ay - g.cy) * (g.bx - g.cx);
+      sum += r2 * std::asin(std::clamp(cr / r2, -1.0, 1.0)) - cr;
+    }
+  }
+  return float(sum);
+}
+
+// The areas of contours met before. The passes of an operation reload most
+// contours unchanged (the components not yet combined, the result so far),
+// and an area is worth an arcsine per arc: a contour whose box and segments
+// are the same, bit for bit, as one met before has the area that one had.
+// The key holds everything areaOf reads, so an entry is never stale; the
+// memo starts over when it has grown large.
+class AreaMemo {
+ public:
+  // Looks up contour first..last with the box (the four box words): the
+  // hash takes the box and the segments' starts, the comparison all the
+  // key.
+  bool recall(const StoreArrays& s, int first, int last, const float box[4], float& area) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (int i = 0; i < 4; ++i) h = (h ^ std::bit_cast<uint32_t>(box[i])) * 0x100000001b3ull;
+    for (int k = first; k <= last; ++k) {
+      const size_t i = size_t(k - 1);
+      h = (h ^ std::bit_cast<uint32_t>(s.x[i])) * 0x100000001b3ull;
+      h = (h ^ std::bit_cast<uint32_t>(s.y[i])) * 0x100000001b3ull;
+    }
+    hash_ = h ^ (h >> 29);
+    const auto range = entries_.equal_range(hash_);
+    for (auto it = range.first; it != range.second; ++it)
+      if (same(it->second, s, first, last, box)) return area = it->second.area, true;
+    return false;
+  }
+  // Keeps the area of the contour last looked up.
+  void keep(const StoreArrays& s, int first, int last, const float box[4], float area) {
+    const size_t n = size_t(last - first + 1);
+    if (keys_.size() + n > kMaxWords) keys_.clear(), entries_.clear();
+    entries_.emplace(hash_, Entry{keys_.size(), n, area, {box[0], box[1], box[2], box[3]}});
+    for (int k = first; k <= last; ++k) {
+      const size_t i = size_t(k - 1);
+      const bool arc = isArc(s, i);
+      keys_.push_back({s.x[i], s.y[i], arc ? s.cx[i] : 0.f, arc ? s.cy[i] : 0.f, arc ? s.r[i] : 0.f, arc});
+    }
+  }
+
+ private:
+  static constexpr size_t kMaxWords = size_t(1) << 18;
+  struct Seg {
+    float x, y, cx, cy, r;
+    bool arc;
+  };
+  struct Entry {
+    size_t at, length;
+    float area;
+    float box[4];
+  };
+  static bool isArc(const StoreArrays& s, size_t i) { return bool_is_arc(s.kind[i]) && s.r[i] != 0; }
+  static bool bits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+  bool same(const Entry& en, const StoreArrays& s, int first, int last, const float box[4]) const {
+    if (en.length != size_t(last - first + 1)) return false;
+    for (int i = 0; i < 4; ++i)
+      if (!bits(en.box[i], box[i])) return false;
+    const Seg* q = &keys_[en.at];
+    for (int k = first; k <= last; ++k, ++q) {
+      const size_t i = size_t(k - 1);
+      if (!bits(q->x, s.x[i]) || !bits(q->y, s.y[i])) return false;
+      const bool arc = isArc(s, i);
+      if (arc != q->arc) return false;
+      if (arc && !(bits(q->cx, s.cx[i]) && bits(q->cy, s.cy[i]) && bits(q->r, s.r[i]))) return false;
+    }
+    return true;
+  }
+  std::vector<Seg> keys_;
+  uint64_t hash_ = 0;
+  std::unordered_multimap<uint64_t, Entry> entries_;
+};
+AreaMemo areaMemo;
+
+}  // namespace
+}  // namespace boolnesting
+
 void contourareas_() {
   using namespace boolnesting;
   BoolEngine& e = bool_engine();
   const BoolSegmentStore& st = e.seg;
   for (int c = 1; c <= st.group_last(2); ++c) {
-    const double ox = (double(st.box_xmin(c)) + st.box_xmax(c)) / 2, oy = (double(st.box_ymin(c)) + st.box_ymax(c)) / 2;
+    const float box[4] = {st.box_xmin(c), st.box_xmax(c), st.box_ymin(c), st.box_ymax(c)};
+    const double ox = (double(box[0]) + box[1]) / 2, oy = (double(box[2]) + box[3]) / 2;
     const int first = st.first_segment(c), last = st.last_segment(c);
     if (first <= last) (void)st.x(first), (void)st.x(last);
     const StoreArrays arrays(st);
-    double sum = 0;
-    for (int k = first; k <= last; ++k) {
-      const SegGeom g = segmentOf(arrays, k, first, last);
-      sum += (g.ax - ox) * (g.by - oy) - (g.ay - oy) * (g.bx - ox);
-      if (g.arc) {
-        const double r2 = g.r * g.r;
-        const double cr = (g.ax - g.cx) * (g.by - g.cy) - (g.ay - g.cy) * (g.bx - g.cx);
-        sum += r2 * std::asin(std::clamp(cr / r2, -1.0, 1.0)) - cr;
-      }
+    float area = 0;
+    if (!areaMemo.recall(arrays, first, last, box, area)) {
+      area = areaOf(arrays, first, last, ox, oy);
+      areaMemo.keep(arrays, first, last, box, area);
     }
-    e.nest.contour_area(c) = float(sum);
+    e.nest.contour_area(c) = area;
   }
 }
 

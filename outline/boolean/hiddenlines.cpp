@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -927,8 +928,15 @@ void hiddenlinesbe_engine(const int16_t* dir, const int16_t* labels, const float
   const int dirLength = dir ? std::clamp(int(split_pair_read(dir[0], dir[1])), 2, 6 * kBoolMaxInputContours + 2) : 0;
   std::vector<int16_t> cubicLabels(labels, labels + count);
   const size_t room = size_t(std::max(capacity, 0));
-  std::vector<int16_t> ikLabels(room), ikDir(size_t(std::max(out_dir_size, 1000)));
-  std::vector<float> ikX(room), ikY(room);
+  // The IK points are written before they are read (the conversion writes
+  // the points it counts, and each step after it reads no further than
+  // the count): their room is left unfilled.
+  std::vector<int16_t> ikDir(size_t(std::max(out_dir_size, 1000)));
+  const std::unique_ptr<int16_t[]> ikLabelRoom(new int16_t[std::max<size_t>(room, 1)]);
+  const std::unique_ptr<float[]> ikXRoom(new float[std::max<size_t>(room, 1)]),
+      ikYRoom(new float[std::max<size_t>(room, 1)]);
+  const IkArray<int16_t> ikLabels(ikLabelRoom.get(), int64_t(room));
+  const IkArray<float> ikX(ikXRoom.get(), int64_t(room)), ikY(ikYRoom.get(), int64_t(room));
   const int op = int(std::clamp(mode, -1000L, 1000L));
   auto w = [&](int i) { return IkArray<float>(work[i], capacity); };
   hiddenlinesbe_(IkArray<const int16_t>(dir, dirLength), cubicLabels, IkArray<const float>(x, count),

@@ -282,6 +282,50 @@ TEST(BoolNesting, ContainersSignsAndParents) {
   EXPECT_EQ(boolgroups::measure(), 1);
 }
 
+// Twice the signed area of contour 1's segment starts as a polygon.
+double chordArea() {
+  double sum = 0;
+  const int first = store().first_segment(1), last = store().last_segment(1);
+  for (int k = first; k <= last; ++k) {
+    const int n = k == last ? first : k + 1;
+    sum += double(store().x(k)) * store().y(n) - double(store().y(k)) * store().x(n);
+  }
+  return sum;
+}
+
+// The areas of contours met before are kept: an edit of anything the area
+// reads (here with the segment starts unchanged) must not bring back the
+// area of the contour as it was.
+TEST(BoolNesting, KeptAreasFollowEveryChangeOfAContour) {
+  Ik circle;
+  circle.circle(500, 500, 300, 12);
+  ASSERT_EQ(boolgroups::load(1, circle), 0);
+  boolboxes_();
+  contourareas_();
+  const float round = bool_engine().nest.contour_area(1);
+  ASSERT_NEAR(round / (2 * M_PI * 300 * 300), 1, 2e-3);
+  const double chords = chordArea();
+  ASSERT_LT(chords, 0.995 * round);
+  const int first = store().first_segment(1), last = store().last_segment(1);
+  // Arcs as lines: the polygon of the starts.
+  for (int k = first; k <= last; ++k) store().kind(k) = kBoolLine;
+  contourareas_();
+  EXPECT_NEAR(bool_engine().nest.contour_area(1) / chords, 1, 1e-5);
+  // Arcs again, of a radius so large they are all but their chords.
+  std::vector<float> radius;
+  for (int k = first; k <= last; ++k) {
+    store().kind(k) = kBoolArc;
+    radius.push_back(store().radius(k));
+    store().radius(k) = store().radius(k) > 0 ? 1e6f : -1e6f;
+  }
+  contourareas_();
+  EXPECT_NEAR(bool_engine().nest.contour_area(1) / chords, 1, 1e-4);
+  // As it was: the same area as the first time.
+  for (int k = first; k <= last; ++k) store().radius(k) = radius[size_t(k - first)];
+  contourareas_();
+  EXPECT_EQ(bool_engine().nest.contour_area(1), round);
+}
+
 TEST(BoolNesting, BoxesMarkGroupTwoSegmentsNearGroupOne) {
   Ik a, b;
   a.rect(0, 0, 100, 100);
