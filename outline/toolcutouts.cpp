@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "outline/boolean/hiddenlines.h"
@@ -17,18 +16,6 @@
 namespace tooldrivers {
 
 namespace {
-
-// Six float work arrays of one size, in one allocation left unfilled: the
-// engine writes each element of its work before it reads it, so a fill of
-// the whole room (six times the points, every run) is time spent for
-// nothing.
-struct EngineWork {
-  std::unique_ptr<float[]> pool;
-  float* w[6] = {};
-  explicit EngineWork(int room) : pool(new float[size_t(6) * size_t(room)]) {
-    for (size_t i = 0; i < 6; ++i) w[i] = pool.get() + i * size_t(room);
-  }
-};
 
 // The hidden-lines engine (operation `mode`) on cubic points in the engine's
 // units: the result in `out` (its smooth points as anchors); the engine's
@@ -51,7 +38,7 @@ int hiddenLinesRun(Points& marked, int markedContours, long mode, Points& out) {
     out.truncate(0);
     out.reserveRoom(room);
     outDir.assign(size_t(dirWordsFor(room)), 0);
-    EngineWork work(room);
+    WorkArrays work(room, false);
     count = marked.count();
     status = 0;
     e.hiddenlinesbe(dir.data(), marked.l.data(), marked.x.data(), marked.y.data(), count, markedContours,

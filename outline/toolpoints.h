@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "outline/kxb.h"
@@ -49,12 +50,16 @@ bool growRoom(int& room);
 // glyph united with its copy has 168) is not refused for its directory.
 int dirWordsFor(int points);
 
-// Six float work arrays of one size, in one allocation.
+// Six float work arrays of one size, in one allocation, zeroed unless
+// `zeroed` is false: an engine that writes each element of its work before
+// it reads it (the hidden-lines engine) needs no fill of the whole room, six
+// times the points, on every run.
 struct WorkArrays {
-  std::vector<float> pool;
+  std::unique_ptr<float[]> pool;
   float* w[6] = {};
-  explicit WorkArrays(int room) : pool(size_t(6) * size_t(room)) {
-    for (size_t i = 0; i < 6; ++i) w[i] = pool.data() + i * size_t(room);
+  explicit WorkArrays(int room, bool zeroed = true)
+      : pool(zeroed ? new float[size_t(6) * size_t(room)]() : new float[size_t(6) * size_t(room)]) {
+    for (size_t i = 0; i < 6; ++i) w[i] = pool.get() + i * size_t(room);
   }
 };
 
