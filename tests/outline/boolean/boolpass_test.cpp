@@ -254,7 +254,7 @@ TEST(BoolPass, CollinearPointsAreRemoved) {
     Ik in;
     std::vector<std::array<float, 3>> out;
   };
-  std::vector<Row> rows(4);
+  std::vector<Row> rows(5);
   rows[0].name = "mid-side corners";
   rows[0].in.polygon({{0, 0}, {50, 0}, {100, 0}, {100, 50}, {100, 100}, {0, 100}});
   rows[0].out = {{12, 0, 0}, {13, 100, 0}, {13, 100, 100}, {13, 0, 100}, {13, 0, 0}};
@@ -271,6 +271,18 @@ TEST(BoolPass, CollinearPointsAreRemoved) {
   rows[3].in.add(13, 100, 100);
   rows[3].in.add(13, 0, 0);
   rows[3].out = {{12, 0, 0}, {14, 50, 0}, {13, 100, 0}, {13, 100, 100}, {13, 0, 0}};
+  // Starts in the middle of a side after points taken out of an earlier
+  // contour: the new start and closing points land on the right points.
+  rows[4].name = "starts on a side after a run of points on one line";
+  rows[4].in.polygon({{0, 0}, {25, 0}, {50, 0}, {75, 0}, {100, 0}, {100, 100}, {0, 100}});
+  rows[4].in.polygon({{250, 0}, {300, 0}, {300, 100}, {200, 100}, {200, 0}});
+  rows[4].in.add(12, 650, 0);
+  for (const auto& [l, px, py] : std::vector<std::array<float, 3>>{
+           {15, 700, 0}, {13, 700, 100}, {13, 600, 100}, {13, 600, 0}, {13, 650, 0}})
+    rows[4].in.add(int(l), px, py);
+  rows[4].out = {{12, 0, 0},     {13, 100, 0},   {13, 100, 100}, {13, 0, 100},   {13, 0, 0},
+                 {12, 300, 0},   {13, 300, 100}, {13, 200, 100}, {13, 200, 0},   {13, 300, 0},
+                 {12, 600, 0},   {15, 700, 0},   {13, 700, 100}, {13, 600, 100}, {13, 600, 0}};
   for (Row& r : rows) {
     SCOPED_TRACE(r.name);
     int n = r.in.n();
