@@ -16,13 +16,13 @@
 namespace boolassemble {
 namespace {
 
-BoolEngine& E() { return bool_engine(); }
-int entryAt(int pos, int g) { return E().cross.cross_order(pos, g); }
-int successorOf(int s, int c) {
+BOOL_INLINE BoolEngine& E() { return bool_engine(); }
+BOOL_INLINE int entryAt(int pos, int g) { return E().cross.cross_order(pos, g); }
+BOOL_INLINE int successorOf(int s, int c) {
   const BoolSegmentStore& st = E().seg;
   return s == st.last_segment(c) ? st.first_segment(c) : s + 1;
 }
-int predecessorOf(int s, int c) {
+BOOL_INLINE int predecessorOf(int s, int c) {
   const BoolSegmentStore& st = E().seg;
   return s == st.first_segment(c) ? st.last_segment(c) : s - 1;
 }

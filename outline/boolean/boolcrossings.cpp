@@ -102,7 +102,7 @@ Box madeBox(const BoolSegmentStore& st, int k) {
 Box contourBox(const BoolSegmentStore& st, int c) {
   return {st.box_xmin(c), st.box_xmax(c), st.box_ymin(c), st.box_ymax(c)};
 }
-int successor(const BoolSegmentStore& st, int k, int c) { return k == st.last_segment(c) ? st.first_segment(c) : k + 1; }
+BOOL_INLINE int successor(const BoolSegmentStore& st, int k, int c) { return k == st.last_segment(c) ? st.first_segment(c) : k + 1; }
 
 // Runs the kernel for segments K (ending at kn) and L (ending at ln); swapped
 // is set when the line–arc kernel took L as its line, so that its columns
@@ -335,8 +335,10 @@ bool contactOfContours(int contour_a, int contour_b, const Wanted& wanted, const
   const int sf = st.first_segment(S), sl = st.last_segment(S);
   static std::vector<Box> boxes, runs, blocks;
   boxes.clear(), runs.clear(), blocks.clear();
+  // The successor asked for only by boxes made here.
+  auto boxAt = [&](int k, int c) { return boxOf(st, k, BoxOf::kUsesNext ? successor(st, k, c) : 0); };
   for (int j = sf; j <= sl; ++j) {
-    boxes.push_back(boxOf(st, j, successor(st, j, S)));
+    boxes.push_back(boxAt(j, S));
     if ((j - sf) % kRun == 0)
       runs.push_back(boxes.back());
     else
@@ -348,9 +350,9 @@ bool contactOfContours(int contour_a, int contour_b, const Wanted& wanted, const
   }
   ContactRecord rec;
   for (int i = st.first_segment(F); i <= st.last_segment(F); ++i) {
-    const int in = successor(st, i, F);
-    const Box ib = boxOf(st, i, in);
+    const Box ib = boxAt(i, F);
     if (!ib.meets(sw)) continue;
+    const int in = successor(st, i, F);
     const Box iw = ib.widened();
     for (int j = sf; j <= sl; ++j) {
       if ((j - sf) % kBlock == 0 && !blocks[size_t((j - sf) / kBlock)].meets(iw)) {
@@ -361,10 +363,9 @@ bool contactOfContours(int contour_a, int contour_b, const Wanted& wanted, const
         j = std::min(j + kRun, sl + 1) - 1;
         continue;
       }
-      const int jn = successor(st, j, S);
       if (!boxes[size_t(j - sf)].meets(iw)) continue;
       bool swapped;
-      contact(st, i, in, j, jn, rec, swapped);
+      contact(st, i, in, j, successor(st, j, S), rec, swapped);
       if (rec.n > 0 && wanted(rec)) return true;
     }
   }
@@ -391,9 +392,11 @@ struct ExactCrossing {
 };
 // A segment's box made here, or as boolboxes_ made it.
 struct BoxMadeHere {
+  static constexpr bool kUsesNext = true;
   Box operator()(const BoolSegmentStore&, int k, int next) const { return segmentBox(k, next); }
 };
 struct BoxMadeBefore {
+  static constexpr bool kUsesNext = false;
   Box operator()(const BoolSegmentStore& st, int k, int) const { return madeBox(st, k); }
 };
 

@@ -13,9 +13,9 @@
 namespace booljunctions {
 namespace {
 
-BoolEngine& E() { return bool_engine(); }
+BOOL_INLINE BoolEngine& E() { return bool_engine(); }
 // The entry at position pos of group g's order; 0 for none.
-int entryAt(int pos, int g) {
+BOOL_INLINE int entryAt(int pos, int g) {
   return pos >= 1 && pos <= E().cross.cross_count ? E().cross.cross_order(pos, g) : 0;
 }
 int eventEntry(int id, int a, int g) {

@@ -11,20 +11,20 @@
 namespace boolsides {
 namespace {
 
-BoolEngine& E() { return bool_engine(); }
+BOOL_INLINE BoolEngine& E() { return bool_engine(); }
 bool opening(int kind) { return std::abs(kind) == kCrossZoneStart || std::abs(kind) == kContactZoneStart; }
 bool closing(int kind) { return std::abs(kind) == kCrossZoneEnd || std::abs(kind) == kContactZoneEnd; }
 // The entry at position pos of group g's order; 0 for a position that
 // holds none (an event without an entry in this group).
-int entryAt(int pos, int g) {
+BOOL_INLINE int entryAt(int pos, int g) {
   return pos >= 1 && pos <= E().cross.cross_count ? E().cross.cross_order(pos, g) : 0;
 }
 
-int successorOf(int s, int c) {
+BOOL_INLINE int successorOf(int s, int c) {
   const BoolSegmentStore& st = E().seg;
   return s == st.last_segment(c) ? st.first_segment(c) : s + 1;
 }
-int predecessorOf(int s, int c) {
+BOOL_INLINE int predecessorOf(int s, int c) {
   const BoolSegmentStore& st = E().seg;
   return s == st.first_segment(c) ? st.last_segment(c) : s - 1;
 }

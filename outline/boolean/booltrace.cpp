@@ -15,12 +15,12 @@
 namespace booltrace {
 namespace {
 
-BoolEngine& E() { return bool_engine(); }
+BOOL_INLINE BoolEngine& E() { return bool_engine(); }
 bool opening(int kind) { return std::abs(kind) == kCrossZoneStart || std::abs(kind) == kContactZoneStart; }
 bool closing(int kind) { return std::abs(kind) == kCrossZoneEnd || std::abs(kind) == kContactZoneEnd; }
-int entryAt(int pos, int g) { return E().cross.cross_order(pos, g); }
-int segOf(int k, int g) { return E().cross.cross_segment(k, g); }
-float tOf(int k, int g) { return E().cross.cross_t(k, g); }
+BOOL_INLINE int entryAt(int pos, int g) { return E().cross.cross_order(pos, g); }
+BOOL_INLINE int segOf(int k, int g) { return E().cross.cross_segment(k, g); }
+BOOL_INLINE float tOf(int k, int g) { return E().cross.cross_t(k, g); }
 
 // The entry closing the zone opened at f (at most the last entry).
 int zoneEnd(const BoolCrossings& cr, int f, int total, int g) {
