@@ -233,7 +233,10 @@ void Collection::run() {
 bool Collection::contourRun(int c1, int K0, int K1, int candidates) {
   Box kb[kRun]{};
   for (int K = K0; K <= K1; ++K) kb[K - K0] = madeBox(st_, K);
-  runBox_ = boxAround(kb, K1 - K0 + 1).widened();
+  const Box around = boxAround(kb, K1 - K0 + 1);
+  // A run whose box misses group 2's has no segment that meets it.
+  if (!around.meets(g2_)) return true;
+  runBox_ = around.widened();
   w_.near.clear();
   w_.nearStart.assign(size_t(candidates) * 2, -1);
   for (int K = K0; K <= K1; ++K)
