@@ -61,6 +61,19 @@ int hiddenLinesRunOf(Form form, Points& marked, int markedContours, long mode, P
   return form == Form::kIk ? hiddenLinesIkRun(marked, mode, out) : hiddenLinesRun(marked, markedContours, mode, out);
 }
 
+// The Bernstein weights of the 16 chord ends along a cubic segment, at
+// t = 1/16 to 1, each worked out as the chord loop once wrote it inline
+// (u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t) so that the points
+// stay the same bit for bit.
+const std::array<std::array<double, 4>, 16> kChordWeights = [] {
+  std::array<std::array<double, 4>, 16> w{};
+  for (int j = 1; j <= 16; ++j) {
+    const double t = j / 16.0, u = 1 - t;
+    w[size_t(j - 1)] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+  }
+  return w;
+}();
+
 // The contours of cubic points as polylines, each cubic segment in 16
 // chords; of IK points, the lines through their points.
 std::vector<std::vector<std::pair<double, double>>> polylinesOf(const Points& p, Form form = Form::kCubic) {
@@ -84,11 +97,9 @@ std::vector<std::vector<std::pair<double, double>>> polylinesOf(const Points& p,
     auto& line = out.back();
     if (form == Form::kCubic && p.l[k] == KXB_CONTROL && i + 2 < p.count() && !line.empty()) {
       const auto [x0, y0] = line.back();
-      for (int j = 1; j <= 16; ++j) {
-        const double t = j / 16.0, u = 1 - t;
-        line.emplace_back(u * u * u * x0 + 3 * u * u * t * p.x[k] + 3 * u * t * t * p.x[k + 1] + t * t * t * p.x[k + 2],
-                          u * u * u * y0 + 3 * u * u * t * p.y[k] + 3 * u * t * t * p.y[k + 1] + t * t * t * p.y[k + 2]);
-      }
+      const double x1 = p.x[k], x2 = p.x[k + 1], x3 = p.x[k + 2], y1 = p.y[k], y2 = p.y[k + 1], y3 = p.y[k + 2];
+      for (const std::array<double, 4>& w : kChordWeights)
+        line.emplace_back(w[0] * x0 + w[1] * x1 + w[2] * x2 + w[3] * x3, w[0] * y0 + w[1] * y1 + w[2] * y2 + w[3] * y3);
       i += 2;
       continue;
     }

@@ -246,13 +246,17 @@ float areaOf(const StoreArrays& arrays, int first, int last, double ox, double o
 class AreaMemo {
  public:
   // Looks up contour first..last with the box (the four box words): the
-  // hash takes the box and the segments' starts, the comparison all the
-  // key.
+  // hash takes the box, the segment count and the starts of a few segments
+  // spread along the contour (a lookup costs about what the area of a
+  // contour of lines does, hashing every start made it dearer than that),
+  // the comparison all the key.
   bool recall(const StoreArrays& s, int first, int last, const float box[4], float& area) {
     uint64_t h = 0xcbf29ce484222325ull;
     for (int i = 0; i < 4; ++i) h = (h ^ std::bit_cast<uint32_t>(box[i])) * 0x100000001b3ull;
-    for (int k = first; k <= last; ++k) {
-      const size_t i = size_t(k - 1);
+    const int n = last - first + 1;
+    h = (h ^ uint64_t(uint32_t(n))) * 0x100000001b3ull;
+    for (int j = 0; j < kHashedStarts && n > 0; ++j) {
+      const size_t i = size_t(first - 1 + int(int64_t(n - 1) * j / (kHashedStarts - 1)));
       h = (h ^ std::bit_cast<uint32_t>(s.x[i])) * 0x100000001b3ull;
       h = (h ^ std::bit_cast<uint32_t>(s.y[i])) * 0x100000001b3ull;
     }
@@ -276,6 +280,7 @@ class AreaMemo {
 
  private:
   static constexpr size_t kMaxWords = size_t(1) << 18;
+  static constexpr int kHashedStarts = 8;
   struct Seg {
     float x, y, cx, cy, r;
     bool arc;

@@ -24,14 +24,16 @@ int hiddenlines_ik_contour_ranges(IkArray<const int16_t> label, int n, int64_t d
     return 0;
   }
   (void)label[n];
+  // Labels 1 to n, checked once above: point i's at l[i - 1].
+  const int16_t* l = label.data();
   int start = 1;
-  while (start <= n && label[start] != KXB_START) ++start;
+  while (start <= n && l[start - 1] != KXB_START) ++start;
   // Counted from point 1 whatever comes before the first start point, as
   // the directory's ranges are.
   int before = 0;
   for (int i = start; i <= n;) {
     int j = i + 1;
-    while (j <= n && label[j] != KXB_START) ++j;
+    while (j <= n && l[j - 1] != KXB_START) ++j;
     if (int64_t(ranges.size()) + 1 > room || j - i > 0xFFFF) return IK_NO_ROOM;
     ranges.push_back({before + 1, before + (j - i)});
     before += j - i;

@@ -324,6 +324,16 @@ TEST(BoolNesting, KeptAreasFollowEveryChangeOfAContour) {
   for (int k = first; k <= last; ++k) store().radius(k) = radius[size_t(k - first)];
   contourareas_();
   EXPECT_EQ(bool_engine().nest.contour_area(1), round);
+  // One start moved, the box kept: the lookup hashes a few of the starts
+  // (not this one, the second of 24) and must still compare them all.
+  ASSERT_EQ(last - first + 1, 24);
+  const float kept = store().x(first + 1);
+  store().x(first + 1) = kept + (kept > 500 ? -20.f : 20.f);
+  contourareas_();
+  EXPECT_NE(bool_engine().nest.contour_area(1), round);
+  store().x(first + 1) = kept;
+  contourareas_();
+  EXPECT_EQ(bool_engine().nest.contour_area(1), round);
 }
 
 TEST(BoolNesting, BoxesMarkGroupTwoSegmentsNearGroupOne) {
