@@ -608,16 +608,24 @@ void balanceTangents(const RunChords& rc, int s, int e, IkLab lab, IkVec tx, IkV
   for (int j = 0; j <= n; ++j) qx[j] = px[j], qy[j] = py[j];
   balancePass(rc, 1, s, n, pl, px, py, c, qx, qy);
   balancePass(rc, 2, s, n, pl, px, py, c, qx, qy);
-  for (int j = 0; j <= n; ++j) {
-    float vx = qx[j] - px[n - j], vy = qy[j] - py[n - j];
+  // Each tangent is the forward one less the backward one at its point,
+  // made a unit vector, in both arrays: points j and n - j together, each
+  // pair reading the reversed tangents before it writes over them.
+  auto unitDifference = [](float vx, float vy, float& ox, float& oy) {
     if (vx == 0 && vy == 0) {
       vy = 1;
     } else {
       normalise(vx, vy);
     }
-    qx[j] = vx, qy[j] = vy;
+    ox = vx, oy = vy;
+  };
+  for (int j = 0, k = n; j <= k; ++j, --k) {
+    float ax, ay, bx, by;
+    unitDifference(qx[j] - px[k], qy[j] - py[k], ax, ay);
+    unitDifference(qx[k] - px[j], qy[k] - py[j], bx, by);
+    px[j] = qx[j] = ax, py[j] = qy[j] = ay;
+    px[k] = qx[k] = bx, py[k] = qy[k] = by;
   }
-  for (int j = 0; j <= n; ++j) px[j] = qx[j], py[j] = qy[j];
   if (lab[e] != KXB_CONTROL && e - 2 >= 1) {
     c[e - 2] = tx[e];
     c[e - 1] = ty[e];
