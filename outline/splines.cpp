@@ -27,10 +27,12 @@ struct RunChords {
   void compute(int s, int e, IkPts x, IkPts y) {
     const size_t m = e > s ? size_t(e - s) : 0;
     ux.resize(m), uy.resize(m), len.resize(m);
-    for (size_t j = 0; j < m; ++j) {
-      const int i = s + int(j);
-      unit_vector_(x[i], y[i], x[i + 1], y[i + 1], len[j], ux[j], uy[j]);
-    }
+    if (m == 0) return;
+    // Points s..e lie inside the views (checked at the ends).
+    (void)x[s], (void)x[e], (void)y[s], (void)y[e];
+    const float *px = &x[s], *py = &y[s];
+    float *pux = ux.data(), *puy = uy.data(), *pl = len.data();
+    for (size_t j = 0; j < m; ++j) unit_vector_(px[j], py[j], px[j + 1], py[j + 1], pl[j], pux[j], puy[j]);
   }
 };
 RunChords runChords;
@@ -117,7 +119,8 @@ void chordVectorsFrom(const RunChords& rc, int s, int e, int first, int last, Ik
   if (e - 1 >= s) {
     (void)l[s], (void)l[e - 1], (void)dx[s], (void)dx[e - 1], (void)dy[s], (void)dy[e - 1];
     float *pl = &l[s], *pdx = &dx[s], *pdy = &dy[s];
-    for (size_t j = 0, m = size_t(e - s); j < m; ++j) pl[j] = rc.len[j], pdx[j] = rc.ux[j], pdy[j] = rc.uy[j];
+    const size_t bytes = size_t(e - s) * sizeof(float);
+    std::memcpy(pl, rc.len.data(), bytes), std::memcpy(pdx, rc.ux.data(), bytes), std::memcpy(pdy, rc.uy.data(), bytes);
   }
   closingChord(e, first, last, lab, x, y, dx, dy, l);
 }
