@@ -27,10 +27,12 @@ struct RunChords {
   void compute(int s, int e, IkPts x, IkPts y) {
     const size_t m = e > s ? size_t(e - s) : 0;
     ux.resize(m), uy.resize(m), len.resize(m);
-    for (size_t j = 0; j < m; ++j) {
-      const int i = s + int(j);
-      unit_vector_(x[i], y[i], x[i + 1], y[i + 1], len[j], ux[j], uy[j]);
-    }
+    if (m == 0) return;
+    // Points s..e lie inside the views (checked at the ends).
+    (void)x[s], (void)x[e], (void)y[s], (void)y[e];
+    const float *px = &x[s], *py = &y[s];
+    float *pux = ux.data(), *puy = uy.data(), *pl = len.data();
+    for (size_t j = 0; j < m; ++j) unit_vector_(px[j], py[j], px[j + 1], py[j + 1], pl[j], pux[j], puy[j]);
   }
 };
 RunChords runChords;
@@ -117,7 +119,8 @@ void chordVectorsFrom(const RunChords& rc, int s, int e, int first, int last, Ik
   if (e - 1 >= s) {
     (void)l[s], (void)l[e - 1], (void)dx[s], (void)dx[e - 1], (void)dy[s], (void)dy[e - 1];
     float *pl = &l[s], *pdx = &dx[s], *pdy = &dy[s];
-    for (size_t j = 0, m = size_t(e - s); j < m; ++j) pl[j] = rc.len[j], pdx[j] = rc.ux[j], pdy[j] = rc.uy[j];
+    const size_t bytes = size_t(e - s) * sizeof(float);
+    std::memcpy(pl, rc.len.data(), bytes), std::memcpy(pdx, rc.ux.data(), bytes), std::memcpy(pdy, rc.uy.data(), bytes);
   }
   closingChord(e, first, last, lab, x, y, dx, dy, l);
 }
@@ -608,16 +611,24 @@ void balanceTangents(const RunChords& rc, int s, int e, IkLab lab, IkVec tx, IkV
   for (int j = 0; j <= n; ++j) qx[j] = px[j], qy[j] = py[j];
   balancePass(rc, 1, s, n, pl, px, py, c, qx, qy);
   balancePass(rc, 2, s, n, pl, px, py, c, qx, qy);
-  for (int j = 0; j <= n; ++j) {
-    float vx = qx[j] - px[n - j], vy = qy[j] - py[n - j];
+  // Each tangent is the forward one less the backward one at its point,
+  // made a unit vector, in both arrays: points j and n - j together, each
+  // pair reading the reversed tangents before it writes over them.
+  auto unitDifference = [](float vx, float vy, float& ox, float& oy) {
     if (vx == 0 && vy == 0) {
       vy = 1;
     } else {
       normalise(vx, vy);
     }
-    qx[j] = vx, qy[j] = vy;
+    ox = vx, oy = vy;
+  };
+  for (int j = 0, k = n; j <= k; ++j, --k) {
+    float ax, ay, bx, by;
+    unitDifference(qx[j] - px[k], qy[j] - py[k], ax, ay);
+    unitDifference(qx[k] - px[j], qy[k] - py[j], bx, by);
+    px[j] = qx[j] = ax, py[j] = qy[j] = ay;
+    px[k] = qx[k] = bx, py[k] = qy[k] = by;
   }
-  for (int j = 0; j <= n; ++j) px[j] = qx[j], py[j] = qy[j];
   if (lab[e] != KXB_CONTROL && e - 2 >= 1) {
     c[e - 2] = tx[e];
     c[e - 1] = ty[e];

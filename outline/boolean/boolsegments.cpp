@@ -213,8 +213,12 @@ void walk(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float>
     st.contour_end(contour_count) = segment_count;
     return true;
   };
+  // Labels 1..n lie inside the view (checked once), read through a pointer
+  // at entry i - 1.
+  (void)label[n];
+  const int16_t* labels = &label[1];
   for (int i = 1; i <= n; ++i) {
-    const int k = label[i];
+    const int k = labels[i - 1];
     if (k == KXB_START || i == 1) {
       if (i > 1 && !closeContour(label[i - 1])) return void(status = 1);
       start = i;
@@ -226,8 +230,8 @@ void walk(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float>
       }
     } else if (k == KXB_CONTROL) {
       const int first = i - 1;
-      while (label[i] == KXB_CONTROL && i < n) ++i;
-      const int reached = label[i];
+      while (labels[i - 1] == KXB_CONTROL && i < n) ++i;
+      const int reached = labels[i - 1];
       const bool atEnd = i == n;
       if (reached != KXB_ANCHOR && reached != KXB_CONTROL && reached != KXB_SOFT) --i;
       const int last = i;
