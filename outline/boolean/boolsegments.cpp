@@ -30,29 +30,27 @@ constexpr float kClosedRun = 100;  // squared distance of a run's ends that clos
 // which left them out of line.
 // They write the segment after the last one, k = count + 1, which the guard
 // puts in 1..kBoolMaxSegments: the store's checks of k fold away.
-[[gnu::always_inline]] inline bool appendLine(BoolSegmentStore& st, float x, float y, int label, int& count) {
+[[gnu::always_inline]] inline bool appendSegment(BoolSegmentStore& st, float x, float y, int label, int kind,
+                                                 float cx, float cy, float r, int& count) {
   if (count < 0 || count >= kBoolMaxSegments) return false;
   const int k = ++count;
   st.x(k) = x;
   st.y(k) = y;
-  st.kind(k) = kBoolLine;
-  st.label(k) = label;
-  st.centre_x(k) = st.centre_y(k) = st.radius(k) = 0;
-  return true;
-}
-
-[[gnu::always_inline]] inline bool appendArc(BoolSegmentStore& st, float x, float y, int label, float cx, float cy,
-                                             float r, int& count) {
-  if (count < 0 || count >= kBoolMaxSegments) return false;
-  const int k = ++count;
-  st.x(k) = x;
-  st.y(k) = y;
-  st.kind(k) = kBoolArc;
+  st.kind(k) = kind;
   st.label(k) = label;
   st.centre_x(k) = cx;
   st.centre_y(k) = cy;
   st.radius(k) = r;
   return true;
+}
+
+[[gnu::always_inline]] inline bool appendLine(BoolSegmentStore& st, float x, float y, int label, int& count) {
+  return appendSegment(st, x, y, label, kBoolLine, 0, 0, 0, count);
+}
+
+[[gnu::always_inline]] inline bool appendArc(BoolSegmentStore& st, float x, float y, int label, float cx, float cy,
+                                             float r, int& count) {
+  return appendSegment(st, x, y, label, kBoolArc, cx, cy, r, count);
 }
 
 // The chord i-1 -> i of a run with its tangents: length, direction, sines,
