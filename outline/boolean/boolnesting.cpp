@@ -315,23 +315,31 @@ AreaMemo areaMemo;
 }  // namespace
 }  // namespace boolnesting
 
-void contourareas_() {
+void boolcontourarea_(int c) {
   using namespace boolnesting;
   BoolEngine& e = bool_engine();
   const BoolSegmentStore& st = e.seg;
-  for (int c = 1; c <= st.group_last(2); ++c) {
-    const float box[4] = {st.box_xmin(c), st.box_xmax(c), st.box_ymin(c), st.box_ymax(c)};
-    const double ox = (double(box[0]) + box[1]) / 2, oy = (double(box[2]) + box[3]) / 2;
-    const int first = st.first_segment(c), last = st.last_segment(c);
-    if (first <= last) (void)st.x(first), (void)st.x(last);
-    const StoreArrays arrays(st);
-    float area = 0;
-    if (!areaMemo.recall(arrays, first, last, box, area)) {
-      area = areaOf(arrays, first, last, ox, oy);
-      areaMemo.keep(arrays, first, last, box, area);
-    }
-    e.nest.contour_area(c) = area;
+  BoolContourAreas& areas = e.nest.contour_area;
+  areas.due(c) = 0;
+  const float box[4] = {st.box_xmin(c), st.box_xmax(c), st.box_ymin(c), st.box_ymax(c)};
+  const double ox = (double(box[0]) + box[1]) / 2, oy = (double(box[2]) + box[3]) / 2;
+  const int first = st.first_segment(c), last = st.last_segment(c);
+  if (first <= last) (void)st.x(first), (void)st.x(last);
+  const StoreArrays arrays(st);
+  float area = 0;
+  if (!areaMemo.recall(arrays, first, last, box, area)) {
+    area = areaOf(arrays, first, last, ox, oy);
+    areaMemo.keep(arrays, first, last, box, area);
   }
+  areas.value(c) = area;
+}
+
+void contourareas_() {
+  BoolEngine& e = bool_engine();
+  BoolContourAreas& areas = e.nest.contour_area;
+  const int n = std::clamp(e.seg.group_last(2), 0, kBoolMaxContours);
+  std::fill_n(areas.due.v.begin(), n, uint8_t(1));
+  std::fill(areas.due.v.begin() + n, areas.due.v.end(), uint8_t(0));
 }
 
 void segmentmidpoint_(const float& x1, const float& y1, const float& x2, const float& y2, const float& radius,

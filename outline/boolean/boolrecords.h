@@ -144,6 +144,25 @@ struct BoolSegmentStore {
   int last_segment(int c) const { return contour_end(c); }
 };
 
+// Works out the area of contour c of the segment store now (boolnesting.cpp).
+void boolcontourarea_(int c);
+
+// The signed areas of the contours (twice the area, counter-clockwise
+// positive). contourareas_ only marks the contours' areas due: an area is
+// worked out from the store when first read, and most passes read few of
+// them (those of contours in contact). The store's contours stay as they
+// are between contourareas_ and the reads, so an area read is the one
+// contourareas_ would have worked out; an area assigned replaces it.
+struct BoolContourAreas {
+  mutable BoolArray<float, kBoolMaxContours> value;
+  mutable BoolArray<uint8_t, kBoolMaxContours> due;
+  BOOL_INLINE float& operator()(int64_t c) const {
+    float& v = value(c);
+    if (due.v[size_t(c - 1)]) boolcontourarea_(int(c));
+    return v;
+  }
+};
+
 struct BoolNesting {
   BoolArray<float, 2> group_xmax, group_xmin, group_ymax, group_ymin;
   int parity_modulus = 1;
@@ -154,7 +173,7 @@ struct BoolNesting {
   BoolArray<int, kBoolMaxContours> container_count;
   // Reused as result_containers by the result nesting.
   BoolArray2<int, kBoolMaxContainers, kBoolMaxContours> containers;
-  BoolArray<float, kBoolMaxContours> contour_area;
+  BoolContourAreas contour_area;
 };
 
 // Entry kinds of the crossing list and of the contact record.

@@ -336,6 +336,33 @@ TEST(BoolNesting, KeptAreasFollowEveryChangeOfAContour) {
   EXPECT_EQ(bool_engine().nest.contour_area(1), round);
 }
 
+// Areas are worked out when read: each call of contourareas_ makes every
+// area of the store as it stands then due again, of as many contours as
+// there are, and an area assigned stays as assigned.
+TEST(BoolNesting, AreasReadAfterEachReloadAreTheStoresOwn) {
+  Ik big, small;
+  big.rect(0, 0, 300, 300);
+  big.rect(1000, 0, 1100, 100);
+  small.rect(0, 0, 100, 100, true);
+  ASSERT_EQ(boolgroups::load(1, big), 0);
+  boolboxes_();
+  contourareas_();
+  EXPECT_FLOAT_EQ(bool_engine().nest.contour_area(1), 2 * 300 * 300);
+  EXPECT_FLOAT_EQ(bool_engine().nest.contour_area(2), 2 * 100 * 100);
+  // The store reloaded with one contour (its second area never read).
+  ASSERT_EQ(boolgroups::load(1, big), 0);
+  boolboxes_();
+  contourareas_();
+  ASSERT_EQ(boolgroups::load(1, small), 0);
+  boolboxes_();
+  contourareas_();
+  EXPECT_FLOAT_EQ(bool_engine().nest.contour_area(1), -2 * 100 * 100);
+  bool_engine().nest.contour_area(1) = 7;
+  EXPECT_EQ(bool_engine().nest.contour_area(1), 7);
+  contourareas_();
+  EXPECT_FLOAT_EQ(bool_engine().nest.contour_area(1), -2 * 100 * 100);
+}
+
 TEST(BoolNesting, BoxesMarkGroupTwoSegmentsNearGroupOne) {
   Ik a, b;
   a.rect(0, 0, 100, 100);
