@@ -159,22 +159,33 @@ void segmentBoxIn(const BoolSegmentStore& st, int k, int next, float& xmin, floa
   segmentBoxOf(StoreArrays(st), k, next, xmin, xmax, ymin, ymax);
 }
 
-// The store's block_box, made now if boolboxes_ ran since.
-const std::vector<BoolSegmentStore::Box>& madeBlocks(BoolSegmentStore& st) {
+// The store's block_box started afresh if boolboxes_ ran since: each run's
+// box is made when first asked for (blockAt), as the point location asks
+// only after the runs of the contours it tries.
+void startBlocks(BoolSegmentStore& st) {
   constexpr int B = BoolSegmentStore::kBoolBlockSegments;
-  if (st.block_box_made) return st.block_box;
+  if (st.block_box_made) return;
   st.block_box_made = true;
+  const size_t runs = (st.segment_box.size() + B - 1) / B;
+  st.block_box.resize(runs);
+  st.block_made.assign(runs, 0);
+}
+
+// Run j's box (after startBlocks).
+const BoolSegmentStore::Box& blockAt(BoolSegmentStore& st, size_t j) {
+  constexpr size_t B = BoolSegmentStore::kBoolBlockSegments;
+  BoolSegmentStore::Box& u = st.block_box[j];
+  if (st.block_made[j]) return u;
+  st.block_made[j] = 1;
   const float inf = std::numeric_limits<float>::infinity();
-  const size_t n = st.segment_box.size();
-  st.block_box.assign((n + B - 1) / B, {inf, -inf, inf, -inf});
-  for (size_t k = 0; k < n; ++k) {
+  u = {inf, -inf, inf, -inf};
+  for (size_t k = j * B; k < std::min(st.segment_box.size(), (j + 1) * B); ++k) {
     // std::min and std::max keep the first argument against a NaN.
-    BoolSegmentStore::Box& u = st.block_box[k / B];
     const BoolSegmentStore::Box& b = st.segment_box[k];
     u.xmin = std::min(u.xmin, b.xmin), u.xmax = std::max(u.xmax, b.xmax);
     u.ymin = std::min(u.ymin, b.ymin), u.ymax = std::max(u.ymax, b.ymax);
   }
-  return st.block_box;
+  return u;
 }
 }  // namespace
 }  // namespace boolnesting
@@ -381,11 +392,11 @@ uint8_t nearBits(float px, float py, float xmin, float xmax, float ymin, float y
 }
 
 // pointcontour_ with the boxes of contour c's segments from boxOf(k); with
-// blocks (the store's block_box over the boxes boxOf gives), the segments
-// of a run whose box P misses are passed over together.
+// blocks (the store, its block_box over the boxes boxOf gives, started),
+// the segments of a run whose box P misses are passed over together.
 template <class BoxOf>
 int locate(const BoolSegmentStore& st, float px, float py, int c, const BoxOf& boxOf,
-           const std::vector<BoolSegmentStore::Box>* blocks = nullptr) {
+           BoolSegmentStore* blocks = nullptr) {
   constexpr int B = BoolSegmentStore::kBoolBlockSegments;
   const int first = st.first_segment(c), last = st.last_segment(c);
   const double x = px, y = py;
@@ -397,7 +408,7 @@ int locate(const BoolSegmentStore& st, float px, float py, int c, const BoxOf& b
   near.clear(), bits.clear();
   for (int k = first; k <= last; ++k) {
     if (blocks && (k - 1) % B == 0) {
-      const BoolSegmentStore::Box& q = (*blocks)[size_t((k - 1) / B)];
+      const BoolSegmentStore::Box& q = blockAt(*blocks, size_t((k - 1) / B));
       if (nearBits(px, py, q.xmin, q.xmax, q.ymin, q.ymax) == 0) {
         k += B - 1;
         continue;
@@ -439,7 +450,7 @@ void pointcontourmade_(const float& px, const float& py, const int& c, int& resu
         const BoolSegmentStore::Box& q = st.segment_box[size_t(k - 1)];
         return SegBox{q.xmin, q.xmax, q.ymin, q.ymax};
       },
-      &madeBlocks(st));
+      (startBlocks(st), &st));
 }
 
 void contoursegmentboxes_(const int& c, std::vector<BoolSegmentStore::Box>& boxes) {
@@ -479,7 +490,7 @@ void boolnesting_(int& status) {
           const BoolSegmentStore::Box& q = st.segment_box[size_t(k - 1)];
           return SegBox{q.xmin, q.xmax, q.ymin, q.ymax};
         },
-        &madeBlocks(e.seg));
+        (startBlocks(e.seg), &e.seg));
   };
   for (int g = 1; g <= 2; ++g) {
     const int c0 = g == 1 ? 1 : st.group_last(1) + 1, c1 = st.group_last(g);

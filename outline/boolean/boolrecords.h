@@ -119,12 +119,14 @@ struct BoolSegmentStore {
   std::vector<Box> segment_box;
   // The boxes of runs of kBoolBlockSegments segments of segment_box (run j
   // holds segments j * kBoolBlockSegments + 1 on, across contour ends),
-  // made from them when the point location first asks after boolboxes_
-  // (block_box_made): a point that misses a run's box misses each of its
-  // segments' (a bound that is not a number is left out of the run's box;
-  // no test passes on it).
+  // made from them when the point location first asks for each after
+  // boolboxes_ (block_box_made false: none made; block_made(j): run j's
+  // made): a point that misses a run's box misses each of its segments' (a
+  // bound that is not a number is left out of the run's box; no test
+  // passes on it).
   static constexpr int kBoolBlockSegments = 16;
   std::vector<Box> block_box;
+  std::vector<uint8_t> block_made;
   bool block_box_made = false;
 
   // What segment k holds: its start point, the centre and signed radius of

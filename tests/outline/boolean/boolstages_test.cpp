@@ -240,6 +240,35 @@ TEST(BoolNesting, PointLocationByRunsOfSegmentsAgrees) {
   }
 }
 
+// The runs' boxes are made as the point location asks for them: none made
+// for the outline before boolboxes_ ran last may stand for the outline now.
+TEST(BoolNesting, RunBoxesFollowTheStoreAfterEachBoxing) {
+  auto polygonAt = [](float cx) {
+    std::vector<std::pair<float, float>> pts;
+    for (int i = 0; i < 40; ++i) {
+      const double a = 2 * M_PI * i / 40;
+      pts.push_back({float(cx + 300 * std::cos(a)), float(300 * std::sin(a))});
+    }
+    Ik g;
+    g.polygon(pts);
+    return g;
+  };
+  for (const float first : {2000.f, 0.f}) {
+    Ik away = polygonAt(first), here = polygonAt(0);
+    ASSERT_EQ(boolgroups::load(1, away), 0);
+    boolboxes_();
+    int r = 9;
+    pointcontourmade_(0, 0, 1, r);
+    EXPECT_EQ(r, first == 0 ? -1 : 1);
+    ASSERT_EQ(boolgroups::load(1, here), 0);
+    boolboxes_();
+    pointcontourmade_(0, 0, 1, r);
+    EXPECT_EQ(r, -1) << first;
+    pointcontourmade_(300, 0.02f, 1, r);
+    EXPECT_EQ(r, 0) << first;
+  }
+}
+
 TEST(BoolNesting, ContainersSignsAndParents) {
   // An outer contour, a hole in it, an island in the hole, and a separate
   // square beside them.
