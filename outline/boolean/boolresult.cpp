@@ -272,13 +272,15 @@ int tracedContainers(BoolEngine& e, const TracedOf& tracedOf) {
     res.result_parent(i) = 0;
     const float bx0 = res.result_xmin(i) + 1, bx1 = res.result_xmax(i) - 1, by0 = res.result_ymin(i) + 1,
                 by1 = res.result_ymax(i) - 1;
-    float px, py;
-    resultsample_(i, px, py);
+    // The sample point, worked out for the first result whose box holds it.
+    float px = 0, py = 0;
+    bool sampled = false;
     for (int j = 1; j <= n; ++j) {
       if (j == i || (i > res.traced_count && j > res.traced_count)) continue;
       if (!(res.result_xmin(j) <= bx0 && res.result_ymin(j) <= by0 && bx1 <= res.result_xmax(j) &&
             by1 <= res.result_ymax(j)))
         continue;
+      if (!sampled) resultsample_(i, px, py), sampled = true;
       int r;
       if (j > res.traced_count)
         pointcontour_(px, py, res.result_end(j), r);
@@ -301,10 +303,11 @@ int wholeContainers(BoolEngine& e) {
   auto& containers = e.result_containers();
   auto& depth = e.result_depth();
   const int n = res.result_count;
+  static std::vector<int> chain;  // kept from call to call
   for (int i = res.traced_count + 1; i <= n; ++i) {
     const int c = res.result_end(i);
     int count = depth(i);
-    std::vector<int> chain;
+    chain.clear();
     for (int p = ne.contour_parent(c), steps = 0; p > 0 && steps < kBoolMaxContours; p = ne.contour_parent(p), ++steps)
       chain.push_back(p);
     for (int p = e.contour_container()(c), steps = 0; p > 0 && steps < kBoolMaxContours;
