@@ -190,6 +190,127 @@ const BoolSegmentStore::Box& blockAt(BoolSegmentStore& st, size_t j) {
 }  // namespace
 }  // namespace boolnesting
 
+namespace boolnesting {
+namespace {
+
+// The segment boxes of contours met before, and their areas once worked
+// out. The passes of an operation reload most contours unchanged (the
+// components not yet combined, the result so far): a contour whose
+// segments are the same, bit for bit, as one met before (starts, whether
+// each is an arc, and an arc's centre and radius: all that the boxes read)
+// has the boxes, the box and so the area that one had. The memo starts
+// over when it has grown large (its generation counts the starts, so that
+// an entry number kept from before is known as stale).
+class ContourMemo {
+ public:
+  // The entry of contour first..last as the store holds it, or -1: the hash
+  // takes the segment count and the starts of a few segments spread along
+  // the contour, the comparison all the key.
+  int recall(const StoreArrays& s, int first, int last) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    const int n = last - first + 1;
+    h = (h ^ uint64_t(uint32_t(n))) * 0x100000001b3ull;
+    for (int j = 0; j < kHashedStarts && n > 0; ++j) {
+      const size_t i = size_t(first - 1 + int(int64_t(n - 1) * j / (kHashedStarts - 1)));
+      h = (h ^ std::bit_cast<uint32_t>(s.x[i])) * 0x100000001b3ull;
+      h = (h ^ std::bit_cast<uint32_t>(s.y[i])) * 0x100000001b3ull;
+    }
+    hash_ = h ^ (h >> 29);
+    const auto range = index_.equal_range(hash_);
+    for (auto it = range.first; it != range.second; ++it)
+      if (same(entries_[size_t(it->second)], s, first, last)) return it->second;
+    return -1;
+  }
+  // Keeps contour first..last, last looked up, with its segment boxes and
+  // box; its entry.
+  int keep(const StoreArrays& s, int first, int last, const BoolSegmentStore::Box* boxes, const float box[4]) {
+    const size_t n = size_t(last - first + 1);
+    if (keys_.size() + n > kMaxSegments) keys_.clear(), boxes_.clear(), entries_.clear(), index_.clear(), ++generation_;
+    const int entry = int(entries_.size());
+    entries_.push_back({keys_.size(), n, {box[0], box[1], box[2], box[3]}, 0, false});
+    index_.emplace(hash_, entry);
+    for (int k = first; k <= last; ++k) {
+      const size_t i = size_t(k - 1);
+      const bool arc = bool_is_arc(s.kind[i]);
+      keys_.push_back({s.x[i], s.y[i], arc ? s.cx[i] : 0.f, arc ? s.cy[i] : 0.f, arc ? s.r[i] : 0.f, arc});
+    }
+    boxes_.insert(boxes_.end(), boxes, boxes + n);
+    return entry;
+  }
+  uint32_t generation() const { return generation_; }
+  int length(int entry) const { return int(entries_[size_t(entry)].length); }
+  const BoolSegmentStore::Box* boxes(int entry) const { return &boxes_[entries_[size_t(entry)].at]; }
+  const float* box(int entry) const { return entries_[size_t(entry)].box; }
+  // The entry's area, worked out by areaOf() when first asked for.
+  template <class AreaOf>
+  float area(int entry, const AreaOf& areaOf) {
+    Entry& en = entries_[size_t(entry)];
+    if (!en.areaKnown) en.area = areaOf(), en.areaKnown = true;
+    return en.area;
+  }
+
+ private:
+  static constexpr size_t kMaxSegments = size_t(1) << 18;
+  static constexpr int kHashedStarts = 8;
+  struct Seg {
+    float x, y, cx, cy, r;
+    bool arc;
+  };
+  struct Entry {
+    size_t at, length;
+    float box[4];
+    float area;
+    bool areaKnown;
+  };
+  static bool bits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+  bool same(const Entry& en, const StoreArrays& s, int first, int last) const {
+    if (en.length != size_t(last - first + 1)) return false;
+    const Seg* q = &keys_[en.at];
+    for (int k = first; k <= last; ++k, ++q) {
+      const size_t i = size_t(k - 1);
+      if (!bits(q->x, s.x[i]) || !bits(q->y, s.y[i])) return false;
+      const bool arc = bool_is_arc(s.kind[i]);
+      if (arc != q->arc) return false;
+      if (arc && !(bits(q->cx, s.cx[i]) && bits(q->cy, s.cy[i]) && bits(q->r, s.r[i]))) return false;
+    }
+    return true;
+  }
+  std::vector<Seg> keys_;
+  std::vector<BoolSegmentStore::Box> boxes_;
+  std::vector<Entry> entries_;
+  std::unordered_multimap<uint64_t, int> index_;
+  uint64_t hash_ = 0;
+  uint32_t generation_ = 0;
+};
+ContourMemo contourMemo;
+
+// The memo entry of each contour as the last boolboxes_ found or kept it
+// (contour c at c; -1 for none), with the memo's generation then; handed
+// to the areas by the contourareas_ that follows (boxedOpen), for the
+// areas it marks due.
+struct MemoEntry {
+  int entry = -1;
+  uint32_t generation = 0;
+};
+MemoEntry boxedEntry[kBoolMaxContours + 1], areaEntry[kBoolMaxContours + 1];
+bool boxedOpen = false;
+
+// The segment boxes and box of contour first..last (widening the box in
+// segment order, as the group box is).
+void contourBoxes(const StoreArrays& arrays, int first, int last, BoolSegmentStore::Box* boxes, float box[4]) {
+  float xmin = kBig, xmax = -kBig, ymin = kBig, ymax = -kBig;
+  for (int k = first; k <= last; ++k) {
+    float a, b, p, q;
+    segmentBoxOf(arrays, k, k == last ? first : k + 1, a, b, p, q);
+    boxes[k - 1] = {a, b, p, q};
+    widen(xmin, xmax, ymin, ymax, a, b, p, q);
+  }
+  box[0] = xmin, box[1] = xmax, box[2] = ymin, box[3] = ymax;
+}
+
+}  // namespace
+}  // namespace boolnesting
+
 void boolsegmentbox_(const int& k, const int& next, float& xmin, float& xmax, float& ymin, float& ymax) {
   boolnesting::segmentBoxIn(bool_engine().seg, k, next, xmin, xmax, ymin, ymax);
 }
@@ -209,25 +330,34 @@ void boolboxes_() {
     st.segment_box.resize(size_t(std::max(st.last_segment(c1), 0)));
     BoolSegmentStore::Box* boxes = st.segment_box.data();
     for (int c = c0; c <= c1; ++c) {
-      float xmin = kBig, xmax = -kBig, ymin = kBig, ymax = -kBig;
       const int first = st.first_segment(c), last = st.last_segment(c);
       if (first <= last) (void)st.x(first), (void)st.x(last);
       const StoreArrays arrays(st);
-      int* kind = st.kind.v.data();
-      for (int k = first; k <= last; ++k) {
-        float a, b, p, q;
-        segmentBoxOf(arrays, k, k == last ? first : k + 1, a, b, p, q);
-        boxes[k - 1] = {a, b, p, q};
-        widen(xmin, xmax, ymin, ymax, a, b, p, q);
-        if (mark && boxesMeet(a, b, p, q, m0, m1, m2, m3)) kind[k - 1] = kind[k - 1] % kBoolNearMark + kBoolNearMark;
+      float box[4] = {kBig, -kBig, kBig, -kBig};
+      MemoEntry& kept = boxedEntry[c];
+      kept.entry = first <= last ? contourMemo.recall(arrays, first, last) : -1;
+      if (kept.entry >= 0) {
+        std::copy_n(contourMemo.boxes(kept.entry), last - first + 1, boxes + (first - 1));
+        std::copy_n(contourMemo.box(kept.entry), 4, box);
+      } else if (first <= last) {
+        contourBoxes(arrays, first, last, boxes, box);
+        kept.entry = contourMemo.keep(arrays, first, last, boxes + (first - 1), box);
       }
-      st.box_xmin(c) = xmin, st.box_xmax(c) = xmax, st.box_ymin(c) = ymin, st.box_ymax(c) = ymax;
-      widen(gxmin, gxmax, gymin, gymax, xmin, xmax, ymin, ymax);
+      kept.generation = contourMemo.generation();
+      int* kind = st.kind.v.data();
+      for (int k = first; mark && k <= last; ++k) {
+        const BoolSegmentStore::Box& b = boxes[k - 1];
+        if (boxesMeet(b.xmin, b.xmax, b.ymin, b.ymax, m0, m1, m2, m3))
+          kind[k - 1] = kind[k - 1] % kBoolNearMark + kBoolNearMark;
+      }
+      st.box_xmin(c) = box[0], st.box_xmax(c) = box[1], st.box_ymin(c) = box[2], st.box_ymax(c) = box[3];
+      widen(gxmin, gxmax, gymin, gymax, box[0], box[1], box[2], box[3]);
     }
     ne.group_xmin(g) = gxmin - 1, ne.group_xmax(g) = gxmax + 1;
     ne.group_ymin(g) = gymin - 1, ne.group_ymax(g) = gymax + 1;
   }
   st.block_box_made = false;
+  boxedOpen = true;
 }
 
 namespace boolnesting {
@@ -338,7 +468,20 @@ void boolcontourarea_(int c) {
   if (first <= last) (void)st.x(first), (void)st.x(last);
   const StoreArrays arrays(st);
   float area = 0;
-  if (!areaMemo.recall(arrays, first, last, box, area)) {
+  // The entry boolboxes_ found for the contour, where it still stands for
+  // the contour: the same generation of the memo, segment count and box.
+  const MemoEntry& m = areaEntry[c];
+  auto standsFor = [&](int entry) {
+    if (entry < 0 || m.generation != contourMemo.generation() || contourMemo.length(entry) != last - first + 1)
+      return false;
+    const float* b = contourMemo.box(entry);
+    for (int i = 0; i < 4; ++i)
+      if (std::bit_cast<uint32_t>(b[i]) != std::bit_cast<uint32_t>(box[i])) return false;
+    return true;
+  };
+  if (standsFor(m.entry)) {
+    area = contourMemo.area(m.entry, [&]() { return areaOf(arrays, first, last, ox, oy); });
+  } else if (!areaMemo.recall(arrays, first, last, box, area)) {
     area = areaOf(arrays, first, last, ox, oy);
     areaMemo.keep(arrays, first, last, box, area);
   }
@@ -351,6 +494,11 @@ void contourareas_() {
   const int n = std::clamp(e.seg.group_last(2), 0, kBoolMaxContours);
   std::fill_n(areas.due.v.begin(), n, uint8_t(1));
   std::fill(areas.due.v.begin() + n, areas.due.v.end(), uint8_t(0));
+  // The memo entries of the boxes just made, for these areas only: a store
+  // changed since (and boxed again or not) finds its areas afresh.
+  using namespace boolnesting;
+  for (int c = 1; c <= n; ++c) areaEntry[c] = boxedOpen ? boxedEntry[c] : MemoEntry{};
+  boxedOpen = false;
 }
 
 void segmentmidpoint_(const float& x1, const float& y1, const float& x2, const float& y2, const float& radius,

@@ -153,8 +153,10 @@ void boolcontourarea_(int c);
 // positive). contourareas_ only marks the contours' areas due: an area is
 // worked out from the store when first read, and most passes read few of
 // them (those of contours in contact). The store's contours stay as they
-// are between contourareas_ and the reads, so an area read is the one
-// contourareas_ would have worked out; an area assigned replaces it.
+// are from the boolboxes_ before contourareas_ to the reads (an area may
+// come from the memo entry boolboxes_ found for its contour), so an area
+// read is the one contourareas_ would have worked out; an area assigned
+// replaces it.
 struct BoolContourAreas {
   mutable BoolArray<float, kBoolMaxContours> value;
   mutable BoolArray<uint8_t, kBoolMaxContours> due;

@@ -392,6 +392,52 @@ TEST(BoolNesting, AreasReadAfterEachReloadAreTheStoresOwn) {
   EXPECT_FLOAT_EQ(bool_engine().nest.contour_area(1), -2 * 100 * 100);
 }
 
+// Segment boxes of contours met before are kept: after each boxing the
+// boxes and the contour's box are those of the segments as they stand, an
+// arc changed (its start kept) or made a line included.
+TEST(BoolNesting, KeptBoxesFollowEveryChangeOfAContour) {
+  Ik circle;
+  circle.circle(500, 500, 300, 9);
+  ASSERT_EQ(boolgroups::load(1, circle), 0);
+  BoolSegmentStore& st = store();
+  // Boxes again; those of the segments and of the contour as they stand.
+  auto boxedAsTheyStand = [&](int k) {
+    boolboxes_();
+    std::vector<BoolSegmentStore::Box> fresh;
+    contoursegmentboxes_(1, fresh);
+    float xmin = 1e20f, xmax = -1e20f, ymin = 1e20f, ymax = -1e20f;
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      const BoolSegmentStore::Box &a = fresh[i], &b = st.segment_box[size_t(st.first_segment(1) - 1) + i];
+      EXPECT_TRUE(a.xmin == b.xmin && a.xmax == b.xmax && a.ymin == b.ymin && a.ymax == b.ymax) << i;
+      xmin = std::min(xmin, a.xmin), xmax = std::max(xmax, a.xmax);
+      ymin = std::min(ymin, a.ymin), ymax = std::max(ymax, a.ymax);
+    }
+    EXPECT_TRUE(st.box_xmin(1) == xmin && st.box_xmax(1) == xmax && st.box_ymin(1) == ymin && st.box_ymax(1) == ymax)
+        << k;
+  };
+  // The arc of the widest span in x (over the top or the bottom of the
+  // circle, its box reaching past its ends): of twice the radius, taller;
+  // as a line, flat; as it was, as at first.
+  boxedAsTheyStand(1);
+  int wide = st.first_segment(1);
+  auto span = [&](int k) { return std::fabs(st.x(k == st.last_segment(1) ? st.first_segment(1) : k + 1) - st.x(k)); };
+  for (int k = st.first_segment(1); k <= st.last_segment(1); ++k)
+    if (span(k) > span(wide)) wide = k;
+  ASSERT_TRUE(bool_is_arc(st.kind(wide)));
+  auto height = [&]() {
+    boxedAsTheyStand(wide);
+    return st.segment_box[size_t(wide - 1)].ymax - st.segment_box[size_t(wide - 1)].ymin;
+  };
+  const float was = height(), radius = st.radius(wide);
+  ASSERT_GT(was, 1);
+  st.radius(wide) = 2 * radius;
+  EXPECT_GT(height(), was + 100);
+  st.radius(wide) = radius, st.kind(wide) = kBoolLine;
+  EXPECT_LT(height(), 1e-3f);
+  st.kind(wide) = kBoolArc;
+  EXPECT_EQ(height(), was);
+}
+
 TEST(BoolNesting, BoxesMarkGroupTwoSegmentsNearGroupOne) {
   Ik a, b;
   a.rect(0, 0, 100, 100);
