@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -225,14 +226,17 @@ class ContourMemo {
   // box; its entry.
   int keep(const StoreArrays& s, int first, int last, const BoolSegmentStore::Box* boxes, const float box[4]) {
     const size_t n = size_t(last - first + 1);
-    if (keys_.size() + n > kMaxSegments) keys_.clear(), boxes_.clear(), entries_.clear(), index_.clear(), ++generation_;
+    if (keys_.size() + n > kMaxSegments)
+      keys_.clear(), xs_.clear(), ys_.clear(), boxes_.clear(), entries_.clear(), index_.clear(), ++generation_;
     const int entry = int(entries_.size());
     entries_.push_back({keys_.size(), n, {box[0], box[1], box[2], box[3]}, 0, false});
     index_.emplace(hash_, entry);
+    xs_.insert(xs_.end(), s.x + (first - 1), s.x + last);
+    ys_.insert(ys_.end(), s.y + (first - 1), s.y + last);
     for (int k = first; k <= last; ++k) {
       const size_t i = size_t(k - 1);
       const bool arc = bool_is_arc(s.kind[i]);
-      keys_.push_back({s.x[i], s.y[i], arc ? s.cx[i] : 0.f, arc ? s.cy[i] : 0.f, arc ? s.r[i] : 0.f, arc});
+      keys_.push_back({arc ? s.cx[i] : 0.f, arc ? s.cy[i] : 0.f, arc ? s.r[i] : 0.f, arc});
     }
     boxes_.insert(boxes_.end(), boxes, boxes + n);
     return entry;
@@ -252,8 +256,9 @@ class ContourMemo {
  private:
   static constexpr size_t kMaxSegments = size_t(1) << 18;
   static constexpr int kHashedStarts = 8;
+  // A segment's key besides its start (kept in xs_ and ys_).
   struct Seg {
-    float x, y, cx, cy, r;
+    float cx, cy, r;
     bool arc;
   };
   struct Entry {
@@ -264,11 +269,15 @@ class ContourMemo {
   };
   static bool bits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
   bool same(const Entry& en, const StoreArrays& s, int first, int last) const {
-    if (en.length != size_t(last - first + 1)) return false;
+    const size_t n = size_t(last - first + 1);
+    if (en.length != n) return false;
+    // The starts bit for bit, as bytes.
+    if (std::memcmp(&xs_[en.at], s.x + (first - 1), n * sizeof(float)) != 0 ||
+        std::memcmp(&ys_[en.at], s.y + (first - 1), n * sizeof(float)) != 0)
+      return false;
     const Seg* q = &keys_[en.at];
     for (int k = first; k <= last; ++k, ++q) {
       const size_t i = size_t(k - 1);
-      if (!bits(q->x, s.x[i]) || !bits(q->y, s.y[i])) return false;
       const bool arc = bool_is_arc(s.kind[i]);
       if (arc != q->arc) return false;
       if (arc && !(bits(q->cx, s.cx[i]) && bits(q->cy, s.cy[i]) && bits(q->r, s.r[i]))) return false;
@@ -276,6 +285,7 @@ class ContourMemo {
     return true;
   }
   std::vector<Seg> keys_;
+  std::vector<float> xs_, ys_;
   std::vector<BoolSegmentStore::Box> boxes_;
   std::vector<Entry> entries_;
   std::unordered_multimap<uint64_t, int> index_;
