@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "outline/boolean/boolsegments.h"
@@ -226,18 +227,16 @@ class ContourMemo {
   // box; its entry.
   int keep(const StoreArrays& s, int first, int last, const BoolSegmentStore::Box* boxes, const float box[4]) {
     const size_t n = size_t(last - first + 1);
-    if (keys_.size() + n > kMaxSegments)
-      keys_.clear(), xs_.clear(), ys_.clear(), boxes_.clear(), entries_.clear(), index_.clear(), ++generation_;
-    const int entry = int(entries_.size());
-    entries_.push_back({keys_.size(), n, {box[0], box[1], box[2], box[3]}, 0, false});
-    index_.emplace(hash_, entry);
-    xs_.insert(xs_.end(), s.x + (first - 1), s.x + last);
-    ys_.insert(ys_.end(), s.y + (first - 1), s.y + last);
-    for (int k = first; k <= last; ++k) {
-      const size_t i = size_t(k - 1);
-      const bool arc = bool_is_arc(s.kind[i]);
-      keys_.push_back({arc ? s.cx[i] : 0.f, arc ? s.cy[i] : 0.f, arc ? s.r[i] : 0.f, arc});
+    if (xs_.size() + n > kMaxSegments) {
+      for (std::vector<float>* v : {&xs_, &ys_, &cxs_, &cys_, &rs_}) v->clear();
+      arcs_.clear(), boxes_.clear(), entries_.clear(), index_.clear(), ++generation_;
     }
+    const int entry = int(entries_.size());
+    entries_.push_back({xs_.size(), n, {box[0], box[1], box[2], box[3]}, 0, false});
+    index_.emplace(hash_, entry);
+    for (const auto& [to, from] : {std::pair{&xs_, s.x}, {&ys_, s.y}, {&cxs_, s.cx}, {&cys_, s.cy}, {&rs_, s.r}})
+      to->insert(to->end(), from + (first - 1), from + last);
+    for (int k = first; k <= last; ++k) arcs_.push_back(bool_is_arc(s.kind[size_t(k - 1)]));
     boxes_.insert(boxes_.end(), boxes, boxes + n);
     return entry;
   }
@@ -256,36 +255,28 @@ class ContourMemo {
  private:
   static constexpr size_t kMaxSegments = size_t(1) << 18;
   static constexpr int kHashedStarts = 8;
-  // A segment's key besides its start (kept in xs_ and ys_).
-  struct Seg {
-    float cx, cy, r;
-    bool arc;
-  };
   struct Entry {
     size_t at, length;
     float box[4];
     float area;
     bool areaKnown;
   };
-  static bool bits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+  // The key, bit for bit: the segments' starts, centres and radii (a
+  // line's are 0 in the store as the loader writes them; a line with
+  // others is kept as it stands) and whether each is an arc.
   bool same(const Entry& en, const StoreArrays& s, int first, int last) const {
     const size_t n = size_t(last - first + 1);
     if (en.length != n) return false;
-    // The starts bit for bit, as bytes.
-    if (std::memcmp(&xs_[en.at], s.x + (first - 1), n * sizeof(float)) != 0 ||
-        std::memcmp(&ys_[en.at], s.y + (first - 1), n * sizeof(float)) != 0)
-      return false;
-    const Seg* q = &keys_[en.at];
-    for (int k = first; k <= last; ++k, ++q) {
-      const size_t i = size_t(k - 1);
-      const bool arc = bool_is_arc(s.kind[i]);
-      if (arc != q->arc) return false;
-      if (arc && !(bits(q->cx, s.cx[i]) && bits(q->cy, s.cy[i]) && bits(q->r, s.r[i]))) return false;
-    }
-    return true;
+    for (const auto& [kept, now] : {std::pair{&xs_, s.x}, {&ys_, s.y}, {&cxs_, s.cx}, {&cys_, s.cy}, {&rs_, s.r}})
+      if (std::memcmp(kept->data() + en.at, now + (first - 1), n * sizeof(float)) != 0) return false;
+    const int* kind = s.kind + (first - 1);
+    const uint8_t* arc = arcs_.data() + en.at;
+    unsigned differ = 0;
+    for (size_t j = 0; j < n; ++j) differ |= unsigned(bool_is_arc(kind[j]) != (arc[j] != 0));
+    return differ == 0;
   }
-  std::vector<Seg> keys_;
-  std::vector<float> xs_, ys_;
+  std::vector<float> xs_, ys_, cxs_, cys_, rs_;
+  std::vector<uint8_t> arcs_;
   std::vector<BoolSegmentStore::Box> boxes_;
   std::vector<Entry> entries_;
   std::unordered_multimap<uint64_t, int> index_;
