@@ -29,8 +29,7 @@ struct RunChords {
     ux.resize(m), uy.resize(m), len.resize(m);
     if (m == 0) return;
     // Points s..e lie inside the views (checked at the ends).
-    (void)x[s], (void)x[e], (void)y[s], (void)y[e];
-    const float *px = &x[s], *py = &y[s];
+    const float *px = x.range(s, e), *py = y.range(s, e);
     float *pux = ux.data(), *puy = uy.data(), *pl = len.data();
     for (size_t j = 0; j < m; ++j) unit_vector_(px[j], py[j], px[j + 1], py[j + 1], pl[j], pux[j], puy[j]);
   }
@@ -117,8 +116,7 @@ void chordVectorsFrom(const RunChords& rc, int s, int e, int first, int last, Ik
   if (lab[s] == KXB_SOFT && s > first)
     unit_vector_(x[s - 1], y[s - 1], x[s], y[s], l[s - 1], dx[s - 1], dy[s - 1]);
   if (e - 1 >= s) {
-    (void)l[s], (void)l[e - 1], (void)dx[s], (void)dx[e - 1], (void)dy[s], (void)dy[e - 1];
-    float *pl = &l[s], *pdx = &dx[s], *pdy = &dy[s];
+    float *pl = l.range(s, e - 1), *pdx = dx.range(s, e - 1), *pdy = dy.range(s, e - 1);
     const size_t bytes = size_t(e - s) * sizeof(float);
     std::memcpy(pl, rc.len.data(), bytes), std::memcpy(pdx, rc.ux.data(), bytes), std::memcpy(pdy, rc.uy.data(), bytes);
   }
@@ -149,10 +147,8 @@ void openSplineTangents(const RunChords& rc, int s, int e, int first, int last, 
   }
   if (e - 1 >= s + 1) {
     // Entry j of each array is point s + j; points s..e-1 lie inside the views.
-    (void)tx[s], (void)tx[e - 1], (void)ty[s], (void)ty[e - 1], (void)c[s], (void)c[e - 1];
-    (void)dx[s], (void)dx[e - 1], (void)dy[s], (void)dy[e - 1], (void)l[s], (void)l[e - 1];
-    float *ptx = &tx[s], *pty = &ty[s], *pc = &c[s];
-    const float *pdx = &dx[s], *pdy = &dy[s], *pl = &l[s];
+    float *ptx = tx.range(s, e - 1), *pty = ty.range(s, e - 1), *pc = c.range(s, e - 1);
+    const float *pdx = dx.range(s, e - 1), *pdy = dy.range(s, e - 1), *pl = l.range(s, e - 1);
     for (int j = 1; j <= e - 1 - s; ++j) {
       const float wa = weight(pl[j - 1]), wb = weight(pl[j]);
       const float g = 1.0f / (2 * (wa + wb) - pc[j - 1] * wa);
@@ -179,10 +175,8 @@ void openSplineTangents(const RunChords& rc, int s, int e, int first, int last, 
   if (i >= r0) {
     // Entry j is point r0 + j; points r0..i (of c, r0..i-1) lie inside the
     // views.
-    (void)tx[r0], (void)tx[i], (void)ty[r0], (void)ty[i];
-    if (i > r0) (void)c[r0], (void)c[i - 1];
-    float *ptx = &tx[r0], *pty = &ty[r0];
-    const float* pc = i > r0 ? &c[r0] : nullptr;
+    float *ptx = tx.range(r0, i), *pty = ty.range(r0, i);
+    const float* pc = i > r0 ? c.range(r0, i - 1) : nullptr;
     for (int j = i - r0; j >= 0; --j) {
       const float rawx = ptx[j], rawy = pty[j];
       normalise(ptx[j], pty[j]);
@@ -329,10 +323,9 @@ class SplineMemo {
     // it stands when the contour starts outside the run, else one the run
     // works out itself.
     word(first >= s && first <= e ? uint32_t(first - s) : kNone);
-    (void)lab[e], (void)x[e], (void)y[e];
-    words(&lab[s], m);
-    words(&x[s], m);
-    words(&y[s], m);
+    words(lab.range(s, e), m);
+    words(x.range(s, e), m);
+    words(y.range(s, e), m);
     if (!atEnd) word(uint32_t(uint16_t(lab[e + 1])));
     addBeyond(s, e, first, atEnd, lab, x, y, tx, ty);
     // The hash takes the run's length, flags and end points (the whole key
@@ -363,8 +356,7 @@ class SplineMemo {
     // the run has a single chord.
     const bool endCopy = (!periodic && lab[e] == KXB_ANCHOR) || (lab[e] != KXB_CONTROL && e - 2 >= 1);
     auto range = [&](IkVec v, int lo, int hi) {
-      (void)v[hi];
-      w.ranges[k++] = {&v[lo], size_t(hi - lo + 1)};
+      w.ranges[k++] = {v.range(lo, hi), size_t(hi - lo + 1)};
       w.count += size_t(hi - lo + 1);
     };
     range(tx, s, e);
@@ -603,11 +595,9 @@ void balanceTangents(const RunChords& rc, int s, int e, IkLab lab, IkVec tx, IkV
                      IkVec wy) {
   if (e <= s) return;
   // Every point of the run lies inside the views.
-  (void)lab[s], (void)lab[e], (void)tx[s], (void)tx[e], (void)ty[s], (void)ty[e];
-  (void)wx[s], (void)wx[e], (void)wy[s], (void)wy[e];
   const int n = e - s;
-  const int16_t* pl = &lab[s];
-  float *px = &tx[s], *py = &ty[s], *qx = &wx[s], *qy = &wy[s];
+  const int16_t* pl = lab.range(s, e);
+  float *px = tx.range(s, e), *py = ty.range(s, e), *qx = wx.range(s, e), *qy = wy.range(s, e);
   for (int j = 0; j <= n; ++j) qx[j] = px[j], qy[j] = py[j];
   balancePass(rc, 1, s, n, pl, px, py, c, qx, qy);
   balancePass(rc, 2, s, n, pl, px, py, c, qx, qy);

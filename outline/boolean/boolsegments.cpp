@@ -129,8 +129,7 @@ class ArcMemo {
     BoolSegmentStore& st = bool_engine().seg;
     for (uint32_t k = 0; k < r.segments; ++k) st.set_segment(++count, drawn_[r.drawn + k]);
     const float* t = &tangents_[r.tangents];
-    (void)tx[last], (void)ty[last];
-    float *px = &tx[first], *py = &ty[first];
+    float *px = tx.range(first, last), *py = ty.range(first, last);
     for (int j = 0; j <= last - first; ++j) px[j] = *t++, py[j] = *t++;
     return true;
   }
@@ -146,8 +145,7 @@ class ArcMemo {
     r.drawn = drawn_.size(), r.segments = uint32_t(count - from), r.tangents = tangents_.size();
     const BoolSegmentStore& st = bool_engine().seg;
     for (int j = from + 1; j <= count; ++j) drawn_.push_back(st.segment(j));
-    (void)tx[last], (void)ty[last];
-    const float *px = &tx[first], *py = &ty[first];
+    const float *px = tx.range(first, last), *py = ty.range(first, last);
     tangents_.resize(r.tangents + 2 * size_t(last - first + 1));
     float* t = &tangents_[r.tangents];
     for (int j = 0; j <= last - first; ++j) *t++ = px[j], *t++ = py[j];
@@ -213,8 +211,7 @@ void walk(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float>
   };
   // Labels 1..n lie inside the view (checked once), read through a pointer
   // at entry i - 1.
-  (void)label[n];
-  const int16_t* labels = &label[1];
+  const int16_t* labels = label.range(1, n);
   for (int i = 1; i <= n; ++i) {
     const int k = labels[i - 1];
     if (k == KXB_START || i == 1) {
@@ -298,12 +295,11 @@ void arcsOfRun(int first, int last, IkArray<const int16_t> label, IkArray<const 
     if (!appendLine(st, x[first], y[first], label[first], segment_count)) status = 1;
     return;
   }
-  (void)label[last], (void)x[last], (void)y[last], (void)tx[last], (void)ty[last];
-  RunPoints r{&label[first], &x[first], &y[first], &tx[first], &ty[first]};
-  if (chords.len.size() > 0) {
-    (void)chords.ux[last - 1], (void)chords.uy[last - 1], (void)chords.len[last - 1];
-    r.cux = &chords.ux[first], r.cuy = &chords.uy[first], r.clen = &chords.len[first];
-  }
+  RunPoints r{label.range(first, last), x.range(first, last), y.range(first, last), tx.range(first, last),
+              ty.range(first, last)};
+  if (chords.len.size() > 0)
+    r.cux = chords.ux.range(first, last - 1), r.cuy = chords.uy.range(first, last - 1),
+    r.clen = chords.len.range(first, last - 1);
   const int m = last - first;
   Chord cur = evalChord(r, 1);
   for (int j = 1; j <= m; ++j) {
@@ -386,10 +382,8 @@ void splinesecondderivs_(const int& first, const int& last, IkArray<const float>
   // Points first..last (of scratch, first..last-1) lie inside the views:
   // checked at the ends, then read and written through pointers, point
   // first + j at entry j.
-  (void)x[first], (void)x[last], (void)y[first], (void)y[last], (void)mx[first], (void)mx[last], (void)my[first];
-  (void)my[last], (void)scratch[first], (void)scratch[last - 1];
-  const float *px = &x[first], *py = &y[first];
-  float *pmx = &mx[first], *pmy = &my[first], *pq = &scratch[first];
+  const float *px = x.range(first, last), *py = y.range(first, last);
+  float *pmx = mx.range(first, last), *pmy = my.range(first, last), *pq = scratch.range(first, last - 1);
   const int m = last - first;
   auto chord = [&](int j, float& h, float& ux, float& uy) {
     const float dx = px[j + 1] - px[j], dy = py[j + 1] - py[j];
@@ -426,10 +420,8 @@ void splineunittangents_(const int& first, const int& last, IkArray<const float>
                          IkArray<float> tx, IkArray<float> ty) {
   if (last <= first) return;
   // As in splinesecondderivs_: the ends checked, then pointers.
-  (void)x[first], (void)x[last], (void)y[first], (void)y[last], (void)tx[first], (void)tx[last], (void)ty[first];
-  (void)ty[last];
-  const float *px = &x[first], *py = &y[first];
-  float *ptx = &tx[first], *pty = &ty[first];
+  const float *px = x.range(first, last), *py = y.range(first, last);
+  float *ptx = tx.range(first, last), *pty = ty.range(first, last);
   const int m = last - first;
   auto store = [&](int j, float vx, float vy) {
     const float l = std::sqrt(vx * vx + vy * vy);
