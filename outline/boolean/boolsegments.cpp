@@ -125,9 +125,20 @@ class ArcMemo {
   bool recall(uint64_t mark, int first, int last, IkArray<float> tx, IkArray<float> ty, int& count) {
     if (!known(mark)) return false;
     const Run& r = runs_[size_t(uint32_t(mark)) - 1];
-    if (count + int(r.segments) > kBoolMaxSegments) return false;
+    if (count < 0 || count + int(r.segments) > kBoolMaxSegments) return false;
+    // Segments count + 1 .. count + segments lie in the store: written
+    // through its arrays, segment count + 1 + k at entry count + k.
     BoolSegmentStore& st = bool_engine().seg;
-    for (uint32_t k = 0; k < r.segments; ++k) st.set_segment(++count, drawn_[r.drawn + k]);
+    const BoolSegmentStore::Segment* d = drawn_.data() + r.drawn;
+    const size_t at = size_t(count);
+    float *sx = st.x.v.data() + at, *sy = st.y.v.data() + at, *scx = st.centre_x.v.data() + at;
+    float *scy = st.centre_y.v.data() + at, *sr = st.radius.v.data() + at;
+    int *sk = st.kind.v.data() + at, *sl = st.label.v.data() + at;
+    for (uint32_t k = 0; k < r.segments; ++k) {
+      sx[k] = d[k].x, sy[k] = d[k].y, scx[k] = d[k].centre_x, scy[k] = d[k].centre_y, sr[k] = d[k].radius;
+      sk[k] = d[k].kind, sl[k] = d[k].label;
+    }
+    count += int(r.segments);
     const float* t = &tangents_[r.tangents];
     float *px = tx.range(first, last), *py = ty.range(first, last);
     for (int j = 0; j <= last - first; ++j) px[j] = *t++, py[j] = *t++;
