@@ -23,10 +23,12 @@ SplineScratch splineScratch;
 // the chord from point s + j to s + j + 1; length 0 marks a chord under 0.1
 // (direction (1, 0) whichever way it is walked).
 struct RunChords {
+  // Entries 0..m-1 of the run last computed; the vectors only grow (no
+  // zero fill of their tails run by run).
   std::vector<float> ux, uy, len;
   void compute(int s, int e, IkPts x, IkPts y) {
     const size_t m = e > s ? size_t(e - s) : 0;
-    ux.resize(m), uy.resize(m), len.resize(m);
+    if (ux.size() < m) ux.resize(m), uy.resize(m), len.resize(m);
     if (m == 0) return;
     // Points s..e lie inside the views (checked at the ends).
     const float *px = x.range(s, e), *py = y.range(s, e);
@@ -417,11 +419,22 @@ void splineTangents(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts
   rc.compute(s, e, x, y);
   if (lab[e] == KXB_CONTROL && lab[s] == KXB_START && x[e] == x[s] && y[e] == y[s]) {
     periodicTangents(rc, s, e, tx, ty, c, l);
+    balanceTangents(rc, s, e, lab, tx, ty, c, dx, dy);
+    chordVectorsFrom(rc, s, e, first, last, lab, x, y, dx, dy, l);
   } else {
+    // The open solve writes the chord output; the balance then works in dx,
+    // dy at s..e, which get back the run's chords and the closing chord at
+    // e (the chord before s and the lengths it leaves as they are).
     openSplineTangents(rc, s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l);
+    const bool closing = lab[e] == KXB_SOFT;
+    const float ex = closing ? dx[e] : 0, ey = closing ? dy[e] : 0;
+    balanceTangents(rc, s, e, lab, tx, ty, c, dx, dy);
+    if (e - 1 >= s) {
+      const size_t bytes = size_t(e - s) * sizeof(float);
+      std::memcpy(dx.range(s, e - 1), rc.ux.data(), bytes), std::memcpy(dy.range(s, e - 1), rc.uy.data(), bytes);
+    }
+    if (closing) dx[e] = ex, dy[e] = ey;
   }
-  balanceTangents(rc, s, e, lab, tx, ty, c, dx, dy);
-  chordVectorsFrom(rc, s, e, first, last, lab, x, y, dx, dy, l);
   if (lab[e] == KXB_ANCHOR && (e == last || lab[e + 1] <= KXB_START) && x[e] == x[s] && y[e] == y[s]) {
     tx[e] = tx[first];
     ty[e] = ty[first];
