@@ -303,13 +303,16 @@ class SplineMemo {
   // What the run reads beyond its own labels and points: the points past
   // its ends that its end chords reach, and the tangents it takes as they
   // stand.
-  void addBeyond(int s, int e, int first, bool atEnd, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty) {
+  // `ends`: the run ends its contour (at the outline's end or before a
+  // point labelled KXB_START or lower), the one thing the tangents ask of
+  // the label after the run.
+  void addBeyond(int s, int e, int first, bool ends, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty) {
     auto point = [&](int i) { value(x[i]), value(y[i]); };
     if (s > first && lab[s] == KXB_SOFT) point(s - 1);
-    if (lab[e] == KXB_SOFT) point(atEnd || lab[e + 1] < KXB_ANCHOR ? first + 1 : e + 1);
+    if (lab[e] == KXB_SOFT) point(ends ? first + 1 : e + 1);
     if (lab[s] == KXB_CONTROL) value(tx[s]), value(ty[s]);
-    if (lab[e] == KXB_CONTROL && !atEnd && lab[e + 1] > KXB_START) value(tx[e]), value(ty[e]);
-    const bool closes = lab[e] == KXB_ANCHOR && (atEnd || lab[e + 1] <= KXB_START) && x[e] == x[s] && y[e] == y[s];
+    if (lab[e] == KXB_CONTROL && !ends) value(tx[e]), value(ty[e]);
+    const bool closes = lab[e] == KXB_ANCHOR && ends && x[e] == x[s] && y[e] == y[s];
     if (closes && (first < s || first > e)) value(tx[first]), value(ty[first]);
   }
 
@@ -318,9 +321,12 @@ class SplineMemo {
     const size_t m = size_t(e - s + 1);
     if (key_.size() < 3 * m + 16) key_.resize(3 * m + 16);
     keyLen_ = 0;
-    const bool atEnd = e == last;
+    // Where the run ends its contour, whether at the outline's end or before
+    // the next contour's start makes no difference to the tangents: a run
+    // comes back the same when its contour moves in the outline.
+    const bool ends = e == last || lab[e + 1] <= KXB_START;
     word(uint32_t(e - s));
-    word((s > first ? 1u : 0u) | (atEnd ? 2u : 0u) | (e - 2 >= 1 ? 4u : 0u));
+    word((s > first ? 1u : 0u) | (ends ? 2u : 0u) | (e - 2 >= 1 ? 4u : 0u));
     // The first point's tangent, read where the run closes its contour: as
     // it stands when the contour starts outside the run, else one the run
     // works out itself.
@@ -328,8 +334,7 @@ class SplineMemo {
     words(lab.range(s, e), m);
     words(x.range(s, e), m);
     words(y.range(s, e), m);
-    if (!atEnd) word(uint32_t(uint16_t(lab[e + 1])));
-    addBeyond(s, e, first, atEnd, lab, x, y, tx, ty);
+    addBeyond(s, e, first, ends, lab, x, y, tx, ty);
     // The hash takes the run's length, flags and end points (the whole key
     // is compared on a match).
     uint64_t h = 0xcbf29ce484222325ull;
