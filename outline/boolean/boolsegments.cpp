@@ -149,17 +149,26 @@ class ArcMemo {
   void keep(uint64_t mark, int first, int last, IkArray<const float> tx, IkArray<const float> ty, int from,
             int count) {
     if (mark == 0) return;
-    if (mark >> 32 != generation_) runs_.clear(), drawn_.clear(), tangents_.clear(), generation_ = mark >> 32;
+    if (mark >> 32 != generation_) runs_.clear(), drawnUsed_ = tangentsUsed_ = 0, generation_ = mark >> 32;
     const size_t k = size_t(uint32_t(mark));
     if (runs_.size() < k) runs_.resize(k);
     Run& r = runs_[k - 1];
-    r.drawn = drawn_.size(), r.segments = uint32_t(count - from), r.tangents = tangents_.size();
+    r.drawn = drawnUsed_, r.segments = uint32_t(count - from), r.tangents = tangentsUsed_;
+    const size_t points = size_t(last - first + 1);
+    drawnUsed_ += r.segments, tangentsUsed_ += 2 * points;
+    // The vectors only grow: their first drawnUsed_ and tangentsUsed_
+    // entries are this generation's.
+    if (drawn_.size() < drawnUsed_) drawn_.resize(std::max(drawnUsed_, 2 * drawn_.size()));
+    if (tangents_.size() < tangentsUsed_) tangents_.resize(std::max(tangentsUsed_, 2 * tangents_.size()));
+    // Segments from + 1 .. count are the store's (the appends put them in
+    // 1..kBoolMaxSegments): read through its arrays as recall writes them.
     const BoolSegmentStore& st = bool_engine().seg;
-    for (int j = from + 1; j <= count; ++j) drawn_.push_back(st.segment(j));
+    BoolSegmentStore::Segment* d = drawn_.data() + r.drawn;
+    for (size_t q = 0, j = size_t(from); q < r.segments; ++q, ++j)
+      d[q] = {st.x.v[j], st.y.v[j], st.centre_x.v[j], st.centre_y.v[j], st.radius.v[j], st.kind.v[j], st.label.v[j]};
     const float *px = tx.range(first, last), *py = ty.range(first, last);
-    tangents_.resize(r.tangents + 2 * size_t(last - first + 1));
-    float* t = &tangents_[r.tangents];
-    for (int j = 0; j <= last - first; ++j) *t++ = px[j], *t++ = py[j];
+    float* t = tangents_.data() + r.tangents;
+    for (size_t j = 0; j < points; ++j) *t++ = px[j], *t++ = py[j];
     r.kept = true;
   }
 
@@ -178,6 +187,7 @@ class ArcMemo {
   std::vector<Run> runs_;
   std::vector<BoolSegmentStore::Segment> drawn_;
   std::vector<float> tangents_;
+  size_t drawnUsed_ = 0, tangentsUsed_ = 0;
 };
 ArcMemo arcMemo;
 
