@@ -233,7 +233,7 @@ class SplineMemo {
     for (size_t i = size_t(hash_) & mask; slots_[i]; i = (i + 1) & mask) {
       const Entry& en = entries_[slots_[i] - 1];
       if (en.hash != hash_ || en.keyLen != keyLen_ ||
-          std::memcmp(&keys_[en.key], key_.data(), keyLen_ * sizeof(uint32_t)))
+          std::memcmp(keys_.data() + en.key, key(), keyLen_ * sizeof(uint32_t)))
         continue;
       const float* from = &outs_[en.out];
       const Written w = written(s, e, first, lab, x, y, tx, ty, c, dx, dy, l);
@@ -246,15 +246,19 @@ class SplineMemo {
   // Keeps the values the run just wrote under the key recall made.
   void keep(int s, int e, int first, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy,
             IkVec l) {
-    if (keys_.size() + outs_.size() > kMaxWords) clear();
+    if (keysUsed_ + outsUsed_ > kMaxWords) {
+      // The key goes to the front with the entries before it.
+      std::memmove(keys_.data(), key(), keyLen_ * sizeof(uint32_t));
+      clear();
+    }
     if (2 * (entries_.size() + 1) > slots_.size()) grow();
     Entry en;
-    en.hash = hash_, en.key = uint32_t(keys_.size()), en.keyLen = uint32_t(keyLen_), en.out = uint32_t(outs_.size());
-    keys_.resize(keys_.size() + keyLen_);
-    std::memcpy(&keys_[en.key], key_.data(), keyLen_ * sizeof(uint32_t));
+    en.hash = hash_, en.key = uint32_t(keysUsed_), en.keyLen = uint32_t(keyLen_), en.out = uint32_t(outsUsed_);
+    keysUsed_ += keyLen_;
     const Written w = written(s, e, first, lab, x, y, tx, ty, c, dx, dy, l);
-    outs_.resize(outs_.size() + w.count);
-    float* to = &outs_[en.out];
+    outsUsed_ += w.count;
+    if (outs_.size() < outsUsed_) outs_.resize(std::max(outsUsed_, 2 * outs_.size()));
+    float* to = outs_.data() + en.out;
     for (const auto& [p, m] : w.ranges) std::memcpy(to, p, m * sizeof(float)), to += m;
     entries_.push_back(en);
     place(uint32_t(entries_.size()));
@@ -274,8 +278,7 @@ class SplineMemo {
     mark_ = 0;
     if (!entries_.empty()) std::fill(slots_.begin(), slots_.end(), 0u);
     entries_.clear();
-    keys_.clear();
-    outs_.clear();
+    keysUsed_ = outsUsed_ = 0;
   }
   // Entry number k (from 1) into its slot.
   void place(uint32_t k) {
@@ -293,11 +296,14 @@ class SplineMemo {
   template <class T>
   void words(const T* p, size_t m) {
     const size_t bytes = m * sizeof(T), n = (bytes + 3) / 4;
-    key_[keyLen_ + n - 1] = 0;
-    std::memcpy(&key_[keyLen_], p, bytes);
+    uint32_t* k = key();
+    k[keyLen_ + n - 1] = 0;
+    std::memcpy(k + keyLen_, p, bytes);
     keyLen_ += n;
   }
-  void word(uint32_t w) { key_[keyLen_++] = w; }
+  void word(uint32_t w) { key()[keyLen_++] = w; }
+  // The key being made or last made, after the kept ones.
+  uint32_t* key() { return keys_.data() + keysUsed_; }
   void value(float v) { words(&v, 1); }
 
   // What the run reads beyond its own labels and points: the points past
@@ -319,7 +325,7 @@ class SplineMemo {
   // Everything spline_tangents_ reads for the run s..e, before it writes.
   void makeKey(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty) {
     const size_t m = size_t(e - s + 1);
-    if (key_.size() < 3 * m + 16) key_.resize(3 * m + 16);
+    if (keys_.size() < keysUsed_ + 3 * m + 16) keys_.resize(std::max(keysUsed_ + 3 * m + 16, 2 * keys_.size()));
     keyLen_ = 0;
     // Where the run ends its contour, whether at the outline's end or before
     // the next contour's start makes no difference to the tangents: a run
@@ -338,7 +344,7 @@ class SplineMemo {
     // The hash takes the run's length, flags and end points (the whole key
     // is compared on a match).
     uint64_t h = 0xcbf29ce484222325ull;
-    const uint32_t* k = key_.data();
+    const uint32_t* k = key();
     const size_t xs = 3 + (m * sizeof(int16_t) + 3) / 4, ys = xs + m;
     for (const uint32_t w : {k[0], k[1], k[2], k[xs], k[xs + m - 1], k[ys], k[ys + m - 1], uint32_t(keyLen_)})
       h = (h ^ w) * 0x100000001b3ull;
@@ -380,13 +386,16 @@ class SplineMemo {
   // The entries kept since the last clearing, and the last run's (its
   // entry number from 1 below the generation).
   uint64_t generation_ = 0, mark_ = 0;
-  std::vector<uint32_t> key_;
+  // The key of the last run, keyLen_ words made at key().
   size_t keyLen_ = 0;
   uint64_t hash_ = 0;
   std::vector<uint32_t> slots_;
   std::vector<Entry> entries_;
+  // The kept keys and values, the first keysUsed_ and outsUsed_ words (the
+  // vectors only grow); the key being made follows the kept ones.
   std::vector<uint32_t> keys_;
   std::vector<float> outs_;
+  size_t keysUsed_ = 0, outsUsed_ = 0;
 };
 SplineMemo splineMemo;
 
