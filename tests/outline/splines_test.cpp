@@ -256,6 +256,37 @@ TEST(SplineTangents, MemoKnowsARunByWhetherItEndsItsContour) {
   EXPECT_EQ(spline_memo_mark(), first);
 }
 
+// Past its size limit the memo starts afresh with the run it is keeping:
+// long runs, each its own, give what they give without the memo, and the
+// last of them is found again afterwards.
+TEST(SplineTangents, MemoStartsAfreshWithTheRunItKeeps) {
+  auto wave = [](int shift) {
+    Contour k;
+    k.add(12, 0, 0);
+    for (int i = 1; i < 20000; ++i) k.add(14, 10.0 * i, 40 * std::sin(0.05 * (i + shift)));
+    k.add(13, 200000, 0);
+    return k;
+  };
+  auto solved = [](Contour k) {
+    spline_tangents_(1, k.n(), 1, k.n(), k.lab, k.x, k.y, k.tx, k.ty, k.c, k.dx, k.dy, k.l);
+    return std::vector<std::vector<float>>{k.tx, k.ty, k.c, k.dx, k.dy, k.l};
+  };
+  // About 170,000 words a run: the memo's 4 Mi words last for some 25 runs.
+  constexpr int kRuns = 30;
+  std::vector<std::vector<std::vector<float>>> reference;
+  for (int r = 0; r < kRuns; ++r) reference.push_back(solved(wave(r)));
+  const SplineMemoScope memo;
+  uint64_t mark = 0;
+  for (int r = 0; r < kRuns; ++r) {
+    ASSERT_EQ(solved(wave(r)), reference[size_t(r)]) << r;
+    mark = spline_memo_mark();
+  }
+  EXPECT_EQ(solved(wave(kRuns - 1)), reference.back());
+  EXPECT_EQ(spline_memo_mark(), mark);
+  EXPECT_EQ(solved(wave(0)), reference.front());
+  EXPECT_NE(spline_memo_mark(), mark);
+}
+
 }  // namespace
 
 }  // namespace splines_test
