@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "outline/ikgeometry.h"
@@ -126,22 +127,14 @@ class ArcMemo {
     if (!known(mark)) return false;
     const Run& r = runs_[size_t(uint32_t(mark)) - 1];
     if (count < 0 || count + int(r.segments) > kBoolMaxSegments) return false;
-    // Segments count + 1 .. count + segments lie in the store: written
-    // through its arrays, segment count + 1 + k at entry count + k.
-    BoolSegmentStore& st = bool_engine().seg;
-    const BoolSegmentStore::Segment* d = drawn_.data() + r.drawn;
-    const size_t at = size_t(count);
-    float *sx = st.x.v.data() + at, *sy = st.y.v.data() + at, *scx = st.centre_x.v.data() + at;
-    float *scy = st.centre_y.v.data() + at, *sr = st.radius.v.data() + at;
-    int *sk = st.kind.v.data() + at, *sl = st.label.v.data() + at;
-    for (uint32_t k = 0; k < r.segments; ++k) {
-      sx[k] = d[k].x, sy[k] = d[k].y, scx[k] = d[k].centre_x, scy[k] = d[k].centre_y, sr[k] = d[k].radius;
-      sk[k] = d[k].kind, sl[k] = d[k].label;
-    }
+    // Segments count + 1 .. count + segments lie in the store: copied into
+    // its arrays, segment count + 1 at entry count.
+    copySegments(bool_engine().seg, size_t(count), r.drawn, r.segments, false);
     count += int(r.segments);
-    const float* t = &tangents_[r.tangents];
-    float *px = tx.range(first, last), *py = ty.range(first, last);
-    for (int j = 0; j <= last - first; ++j) px[j] = *t++, py[j] = *t++;
+    const float* t = tangents_.data() + r.tangents;
+    const size_t points = size_t(last - first + 1);
+    std::memcpy(tx.range(first, last), t, points * sizeof(float));
+    std::memcpy(ty.range(first, last), t + points, points * sizeof(float));
     return true;
   }
   // Keeps the segments from + 1 .. count and the tangents of the run just
@@ -158,17 +151,19 @@ class ArcMemo {
     drawnUsed_ += r.segments, tangentsUsed_ += 2 * points;
     // The vectors only grow: their first drawnUsed_ and tangentsUsed_
     // entries are this generation's.
-    if (drawn_.size() < drawnUsed_) drawn_.resize(std::max(drawnUsed_, 2 * drawn_.size()));
-    if (tangents_.size() < tangentsUsed_) tangents_.resize(std::max(tangentsUsed_, 2 * tangents_.size()));
+    auto room = [](auto& v, size_t used) {
+      if (v.size() < used) v.resize(std::max(used, 2 * v.size()));
+    };
+    room(drawnX_, drawnUsed_), room(drawnY_, drawnUsed_), room(drawnCx_, drawnUsed_), room(drawnCy_, drawnUsed_);
+    room(drawnR_, drawnUsed_), room(drawnKind_, drawnUsed_), room(drawnLabel_, drawnUsed_);
+    room(tangents_, tangentsUsed_);
     // Segments from + 1 .. count are the store's (the appends put them in
-    // 1..kBoolMaxSegments): read through its arrays as recall writes them.
-    const BoolSegmentStore& st = bool_engine().seg;
-    BoolSegmentStore::Segment* d = drawn_.data() + r.drawn;
-    for (size_t q = 0, j = size_t(from); q < r.segments; ++q, ++j)
-      d[q] = {st.x.v[j], st.y.v[j], st.centre_x.v[j], st.centre_y.v[j], st.radius.v[j], st.kind.v[j], st.label.v[j]};
-    const float *px = tx.range(first, last), *py = ty.range(first, last);
+    // 1..kBoolMaxSegments).
+    copySegments(bool_engine().seg, size_t(from), r.drawn, r.segments, true);
+    // The tangents: the run's tx, then its ty.
     float* t = tangents_.data() + r.tangents;
-    for (size_t j = 0; j < points; ++j) *t++ = px[j], *t++ = py[j];
+    std::memcpy(t, tx.range(first, last), points * sizeof(float));
+    std::memcpy(t + points, ty.range(first, last), points * sizeof(float));
     r.kept = true;
   }
 
@@ -185,7 +180,23 @@ class ArcMemo {
   }
   uint64_t generation_ = 0;
   std::vector<Run> runs_;
-  std::vector<BoolSegmentStore::Segment> drawn_;
+  // Segments between the store's entry `at` on and the kept ones' entry
+  // `kept` on, `n` of them, array by array: into the memo when `keep`, else
+  // back into the store.
+  void copySegments(BoolSegmentStore& st, size_t at, size_t kept, size_t n, bool keep) {
+    auto copy = [&](auto& store, auto& drawn) {
+      auto *a = store.v.data() + at, *b = drawn.data() + kept;
+      if (keep)
+        std::memcpy(b, a, n * sizeof *a);
+      else
+        std::memcpy(a, b, n * sizeof *a);
+    };
+    copy(st.x, drawnX_), copy(st.y, drawnY_), copy(st.centre_x, drawnCx_), copy(st.centre_y, drawnCy_);
+    copy(st.radius, drawnR_), copy(st.kind, drawnKind_), copy(st.label, drawnLabel_);
+  }
+  // The kept segments, one vector a store array.
+  std::vector<float> drawnX_, drawnY_, drawnCx_, drawnCy_, drawnR_;
+  std::vector<int> drawnKind_, drawnLabel_;
   std::vector<float> tangents_;
   size_t drawnUsed_ = 0, tangentsUsed_ = 0;
 };
