@@ -320,9 +320,17 @@ namespace boolsegments {
 namespace {
 
 void arcsOfRun(int first, int last, IkArray<const int16_t> label, IkArray<const float> x, IkArray<const float> y,
-               IkArray<float> tx, IkArray<float> ty, const RunChordViews& chords, int& segment_count, int& status) {
+               IkArray<float> tx, IkArray<float> ty, const RunChordViews& chords, int& segments, int& status) {
   BoolSegmentStore& st = bool_engine().seg;
   status = 0;
+  // The count of segments in a local, given back on every return: the
+  // appends keep it in a register (a reference might be to one of the
+  // store's integer arrays, which every append writes).
+  int segment_count = segments;
+  struct GiveBack {
+    int &to, &from;
+    ~GiveBack() { to = from; }
+  } giveBack{segments, segment_count};
   if (last - first < 2) {
     if (!appendLine(st, x[first], y[first], label[first], segment_count)) status = 1;
     return;
