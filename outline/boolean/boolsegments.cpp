@@ -413,11 +413,10 @@ void arcsOfRun(int first, int last, IkArray<const int16_t> label, IkArray<const 
   }
 }
 
-}  // namespace
-}  // namespace boolsegments
-
-void splinesecondderivs_(const int& first, const int& last, IkArray<const float> x, IkArray<const float> y,
-                         IkArray<float> mx, IkArray<float> my, IkArray<float> scratch) {
+// The bodies of splinesecondderivs_ and splineunittangents_, inlined into
+// them and into naturaltangents_.
+[[gnu::always_inline]] inline void secondDerivs(int first, int last, IkArray<const float> x, IkArray<const float> y,
+                                                IkArray<float> mx, IkArray<float> my, IkArray<float> scratch) {
   if (last <= first) return;
   // Points first..last (of scratch, first..last-1) lie inside the views:
   // checked at the ends, then read and written through pointers, point
@@ -456,8 +455,8 @@ void splinesecondderivs_(const int& first, const int& last, IkArray<const float>
   }
 }
 
-void splineunittangents_(const int& first, const int& last, IkArray<const float> x, IkArray<const float> y,
-                         IkArray<float> tx, IkArray<float> ty) {
+[[gnu::always_inline]] inline void unitTangents(int first, int last, IkArray<const float> x, IkArray<const float> y,
+                                                IkArray<float> tx, IkArray<float> ty) {
   if (last <= first) return;
   // As in splinesecondderivs_: the ends checked, then pointers.
   const float *px = x.range(first, last), *py = y.range(first, last);
@@ -481,13 +480,26 @@ void splineunittangents_(const int& first, const int& last, IkArray<const float>
   store(m, dx + (2 * ptx[m] + mPrevX) * h2 / 6, dy + (2 * pty[m] + mPrevY) * h2 / 6);
 }
 
+}  // namespace
+}  // namespace boolsegments
+
+void splinesecondderivs_(const int& first, const int& last, IkArray<const float> x, IkArray<const float> y,
+                         IkArray<float> mx, IkArray<float> my, IkArray<float> scratch) {
+  boolsegments::secondDerivs(first, last, x, y, mx, my, scratch);
+}
+
+void splineunittangents_(const int& first, const int& last, IkArray<const float> x, IkArray<const float> y,
+                         IkArray<float> tx, IkArray<float> ty) {
+  boolsegments::unitTangents(first, last, x, y, tx, ty);
+}
+
 void naturaltangents_(const int& first, const int& last, IkArray<const int16_t> label, IkArray<const float> x,
                       IkArray<const float> y, IkArray<float> tx, IkArray<float> ty, IkArray<float> scratch,
                       const int& start) {
   if (last - first < 2) return;
   tx[first] = ty[first] = tx[last] = ty[last] = 0;
-  splinesecondderivs_(first, last, x, y, tx, ty, scratch);
-  splineunittangents_(first, last, x, y, tx, ty);
+  boolsegments::secondDerivs(first, last, x, y, tx, ty, scratch);
+  boolsegments::unitTangents(first, last, x, y, tx, ty);
   auto unit = [](float& vx, float& vy) {
     const float l = std::sqrt(vx * vx + vy * vy);
     if (l > 0) vx /= l, vy /= l;
