@@ -33,6 +33,14 @@ class IkArray {
     if (i < 1 || i > size_) ik_index_fault(i, size_);
     return data_[i - 1];
   }
+  // Elements first..last (first <= last), both ends checked as operator[]
+  // checks one: a pointer to element first, through which a loop reads or
+  // writes the run (element first + j at entry j).
+  [[gnu::always_inline]] T* range(int64_t first, int64_t last) const {
+    if (first < 1 || first > last) ik_index_fault(first, size_);
+    if (last > size_) ik_index_fault(last, size_);
+    return data_ + (first - 1);
+  }
   T* data() const { return data_; }
   int64_t size() const { return size_; }
   // The view whose element 1 is this view's element `first`.

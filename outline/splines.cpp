@@ -23,14 +23,15 @@ SplineScratch splineScratch;
 // the chord from point s + j to s + j + 1; length 0 marks a chord under 0.1
 // (direction (1, 0) whichever way it is walked).
 struct RunChords {
+  // Entries 0..m-1 of the run last computed; the vectors only grow (no
+  // zero fill of their tails run by run).
   std::vector<float> ux, uy, len;
   void compute(int s, int e, IkPts x, IkPts y) {
     const size_t m = e > s ? size_t(e - s) : 0;
-    ux.resize(m), uy.resize(m), len.resize(m);
+    if (ux.size() < m) ux.resize(m), uy.resize(m), len.resize(m);
     if (m == 0) return;
     // Points s..e lie inside the views (checked at the ends).
-    (void)x[s], (void)x[e], (void)y[s], (void)y[e];
-    const float *px = &x[s], *py = &y[s];
+    const float *px = x.range(s, e), *py = y.range(s, e);
     float *pux = ux.data(), *puy = uy.data(), *pl = len.data();
     for (size_t j = 0; j < m; ++j) unit_vector_(px[j], py[j], px[j + 1], py[j + 1], pl[j], pux[j], puy[j]);
   }
@@ -117,8 +118,7 @@ void chordVectorsFrom(const RunChords& rc, int s, int e, int first, int last, Ik
   if (lab[s] == KXB_SOFT && s > first)
     unit_vector_(x[s - 1], y[s - 1], x[s], y[s], l[s - 1], dx[s - 1], dy[s - 1]);
   if (e - 1 >= s) {
-    (void)l[s], (void)l[e - 1], (void)dx[s], (void)dx[e - 1], (void)dy[s], (void)dy[e - 1];
-    float *pl = &l[s], *pdx = &dx[s], *pdy = &dy[s];
+    float *pl = l.range(s, e - 1), *pdx = dx.range(s, e - 1), *pdy = dy.range(s, e - 1);
     const size_t bytes = size_t(e - s) * sizeof(float);
     std::memcpy(pl, rc.len.data(), bytes), std::memcpy(pdx, rc.ux.data(), bytes), std::memcpy(pdy, rc.uy.data(), bytes);
   }
@@ -149,10 +149,8 @@ void openSplineTangents(const RunChords& rc, int s, int e, int first, int last, 
   }
   if (e - 1 >= s + 1) {
     // Entry j of each array is point s + j; points s..e-1 lie inside the views.
-    (void)tx[s], (void)tx[e - 1], (void)ty[s], (void)ty[e - 1], (void)c[s], (void)c[e - 1];
-    (void)dx[s], (void)dx[e - 1], (void)dy[s], (void)dy[e - 1], (void)l[s], (void)l[e - 1];
-    float *ptx = &tx[s], *pty = &ty[s], *pc = &c[s];
-    const float *pdx = &dx[s], *pdy = &dy[s], *pl = &l[s];
+    float *ptx = tx.range(s, e - 1), *pty = ty.range(s, e - 1), *pc = c.range(s, e - 1);
+    const float *pdx = dx.range(s, e - 1), *pdy = dy.range(s, e - 1), *pl = l.range(s, e - 1);
     for (int j = 1; j <= e - 1 - s; ++j) {
       const float wa = weight(pl[j - 1]), wb = weight(pl[j]);
       const float g = 1.0f / (2 * (wa + wb) - pc[j - 1] * wa);
@@ -179,10 +177,8 @@ void openSplineTangents(const RunChords& rc, int s, int e, int first, int last, 
   if (i >= r0) {
     // Entry j is point r0 + j; points r0..i (of c, r0..i-1) lie inside the
     // views.
-    (void)tx[r0], (void)tx[i], (void)ty[r0], (void)ty[i];
-    if (i > r0) (void)c[r0], (void)c[i - 1];
-    float *ptx = &tx[r0], *pty = &ty[r0];
-    const float* pc = i > r0 ? &c[r0] : nullptr;
+    float *ptx = tx.range(r0, i), *pty = ty.range(r0, i);
+    const float* pc = i > r0 ? c.range(r0, i - 1) : nullptr;
     for (int j = i - r0; j >= 0; --j) {
       const float rawx = ptx[j], rawy = pty[j];
       normalise(ptx[j], pty[j]);
@@ -237,7 +233,7 @@ class SplineMemo {
     for (size_t i = size_t(hash_) & mask; slots_[i]; i = (i + 1) & mask) {
       const Entry& en = entries_[slots_[i] - 1];
       if (en.hash != hash_ || en.keyLen != keyLen_ ||
-          std::memcmp(&keys_[en.key], key_.data(), keyLen_ * sizeof(uint32_t)))
+          std::memcmp(keys_.data() + en.key, key(), keyLen_ * sizeof(uint32_t)))
         continue;
       const float* from = &outs_[en.out];
       const Written w = written(s, e, first, lab, x, y, tx, ty, c, dx, dy, l);
@@ -250,15 +246,19 @@ class SplineMemo {
   // Keeps the values the run just wrote under the key recall made.
   void keep(int s, int e, int first, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy,
             IkVec l) {
-    if (keys_.size() + outs_.size() > kMaxWords) clear();
+    if (keysUsed_ + outsUsed_ > kMaxWords) {
+      // The key goes to the front with the entries before it.
+      std::memmove(keys_.data(), key(), keyLen_ * sizeof(uint32_t));
+      clear();
+    }
     if (2 * (entries_.size() + 1) > slots_.size()) grow();
     Entry en;
-    en.hash = hash_, en.key = uint32_t(keys_.size()), en.keyLen = uint32_t(keyLen_), en.out = uint32_t(outs_.size());
-    keys_.resize(keys_.size() + keyLen_);
-    std::memcpy(&keys_[en.key], key_.data(), keyLen_ * sizeof(uint32_t));
+    en.hash = hash_, en.key = uint32_t(keysUsed_), en.keyLen = uint32_t(keyLen_), en.out = uint32_t(outsUsed_);
+    keysUsed_ += keyLen_;
     const Written w = written(s, e, first, lab, x, y, tx, ty, c, dx, dy, l);
-    outs_.resize(outs_.size() + w.count);
-    float* to = &outs_[en.out];
+    outsUsed_ += w.count;
+    if (outs_.size() < outsUsed_) outs_.resize(std::max(outsUsed_, 2 * outs_.size()));
+    float* to = outs_.data() + en.out;
     for (const auto& [p, m] : w.ranges) std::memcpy(to, p, m * sizeof(float)), to += m;
     entries_.push_back(en);
     place(uint32_t(entries_.size()));
@@ -278,8 +278,7 @@ class SplineMemo {
     mark_ = 0;
     if (!entries_.empty()) std::fill(slots_.begin(), slots_.end(), 0u);
     entries_.clear();
-    keys_.clear();
-    outs_.clear();
+    keysUsed_ = outsUsed_ = 0;
   }
   // Entry number k (from 1) into its slot.
   void place(uint32_t k) {
@@ -297,48 +296,55 @@ class SplineMemo {
   template <class T>
   void words(const T* p, size_t m) {
     const size_t bytes = m * sizeof(T), n = (bytes + 3) / 4;
-    key_[keyLen_ + n - 1] = 0;
-    std::memcpy(&key_[keyLen_], p, bytes);
+    uint32_t* k = key();
+    k[keyLen_ + n - 1] = 0;
+    std::memcpy(k + keyLen_, p, bytes);
     keyLen_ += n;
   }
-  void word(uint32_t w) { key_[keyLen_++] = w; }
+  void word(uint32_t w) { key()[keyLen_++] = w; }
+  // The key being made or last made, after the kept ones.
+  uint32_t* key() { return keys_.data() + keysUsed_; }
   void value(float v) { words(&v, 1); }
 
   // What the run reads beyond its own labels and points: the points past
   // its ends that its end chords reach, and the tangents it takes as they
   // stand.
-  void addBeyond(int s, int e, int first, bool atEnd, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty) {
+  // `ends`: the run ends its contour (at the outline's end or before a
+  // point labelled KXB_START or lower), the one thing the tangents ask of
+  // the label after the run.
+  void addBeyond(int s, int e, int first, bool ends, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty) {
     auto point = [&](int i) { value(x[i]), value(y[i]); };
     if (s > first && lab[s] == KXB_SOFT) point(s - 1);
-    if (lab[e] == KXB_SOFT) point(atEnd || lab[e + 1] < KXB_ANCHOR ? first + 1 : e + 1);
+    if (lab[e] == KXB_SOFT) point(ends ? first + 1 : e + 1);
     if (lab[s] == KXB_CONTROL) value(tx[s]), value(ty[s]);
-    if (lab[e] == KXB_CONTROL && !atEnd && lab[e + 1] > KXB_START) value(tx[e]), value(ty[e]);
-    const bool closes = lab[e] == KXB_ANCHOR && (atEnd || lab[e + 1] <= KXB_START) && x[e] == x[s] && y[e] == y[s];
+    if (lab[e] == KXB_CONTROL && !ends) value(tx[e]), value(ty[e]);
+    const bool closes = lab[e] == KXB_ANCHOR && ends && x[e] == x[s] && y[e] == y[s];
     if (closes && (first < s || first > e)) value(tx[first]), value(ty[first]);
   }
 
   // Everything spline_tangents_ reads for the run s..e, before it writes.
   void makeKey(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty) {
     const size_t m = size_t(e - s + 1);
-    if (key_.size() < 3 * m + 16) key_.resize(3 * m + 16);
+    if (keys_.size() < keysUsed_ + 3 * m + 16) keys_.resize(std::max(keysUsed_ + 3 * m + 16, 2 * keys_.size()));
     keyLen_ = 0;
-    const bool atEnd = e == last;
+    // Where the run ends its contour, whether at the outline's end or before
+    // the next contour's start makes no difference to the tangents: a run
+    // comes back the same when its contour moves in the outline.
+    const bool ends = e == last || lab[e + 1] <= KXB_START;
     word(uint32_t(e - s));
-    word((s > first ? 1u : 0u) | (atEnd ? 2u : 0u) | (e - 2 >= 1 ? 4u : 0u));
+    word((s > first ? 1u : 0u) | (ends ? 2u : 0u) | (e - 2 >= 1 ? 4u : 0u));
     // The first point's tangent, read where the run closes its contour: as
     // it stands when the contour starts outside the run, else one the run
     // works out itself.
     word(first >= s && first <= e ? uint32_t(first - s) : kNone);
-    (void)lab[e], (void)x[e], (void)y[e];
-    words(&lab[s], m);
-    words(&x[s], m);
-    words(&y[s], m);
-    if (!atEnd) word(uint32_t(uint16_t(lab[e + 1])));
-    addBeyond(s, e, first, atEnd, lab, x, y, tx, ty);
+    words(lab.range(s, e), m);
+    words(x.range(s, e), m);
+    words(y.range(s, e), m);
+    addBeyond(s, e, first, ends, lab, x, y, tx, ty);
     // The hash takes the run's length, flags and end points (the whole key
     // is compared on a match).
     uint64_t h = 0xcbf29ce484222325ull;
-    const uint32_t* k = key_.data();
+    const uint32_t* k = key();
     const size_t xs = 3 + (m * sizeof(int16_t) + 3) / 4, ys = xs + m;
     for (const uint32_t w : {k[0], k[1], k[2], k[xs], k[xs + m - 1], k[ys], k[ys + m - 1], uint32_t(keyLen_)})
       h = (h ^ w) * 0x100000001b3ull;
@@ -363,8 +369,7 @@ class SplineMemo {
     // the run has a single chord.
     const bool endCopy = (!periodic && lab[e] == KXB_ANCHOR) || (lab[e] != KXB_CONTROL && e - 2 >= 1);
     auto range = [&](IkVec v, int lo, int hi) {
-      (void)v[hi];
-      w.ranges[k++] = {&v[lo], size_t(hi - lo + 1)};
+      w.ranges[k++] = {v.range(lo, hi), size_t(hi - lo + 1)};
       w.count += size_t(hi - lo + 1);
     };
     range(tx, s, e);
@@ -381,13 +386,16 @@ class SplineMemo {
   // The entries kept since the last clearing, and the last run's (its
   // entry number from 1 below the generation).
   uint64_t generation_ = 0, mark_ = 0;
-  std::vector<uint32_t> key_;
+  // The key of the last run, keyLen_ words made at key().
   size_t keyLen_ = 0;
   uint64_t hash_ = 0;
   std::vector<uint32_t> slots_;
   std::vector<Entry> entries_;
+  // The kept keys and values, the first keysUsed_ and outsUsed_ words (the
+  // vectors only grow); the key being made follows the kept ones.
   std::vector<uint32_t> keys_;
   std::vector<float> outs_;
+  size_t keysUsed_ = 0, outsUsed_ = 0;
 };
 SplineMemo splineMemo;
 
@@ -425,11 +433,22 @@ void splineTangents(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts
   rc.compute(s, e, x, y);
   if (lab[e] == KXB_CONTROL && lab[s] == KXB_START && x[e] == x[s] && y[e] == y[s]) {
     periodicTangents(rc, s, e, tx, ty, c, l);
+    balanceTangents(rc, s, e, lab, tx, ty, c, dx, dy);
+    chordVectorsFrom(rc, s, e, first, last, lab, x, y, dx, dy, l);
   } else {
+    // The open solve writes the chord output; the balance then works in dx,
+    // dy at s..e, which get back the run's chords and the closing chord at
+    // e (the chord before s and the lengths it leaves as they are).
     openSplineTangents(rc, s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l);
+    const bool closing = lab[e] == KXB_SOFT;
+    const float ex = closing ? dx[e] : 0, ey = closing ? dy[e] : 0;
+    balanceTangents(rc, s, e, lab, tx, ty, c, dx, dy);
+    if (e - 1 >= s) {
+      const size_t bytes = size_t(e - s) * sizeof(float);
+      std::memcpy(dx.range(s, e - 1), rc.ux.data(), bytes), std::memcpy(dy.range(s, e - 1), rc.uy.data(), bytes);
+    }
+    if (closing) dx[e] = ex, dy[e] = ey;
   }
-  balanceTangents(rc, s, e, lab, tx, ty, c, dx, dy);
-  chordVectorsFrom(rc, s, e, first, last, lab, x, y, dx, dy, l);
   if (lab[e] == KXB_ANCHOR && (e == last || lab[e + 1] <= KXB_START) && x[e] == x[s] && y[e] == y[s]) {
     tx[e] = tx[first];
     ty[e] = ty[first];
@@ -603,11 +622,9 @@ void balanceTangents(const RunChords& rc, int s, int e, IkLab lab, IkVec tx, IkV
                      IkVec wy) {
   if (e <= s) return;
   // Every point of the run lies inside the views.
-  (void)lab[s], (void)lab[e], (void)tx[s], (void)tx[e], (void)ty[s], (void)ty[e];
-  (void)wx[s], (void)wx[e], (void)wy[s], (void)wy[e];
   const int n = e - s;
-  const int16_t* pl = &lab[s];
-  float *px = &tx[s], *py = &ty[s], *qx = &wx[s], *qy = &wy[s];
+  const int16_t* pl = lab.range(s, e);
+  float *px = tx.range(s, e), *py = ty.range(s, e), *qx = wx.range(s, e), *qy = wy.range(s, e);
   for (int j = 0; j <= n; ++j) qx[j] = px[j], qy[j] = py[j];
   balancePass(rc, 1, s, n, pl, px, py, c, qx, qy);
   balancePass(rc, 2, s, n, pl, px, py, c, qx, qy);

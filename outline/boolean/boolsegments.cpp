@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "outline/ikgeometry.h"
@@ -125,13 +126,15 @@ class ArcMemo {
   bool recall(uint64_t mark, int first, int last, IkArray<float> tx, IkArray<float> ty, int& count) {
     if (!known(mark)) return false;
     const Run& r = runs_[size_t(uint32_t(mark)) - 1];
-    if (count + int(r.segments) > kBoolMaxSegments) return false;
-    BoolSegmentStore& st = bool_engine().seg;
-    for (uint32_t k = 0; k < r.segments; ++k) st.set_segment(++count, drawn_[r.drawn + k]);
-    const float* t = &tangents_[r.tangents];
-    (void)tx[last], (void)ty[last];
-    float *px = &tx[first], *py = &ty[first];
-    for (int j = 0; j <= last - first; ++j) px[j] = *t++, py[j] = *t++;
+    if (count < 0 || count + int(r.segments) > kBoolMaxSegments) return false;
+    // Segments count + 1 .. count + segments lie in the store: copied into
+    // its arrays, segment count + 1 at entry count.
+    copySegments(bool_engine().seg, size_t(count), r.drawn, r.segments, false);
+    count += int(r.segments);
+    const float* t = tangents_.data() + r.tangents;
+    const size_t points = size_t(last - first + 1);
+    std::memcpy(tx.range(first, last), t, points * sizeof(float));
+    std::memcpy(ty.range(first, last), t + points, points * sizeof(float));
     return true;
   }
   // Keeps the segments from + 1 .. count and the tangents of the run just
@@ -139,18 +142,28 @@ class ArcMemo {
   void keep(uint64_t mark, int first, int last, IkArray<const float> tx, IkArray<const float> ty, int from,
             int count) {
     if (mark == 0) return;
-    if (mark >> 32 != generation_) runs_.clear(), drawn_.clear(), tangents_.clear(), generation_ = mark >> 32;
+    if (mark >> 32 != generation_) runs_.clear(), drawnUsed_ = tangentsUsed_ = 0, generation_ = mark >> 32;
     const size_t k = size_t(uint32_t(mark));
     if (runs_.size() < k) runs_.resize(k);
     Run& r = runs_[k - 1];
-    r.drawn = drawn_.size(), r.segments = uint32_t(count - from), r.tangents = tangents_.size();
-    const BoolSegmentStore& st = bool_engine().seg;
-    for (int j = from + 1; j <= count; ++j) drawn_.push_back(st.segment(j));
-    (void)tx[last], (void)ty[last];
-    const float *px = &tx[first], *py = &ty[first];
-    tangents_.resize(r.tangents + 2 * size_t(last - first + 1));
-    float* t = &tangents_[r.tangents];
-    for (int j = 0; j <= last - first; ++j) *t++ = px[j], *t++ = py[j];
+    r.drawn = drawnUsed_, r.segments = uint32_t(count - from), r.tangents = tangentsUsed_;
+    const size_t points = size_t(last - first + 1);
+    drawnUsed_ += r.segments, tangentsUsed_ += 2 * points;
+    // The vectors only grow: their first drawnUsed_ and tangentsUsed_
+    // entries are this generation's.
+    auto room = [](auto& v, size_t used) {
+      if (v.size() < used) v.resize(std::max(used, 2 * v.size()));
+    };
+    room(drawnX_, drawnUsed_), room(drawnY_, drawnUsed_), room(drawnCx_, drawnUsed_), room(drawnCy_, drawnUsed_);
+    room(drawnR_, drawnUsed_), room(drawnKind_, drawnUsed_), room(drawnLabel_, drawnUsed_);
+    room(tangents_, tangentsUsed_);
+    // Segments from + 1 .. count are the store's (the appends put them in
+    // 1..kBoolMaxSegments).
+    copySegments(bool_engine().seg, size_t(from), r.drawn, r.segments, true);
+    // The tangents: the run's tx, then its ty.
+    float* t = tangents_.data() + r.tangents;
+    std::memcpy(t, tx.range(first, last), points * sizeof(float));
+    std::memcpy(t + points, ty.range(first, last), points * sizeof(float));
     r.kept = true;
   }
 
@@ -167,8 +180,25 @@ class ArcMemo {
   }
   uint64_t generation_ = 0;
   std::vector<Run> runs_;
-  std::vector<BoolSegmentStore::Segment> drawn_;
+  // Segments between the store's entry `at` on and the kept ones' entry
+  // `kept` on, `n` of them, array by array: into the memo when `keep`, else
+  // back into the store.
+  void copySegments(BoolSegmentStore& st, size_t at, size_t kept, size_t n, bool keep) {
+    auto copy = [&](auto& store, auto& drawn) {
+      auto *a = store.v.data() + at, *b = drawn.data() + kept;
+      if (keep)
+        std::memcpy(b, a, n * sizeof *a);
+      else
+        std::memcpy(a, b, n * sizeof *a);
+    };
+    copy(st.x, drawnX_), copy(st.y, drawnY_), copy(st.centre_x, drawnCx_), copy(st.centre_y, drawnCy_);
+    copy(st.radius, drawnR_), copy(st.kind, drawnKind_), copy(st.label, drawnLabel_);
+  }
+  // The kept segments, one vector a store array.
+  std::vector<float> drawnX_, drawnY_, drawnCx_, drawnCy_, drawnR_;
+  std::vector<int> drawnKind_, drawnLabel_;
   std::vector<float> tangents_;
+  size_t drawnUsed_ = 0, tangentsUsed_ = 0;
 };
 ArcMemo arcMemo;
 
@@ -213,8 +243,7 @@ void walk(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float>
   };
   // Labels 1..n lie inside the view (checked once), read through a pointer
   // at entry i - 1.
-  (void)label[n];
-  const int16_t* labels = &label[1];
+  const int16_t* labels = label.range(1, n);
   for (int i = 1; i <= n; ++i) {
     const int k = labels[i - 1];
     if (k == KXB_START || i == 1) {
@@ -291,19 +320,26 @@ namespace boolsegments {
 namespace {
 
 void arcsOfRun(int first, int last, IkArray<const int16_t> label, IkArray<const float> x, IkArray<const float> y,
-               IkArray<float> tx, IkArray<float> ty, const RunChordViews& chords, int& segment_count, int& status) {
+               IkArray<float> tx, IkArray<float> ty, const RunChordViews& chords, int& segments, int& status) {
   BoolSegmentStore& st = bool_engine().seg;
   status = 0;
+  // The count of segments in a local, given back on every return: the
+  // appends keep it in a register (a reference might be to one of the
+  // store's integer arrays, which every append writes).
+  int segment_count = segments;
+  struct GiveBack {
+    int &to, &from;
+    ~GiveBack() { to = from; }
+  } giveBack{segments, segment_count};
   if (last - first < 2) {
     if (!appendLine(st, x[first], y[first], label[first], segment_count)) status = 1;
     return;
   }
-  (void)label[last], (void)x[last], (void)y[last], (void)tx[last], (void)ty[last];
-  RunPoints r{&label[first], &x[first], &y[first], &tx[first], &ty[first]};
-  if (chords.len.size() > 0) {
-    (void)chords.ux[last - 1], (void)chords.uy[last - 1], (void)chords.len[last - 1];
-    r.cux = &chords.ux[first], r.cuy = &chords.uy[first], r.clen = &chords.len[first];
-  }
+  RunPoints r{label.range(first, last), x.range(first, last), y.range(first, last), tx.range(first, last),
+              ty.range(first, last)};
+  if (chords.len.size() > 0)
+    r.cux = chords.ux.range(first, last - 1), r.cuy = chords.uy.range(first, last - 1),
+    r.clen = chords.len.range(first, last - 1);
   const int m = last - first;
   Chord cur = evalChord(r, 1);
   for (int j = 1; j <= m; ++j) {
@@ -377,19 +413,16 @@ void arcsOfRun(int first, int last, IkArray<const int16_t> label, IkArray<const 
   }
 }
 
-}  // namespace
-}  // namespace boolsegments
-
-void splinesecondderivs_(const int& first, const int& last, IkArray<const float> x, IkArray<const float> y,
-                         IkArray<float> mx, IkArray<float> my, IkArray<float> scratch) {
+// The bodies of splinesecondderivs_ and splineunittangents_, inlined into
+// them and into naturaltangents_.
+[[gnu::always_inline]] inline void secondDerivs(int first, int last, IkArray<const float> x, IkArray<const float> y,
+                                                IkArray<float> mx, IkArray<float> my, IkArray<float> scratch) {
   if (last <= first) return;
   // Points first..last (of scratch, first..last-1) lie inside the views:
   // checked at the ends, then read and written through pointers, point
   // first + j at entry j.
-  (void)x[first], (void)x[last], (void)y[first], (void)y[last], (void)mx[first], (void)mx[last], (void)my[first];
-  (void)my[last], (void)scratch[first], (void)scratch[last - 1];
-  const float *px = &x[first], *py = &y[first];
-  float *pmx = &mx[first], *pmy = &my[first], *pq = &scratch[first];
+  const float *px = x.range(first, last), *py = y.range(first, last);
+  float *pmx = mx.range(first, last), *pmy = my.range(first, last), *pq = scratch.range(first, last - 1);
   const int m = last - first;
   auto chord = [&](int j, float& h, float& ux, float& uy) {
     const float dx = px[j + 1] - px[j], dy = py[j + 1] - py[j];
@@ -422,14 +455,12 @@ void splinesecondderivs_(const int& first, const int& last, IkArray<const float>
   }
 }
 
-void splineunittangents_(const int& first, const int& last, IkArray<const float> x, IkArray<const float> y,
-                         IkArray<float> tx, IkArray<float> ty) {
+[[gnu::always_inline]] inline void unitTangents(int first, int last, IkArray<const float> x, IkArray<const float> y,
+                                                IkArray<float> tx, IkArray<float> ty) {
   if (last <= first) return;
   // As in splinesecondderivs_: the ends checked, then pointers.
-  (void)x[first], (void)x[last], (void)y[first], (void)y[last], (void)tx[first], (void)tx[last], (void)ty[first];
-  (void)ty[last];
-  const float *px = &x[first], *py = &y[first];
-  float *ptx = &tx[first], *pty = &ty[first];
+  const float *px = x.range(first, last), *py = y.range(first, last);
+  float *ptx = tx.range(first, last), *pty = ty.range(first, last);
   const int m = last - first;
   auto store = [&](int j, float vx, float vy) {
     const float l = std::sqrt(vx * vx + vy * vy);
@@ -449,13 +480,26 @@ void splineunittangents_(const int& first, const int& last, IkArray<const float>
   store(m, dx + (2 * ptx[m] + mPrevX) * h2 / 6, dy + (2 * pty[m] + mPrevY) * h2 / 6);
 }
 
+}  // namespace
+}  // namespace boolsegments
+
+void splinesecondderivs_(const int& first, const int& last, IkArray<const float> x, IkArray<const float> y,
+                         IkArray<float> mx, IkArray<float> my, IkArray<float> scratch) {
+  boolsegments::secondDerivs(first, last, x, y, mx, my, scratch);
+}
+
+void splineunittangents_(const int& first, const int& last, IkArray<const float> x, IkArray<const float> y,
+                         IkArray<float> tx, IkArray<float> ty) {
+  boolsegments::unitTangents(first, last, x, y, tx, ty);
+}
+
 void naturaltangents_(const int& first, const int& last, IkArray<const int16_t> label, IkArray<const float> x,
                       IkArray<const float> y, IkArray<float> tx, IkArray<float> ty, IkArray<float> scratch,
                       const int& start) {
   if (last - first < 2) return;
   tx[first] = ty[first] = tx[last] = ty[last] = 0;
-  splinesecondderivs_(first, last, x, y, tx, ty, scratch);
-  splineunittangents_(first, last, x, y, tx, ty);
+  boolsegments::secondDerivs(first, last, x, y, tx, ty, scratch);
+  boolsegments::unitTangents(first, last, x, y, tx, ty);
   auto unit = [](float& vx, float& vy) {
     const float l = std::sqrt(vx * vx + vy * vy);
     if (l > 0) vx /= l, vy /= l;

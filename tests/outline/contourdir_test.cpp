@@ -476,6 +476,12 @@ TEST(IkArrayDeathTest, IndexOutsideTheArrayStops) {
   a[3] = 1;
   EXPECT_DEATH(a[0] = 1, "outside");
   EXPECT_DEATH(a[4] = 1, "outside");
+  // A run of elements: both ends checked, a pointer to the first.
+  EXPECT_EQ(a.range(1, 3), v.data());
+  EXPECT_EQ(a.range(3, 3), v.data() + 2);
+  EXPECT_DEATH((void)a.range(0, 2), "outside");
+  EXPECT_DEATH((void)a.range(2, 4), "outside");
+  EXPECT_DEATH((void)a.range(3, 2), "outside");
 }
 
 }  // namespace

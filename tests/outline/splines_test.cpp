@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace splines_test {
@@ -210,6 +212,79 @@ TEST(SplineTangents, StraightSegmentBetweenArcsOfOneTurn) {
   rotate_tangent_(1, 0.9f, 0.1f, 0.2f, 0.1f, tx, ty, done);
   EXPECT_EQ(done, 1);
   EXPECT_NEAR(std::hypot(tx, ty), 1, 1e-6);
+}
+
+// The memo gives a run met again what the run wrote the first time. A run
+// that closes its contour where it began takes the tangent of the contour's
+// first point at its end: the same run ending the outline and before the
+// next contour's start is one run, while the same points followed by a
+// further point of their contour keep their own end tangent and are
+// another.
+TEST(SplineTangents, MemoKnowsARunByWhetherItEndsItsContour) {
+  // Run 1..4 from the contour's start round to it, then `tail`.
+  auto outline = [](std::vector<std::pair<int16_t, std::pair<double, double>>> tail) {
+    Contour k;
+    k.add(12, 0, 0);
+    k.add(14, 100, 50);
+    k.add(14, 200, -50);
+    k.add(13, 0, 0);
+    for (const auto& [label, p] : tail) k.add(label, p.first, p.second);
+    return k;
+  };
+  const Contour alone = outline({});
+  const Contour beforeNext = outline({{12, {500, 0}}, {13, {600, 0}}, {13, {600, 100}}});
+  const Contour within = outline({{13, {50, -100}}, {13, {-50, -100}}});
+  auto solved = [](Contour k) {
+    spline_tangents_(1, 4, 1, k.n(), k.lab, k.x, k.y, k.tx, k.ty, k.c, k.dx, k.dy, k.l);
+    return std::vector<std::vector<float>>{k.tx, k.ty, k.c, k.dx, k.dy, k.l};
+  };
+  // Without a memo.
+  const auto refAlone = solved(alone), refBefore = solved(beforeNext), refWithin = solved(within);
+  ASSERT_EQ(refAlone[0][3], refAlone[0][0]);
+  ASSERT_EQ(refBefore[0][3], refAlone[0][3]);
+  ASSERT_NE(refWithin[0][3], refAlone[0][3]);
+
+  const SplineMemoScope memo;
+  EXPECT_EQ(solved(alone), refAlone);
+  const uint64_t first = spline_memo_mark();
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(solved(beforeNext), refBefore);
+  EXPECT_EQ(spline_memo_mark(), first);
+  EXPECT_EQ(solved(within), refWithin);
+  EXPECT_NE(spline_memo_mark(), first);
+  EXPECT_EQ(solved(alone), refAlone);
+  EXPECT_EQ(spline_memo_mark(), first);
+}
+
+// Past its size limit the memo starts afresh with the run it is keeping:
+// long runs, each its own, give what they give without the memo, and the
+// last of them is found again afterwards.
+TEST(SplineTangents, MemoStartsAfreshWithTheRunItKeeps) {
+  auto wave = [](int shift) {
+    Contour k;
+    k.add(12, 0, 0);
+    for (int i = 1; i < 20000; ++i) k.add(14, 10.0 * i, 40 * std::sin(0.05 * (i + shift)));
+    k.add(13, 200000, 0);
+    return k;
+  };
+  auto solved = [](Contour k) {
+    spline_tangents_(1, k.n(), 1, k.n(), k.lab, k.x, k.y, k.tx, k.ty, k.c, k.dx, k.dy, k.l);
+    return std::vector<std::vector<float>>{k.tx, k.ty, k.c, k.dx, k.dy, k.l};
+  };
+  // About 170,000 words a run: the memo's 4 Mi words last for some 25 runs.
+  constexpr int kRuns = 30;
+  std::vector<std::vector<std::vector<float>>> reference;
+  for (int r = 0; r < kRuns; ++r) reference.push_back(solved(wave(r)));
+  const SplineMemoScope memo;
+  uint64_t mark = 0;
+  for (int r = 0; r < kRuns; ++r) {
+    ASSERT_EQ(solved(wave(r)), reference[size_t(r)]) << r;
+    mark = spline_memo_mark();
+  }
+  EXPECT_EQ(solved(wave(kRuns - 1)), reference.back());
+  EXPECT_EQ(spline_memo_mark(), mark);
+  EXPECT_EQ(solved(wave(0)), reference.front());
+  EXPECT_NE(spline_memo_mark(), mark);
 }
 
 }  // namespace

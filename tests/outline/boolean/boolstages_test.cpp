@@ -144,6 +144,37 @@ TEST(BoolSegments, SmoothRunsAreDrawnFromTheirOwnChords) {
   }
 }
 
+TEST(BoolSegments, ARunLoadedAgainIsDrawnAsBefore) {
+  // Runs met a second time (the same outline as group 2, after itself as
+  // group 1) come back from the memo of drawn runs at their new place in
+  // the store: every segment as the first load drew it, and as a load
+  // without the memo draws it.
+  Ik ik;
+  ik.polygon({{0, 0}, {400, 0}, {520, 120}, {540, 300}, {450, 450}, {250, 500}});
+  for (int i : {2, 3, 4}) ik.l[size_t(i)] = 14;
+  ik.polygon({{1000, 0}, {1400, 0}, {1470, 60}, {1500, 200}, {1480, 330}, {1200, 400}});
+  ik.l[9] = ik.l[10] = 14, ik.l[11] = 15;
+  ik.circle(700, 1500, 300, 9);
+  auto segments = [](int from, int to) {
+    std::vector<float> v;
+    for (int k = from; k <= to; ++k) {
+      const BoolSegmentStore::Segment g = store().segment(k);
+      v.insert(v.end(), {g.x, g.y, g.centre_x, g.centre_y, g.radius, float(g.kind), float(g.label)});
+    }
+    return v;
+  };
+  ASSERT_EQ(boolgroups::load(1, ik), 0);
+  const int count = store().segment_count;
+  const std::vector<float> drawn = segments(1, count);
+  const SplineMemoScope memo;
+  ASSERT_EQ(boolgroups::load(1, ik), 0);
+  ASSERT_EQ(store().segment_count, count);
+  EXPECT_EQ(segments(1, count), drawn);
+  ASSERT_EQ(boolgroups::load(2, ik), 0);
+  ASSERT_EQ(store().segment_count, 2 * count);
+  EXPECT_EQ(segments(count + 1, 2 * count), drawn);
+}
+
 TEST(BoolSegments, NaturalTangentsOfARunOnACircle) {
   // Points on a circle: the natural spline's tangents are close to the
   // circle's, and a closed smooth run gets one tangent at its joint.
