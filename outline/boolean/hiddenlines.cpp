@@ -304,14 +304,14 @@ class ParentChoice {
   ParentChoice(const Holding& hold, int contours)
       : n_(size_t(contours) + 1),
         byDirection_(hold.directed),
-        holds_(n_, std::vector<bool>(n_, false)),
-        touching_(n_, std::vector<int8_t>(n_, -1)),
+        holds_(n_ * n_, false),
+        touching_(n_ * n_, -1),
         parent_(n_, 0),
         hole_(n_, false),
         settled_(n_, false),
         holes_(n_) {
     for (int c = 1; c <= contours; ++c)
-      for (int d : hold.holders[size_t(c)]) holds_[size_t(d)][size_t(c)] = true;
+      for (int d : hold.holders[size_t(c)]) holds_[size_t(d) * n_ + size_t(c)] = true;
   }
 
   // Whether c may take d as its parent: d is settled and, as an outer
@@ -340,16 +340,18 @@ class ParentChoice {
  private:
   // Two contours that may be holes of one shape; touch tests are cached.
   bool apart(int c, int e) {
-    if (holds_[size_t(c)][size_t(e)] || holds_[size_t(e)][size_t(c)]) return false;
-    int8_t& t = touching_[size_t(std::min(c, e))][size_t(std::max(c, e))];
+    if (holds_[size_t(c) * n_ + size_t(e)] || holds_[size_t(e) * n_ + size_t(c)]) return false;
+    int8_t& t = touching_[size_t(std::min(c, e)) * n_ + size_t(std::max(c, e))];
     if (t < 0) t = meetsWidened(boxOf(c), boxOf(e)) && touch(c, e) && !(byDirection_ && sideBySide(c, e)) ? 1 : 0;
     return t == 0;
   }
 
   size_t n_;
   bool byDirection_;  // the directions tell: holes run against their shape
-  std::vector<std::vector<bool>> holds_;
-  std::vector<std::vector<int8_t>> touching_;
+  // By rows of n_: holds_[d * n_ + c], d holds c; touching_ of the pair,
+  // the smaller first (-1 where not yet tried).
+  std::vector<bool> holds_;
+  std::vector<int8_t> touching_;
   std::vector<int> parent_;
   std::vector<bool> hole_, settled_;
   std::vector<std::vector<int>> holes_;
