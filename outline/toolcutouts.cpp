@@ -437,10 +437,21 @@ struct LevelCrossings {
     made[k] = true;
     const Polyline& l = nest.lines[k];
     xs[k].clear();
-    for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
+    auto chord = [&](size_t j, size_t i) {
       const auto [xi, yi] = l[i];
       const auto [xj, yj] = l[j];
       if ((yi > y) != (yj > y)) xs[k].push_back((xj - xi) * (y - yi) / (yj - yi) + xi);
+    };
+    // The closing chord, then the chords of each run that reaches across
+    // the line (some point above it, some on it or below; a run whose box
+    // is not a number is looked into).
+    chord(l.size() - 1, 0);
+    const PolylineChords& runs = nest.chordsOf(k);
+    for (size_t r = 0; r < runs.runs.size(); ++r) {
+      const std::array<double, 4>& b = runs.runs[r];
+      if (b[3] <= y || b[2] > y) continue;
+      const size_t end = std::min(runs.count(), (r + 1) * PolylineChords::kRun);
+      for (size_t m = r * PolylineChords::kRun; m < end; ++m) chord(m, m + 1);
     }
     return xs[k];
   }
