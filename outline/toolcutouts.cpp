@@ -680,12 +680,19 @@ std::vector<std::vector<size_t>> cutOutsCrossingTheirShapes(const CutOutNesting&
     bool holdsAny = false;
     for (size_t e = 0; e < n && !holdsAny; ++e) holdsAny = nest.holds[c][e];
     if (holdsAny) continue;
+    // It counts where exactly one contour crosses it, running the other way
+    // and larger: those that could be that one are tried first, and the
+    // others only to see that none crosses it where one of those does.
+    auto could = [&](size_t s) {
+      return s != c && !(nest.area[c] * nest.area[s] >= 0 || std::fabs(nest.area[c]) >= std::fabs(nest.area[s]));
+    };
     size_t shape = none;
     int crossed = 0;
     for (size_t s = 0; s < n && crossed < 2; ++s)
-      if (s != c && crosses(c, s)) shape = s, ++crossed;
-    if (crossed != 1 || nest.area[c] * nest.area[shape] >= 0 || std::fabs(nest.area[c]) >= std::fabs(nest.area[shape]))
-      continue;
+      if (could(s) && crosses(c, s)) shape = s, ++crossed;
+    for (size_t s = 0; s < n && crossed == 1; ++s)
+      if (s != c && !could(s) && crosses(c, s)) ++crossed;
+    if (crossed != 1) continue;
     cutting[shape].push_back(c);
   }
   return cutting;
