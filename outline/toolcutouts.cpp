@@ -212,6 +212,11 @@ PolylineChords polylineChordsOf(const Polyline& l) {
   return out;
 }
 
+// The box two boxes share (empty where they do not meet).
+std::array<double, 4> sharedBox(const std::array<double, 4>& a, const std::array<double, 4>& b) {
+  return {std::max(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]), std::min(a[3], b[3])};
+}
+
 // Two closed polylines cross (some of their chords cross properly), from
 // their chords (polylineChordsOf) and the box both polylines' boxes share
 // (x min, x max, y min, y max). Each chord is tried only against the chords
@@ -237,21 +242,36 @@ bool polylineChordsCross(const PolylineChords& a, const PolylineChords& b, const
   runsOfB.clear();
   for (size_t r = 0; r < b.runs.size(); ++r)
     if (meetBoxes(b.runs[r], shared)) runsOfB.push_back(r);
+  // The chords of a run that meet a box, in order.
+  auto chordsMeeting = [&](const PolylineChords& c, size_t r, const std::array<double, 4>& box, size_t* out) {
+    size_t k = 0;
+    for (size_t i = r * kRun, end = std::min(c.count(), (r + 1) * kRun); i < end; ++i) {
+      const auto* u = &(*c.line)[i];
+      if (meet(std::min(u[0].first, u[1].first), std::max(u[0].first, u[1].first),
+               std::min(u[0].second, u[1].second), std::max(u[0].second, u[1].second), box))
+        out[k++] = i;
+    }
+    return k;
+  };
   for (size_t ra = 0; ra < a.runs.size() && !runsOfB.empty(); ++ra) {
     const std::array<double, 4>& boxA = a.runs[ra];
     if (!meetBoxes(boxA, shared)) continue;
-    const size_t endA = std::min(a.count(), (ra + 1) * kRun);
     for (const size_t rb : runsOfB) {
       const std::array<double, 4>& boxB = b.runs[rb];
       if (!meetBoxes(boxA, boxB)) continue;
-      const size_t endB = std::min(b.count(), (rb + 1) * kRun);
-      for (size_t i = ra * kRun; i < endA; ++i) {
-        const auto* u = &(*a.line)[i];
+      // Two chords that cross meet where both runs' boxes do: only the
+      // chords of each run that reach into that box are paired.
+      const std::array<double, 4> both = sharedBox(boxA, boxB);
+      size_t ofA[kRun], ofB[kRun];
+      const size_t nb = chordsMeeting(b, rb, both, ofB);
+      if (nb == 0) continue;
+      const size_t na = chordsMeeting(a, ra, both, ofA);
+      for (size_t ia = 0; ia < na; ++ia) {
+        const auto* u = &(*a.line)[ofA[ia]];
         const double cx0 = std::min(u[0].first, u[1].first), cx1 = std::max(u[0].first, u[1].first),
                      cy0 = std::min(u[0].second, u[1].second), cy1 = std::max(u[0].second, u[1].second);
-        if (!meet(cx0, cx1, cy0, cy1, boxB)) continue;
-        for (size_t j = rb * kRun; j < endB; ++j) {
-          const auto* v = &(*b.line)[j];
+        for (size_t jb = 0; jb < nb; ++jb) {
+          const auto* v = &(*b.line)[ofB[jb]];
           if (std::max(v[0].first, v[1].first) < cx0 || cx1 < std::min(v[0].first, v[1].first) ||
               std::max(v[0].second, v[1].second) < cy0 || cy1 < std::min(v[0].second, v[1].second))
             continue;
@@ -272,10 +292,6 @@ std::array<double, 4> polylineBox(const Polyline& l) {
   return b;
 }
 
-// The box two boxes share (empty where they do not meet).
-std::array<double, 4> sharedBox(const std::array<double, 4>& a, const std::array<double, 4>& b) {
-  return {std::max(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]), std::min(a[3], b[3])};
-}
 
 }  // namespace
 
