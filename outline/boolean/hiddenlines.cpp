@@ -784,12 +784,20 @@ void hlloadcomponent_(const int& k) {
   const int from = k <= 1 ? 1 : sv.component_end(k - 1) + 1, to = sv.component_end(k);
   for (int m = from; m <= to; ++m) {
     const int c = sv.component_list(m);
-    for (int i = sv.contour_first(c); i <= sv.contour_last(c) && n < kBoolMaxInputPoints; ++i) {
-      ++n;
-      hl.label(n) = sv.saved_label(i);
-      hl.x(n) = float(ik_round(sv.saved_x(i)));
-      hl.y(n) = float(ik_round(sv.saved_y(i)));
+    const int first = sv.contour_first(c), count = std::min(sv.contour_last(c) - first + 1, kBoolMaxInputPoints - n);
+    if (count <= 0) continue;
+    // Both ends checked, the run copied between them.
+    (void)sv.saved_label(first), (void)sv.saved_label(first + count - 1);
+    const int16_t* l = &sv.saved_label.v[size_t(first - 1)];
+    const float *x = &sv.saved_x.v[size_t(first - 1)], *y = &sv.saved_y.v[size_t(first - 1)];
+    int16_t* hlL = &hl.label.v[size_t(n)];
+    float *hlX = &hl.x.v[size_t(n)], *hlY = &hl.y.v[size_t(n)];
+    for (int i = 0; i < count; ++i) {
+      hlL[i] = l[i];
+      hlX[i] = float(ik_round(x[i]));
+      hlY[i] = float(ik_round(y[i]));
     }
+    n += count;
   }
   hl.point_count = n;
   for (int j = 1; j <= 6; ++j) hl.extent_record(j) = sv.saved_extent(j);
