@@ -245,9 +245,10 @@ namespace {
 // them).
 bool splitContours(std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y, bool ik) {
   const size_t n = std::min({labels.size(), x.size(), y.size()});
+  // The points out, made from the first contour that is cut on: until then
+  // they are the points in.
   std::vector<int16_t> ol;
   std::vector<float> ox, oy;
-  ol.reserve(n), ox.reserve(n), oy.reserve(n);
   bool changed = false;
   std::vector<Seg> ring;
   std::vector<std::vector<Seg>> loops;
@@ -293,8 +294,14 @@ bool splitContours(std::vector<int16_t>& labels, std::vector<float>& x, std::vec
     }
     const bool split = plain && closed && !(loops.size() == 1 && loops[0].size() == ring.size());
     if (!split) {
-      for (size_t j = f; j < e; ++j) ol.push_back(labels[j]), ox.push_back(x[j]), oy.push_back(y[j]);
+      if (changed)
+        for (size_t j = f; j < e; ++j) ol.push_back(labels[j]), ox.push_back(x[j]), oy.push_back(y[j]);
     } else {
+      if (!changed) {
+        ol.reserve(n), ox.reserve(n), oy.reserve(n);
+        ol.assign(labels.begin(), labels.begin() + long(f));
+        ox.assign(x.begin(), x.begin() + long(f)), oy.assign(y.begin(), y.begin() + long(f));
+      }
       changed = true;
       for (const std::vector<Seg>& loop : loops) {
         ol.push_back(KXB_START), ox.push_back(float(loop[0].p[0].x)), oy.push_back(float(loop[0].p[0].y));
