@@ -220,9 +220,11 @@ void cutRing(const std::vector<Seg>& ring, const Crossing& c, std::vector<Seg>& 
 // is cut only where each of its two loops holds ground of its own (a
 // hundredth of the ring's box or more): a loop smaller than that (a hair
 // where two sides cross beside a corner) stays with the contour.
-void loopsOf(std::vector<Seg> ring, std::vector<std::vector<Seg>>& out, double least, int depth, long& budget) {
+// `found`: the ring's crossings where they are already known.
+void loopsOf(std::vector<Seg> ring, std::vector<std::vector<Seg>>& out, double least, int depth, long& budget,
+             const std::vector<Crossing>* found = nullptr) {
   if (depth <= 64 && ring.size() >= 2 && budget > 0)
-    for (const Crossing& c : crossingsOf(ring, budget)) {
+    for (const Crossing& c : found ? *found : crossingsOf(ring, budget)) {
       std::vector<Seg> one, two;
       cutRing(ring, c, one, two);
       if (one.size() < 2 || two.size() < 2 || std::fabs(areaOf(one)) < least || std::fabs(areaOf(two)) < least)
@@ -283,16 +285,23 @@ bool splitContours(std::vector<int16_t>& labels, std::vector<float>& x, std::vec
     }
     const bool closed = cur.x == x[f] && cur.y == y[f];
     loops.clear();
+    bool uncut = false;
     if (plain && closed && ring.size() >= 2) {
       crossingsplit::Box b = boxOf(ring[0]);
       for (const Seg& sg : ring) {
         const crossingsplit::Box e = boxOf(sg);
         b = {std::min(b.x0, e.x0), std::max(b.x1, e.x1), std::min(b.y0, e.y0), std::max(b.y1, e.y1)};
       }
+      // Most contours do not cross themselves: the ring is handed on only
+      // where it does.
       long budget = kChordPairBudget;
-      loopsOf(ring, loops, 0.01 * (b.x1 - b.x0) * (b.y1 - b.y0), 0, budget);
+      const std::vector<Crossing> found = crossingsOf(ring, budget);
+      if (found.empty())
+        uncut = true;
+      else
+        loopsOf(ring, loops, 0.01 * (b.x1 - b.x0) * (b.y1 - b.y0), 0, budget, &found);
     }
-    const bool split = plain && closed && !(loops.size() == 1 && loops[0].size() == ring.size());
+    const bool split = plain && closed && !uncut && !(loops.size() == 1 && loops[0].size() == ring.size());
     if (!split) {
       if (changed)
         for (size_t j = f; j < e; ++j) ol.push_back(labels[j]), ox.push_back(x[j]), oy.push_back(y[j]);
