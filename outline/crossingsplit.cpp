@@ -220,9 +220,11 @@ void cutRing(const std::vector<Seg>& ring, const Crossing& c, std::vector<Seg>& 
 // is cut only where each of its two loops holds ground of its own (a
 // hundredth of the ring's box or more): a loop smaller than that (a hair
 // where two sides cross beside a corner) stays with the contour.
-void loopsOf(std::vector<Seg> ring, std::vector<std::vector<Seg>>& out, double least, int depth, long& budget) {
+// `found`: the ring's crossings where they are already known.
+void loopsOf(std::vector<Seg> ring, std::vector<std::vector<Seg>>& out, double least, int depth, long& budget,
+             const std::vector<Crossing>* found = nullptr) {
   if (depth <= 64 && ring.size() >= 2 && budget > 0)
-    for (const Crossing& c : crossingsOf(ring, budget)) {
+    for (const Crossing& c : found ? *found : crossingsOf(ring, budget)) {
       std::vector<Seg> one, two;
       cutRing(ring, c, one, two);
       if (one.size() < 2 || two.size() < 2 || std::fabs(areaOf(one)) < least || std::fabs(areaOf(two)) < least)
@@ -245,9 +247,10 @@ namespace {
 // them).
 bool splitContours(std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y, bool ik) {
   const size_t n = std::min({labels.size(), x.size(), y.size()});
+  // The points out, made from the first contour that is cut on: until then
+  // they are the points in.
   std::vector<int16_t> ol;
   std::vector<float> ox, oy;
-  ol.reserve(n), ox.reserve(n), oy.reserve(n);
   bool changed = false;
   std::vector<Seg> ring;
   std::vector<std::vector<Seg>> loops;
@@ -282,19 +285,32 @@ bool splitContours(std::vector<int16_t>& labels, std::vector<float>& x, std::vec
     }
     const bool closed = cur.x == x[f] && cur.y == y[f];
     loops.clear();
+    bool uncut = false;
     if (plain && closed && ring.size() >= 2) {
       crossingsplit::Box b = boxOf(ring[0]);
       for (const Seg& sg : ring) {
         const crossingsplit::Box e = boxOf(sg);
         b = {std::min(b.x0, e.x0), std::max(b.x1, e.x1), std::min(b.y0, e.y0), std::max(b.y1, e.y1)};
       }
+      // Most contours do not cross themselves: the ring is handed on only
+      // where it does.
       long budget = kChordPairBudget;
-      loopsOf(ring, loops, 0.01 * (b.x1 - b.x0) * (b.y1 - b.y0), 0, budget);
+      const std::vector<Crossing> found = crossingsOf(ring, budget);
+      if (found.empty())
+        uncut = true;
+      else
+        loopsOf(ring, loops, 0.01 * (b.x1 - b.x0) * (b.y1 - b.y0), 0, budget, &found);
     }
-    const bool split = plain && closed && !(loops.size() == 1 && loops[0].size() == ring.size());
+    const bool split = plain && closed && !uncut && !(loops.size() == 1 && loops[0].size() == ring.size());
     if (!split) {
-      for (size_t j = f; j < e; ++j) ol.push_back(labels[j]), ox.push_back(x[j]), oy.push_back(y[j]);
+      if (changed)
+        for (size_t j = f; j < e; ++j) ol.push_back(labels[j]), ox.push_back(x[j]), oy.push_back(y[j]);
     } else {
+      if (!changed) {
+        ol.reserve(n), ox.reserve(n), oy.reserve(n);
+        ol.assign(labels.begin(), labels.begin() + long(f));
+        ox.assign(x.begin(), x.begin() + long(f)), oy.assign(y.begin(), y.begin() + long(f));
+      }
       changed = true;
       for (const std::vector<Seg>& loop : loops) {
         ol.push_back(KXB_START), ox.push_back(float(loop[0].p[0].x)), oy.push_back(float(loop[0].p[0].y));

@@ -212,6 +212,11 @@ PolylineChords polylineChordsOf(const Polyline& l) {
   return out;
 }
 
+// The box two boxes share (empty where they do not meet).
+std::array<double, 4> sharedBox(const std::array<double, 4>& a, const std::array<double, 4>& b) {
+  return {std::max(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]), std::min(a[3], b[3])};
+}
+
 // Two closed polylines cross (some of their chords cross properly), from
 // their chords (polylineChordsOf) and the box both polylines' boxes share
 // (x min, x max, y min, y max). Each chord is tried only against the chords
@@ -237,21 +242,36 @@ bool polylineChordsCross(const PolylineChords& a, const PolylineChords& b, const
   runsOfB.clear();
   for (size_t r = 0; r < b.runs.size(); ++r)
     if (meetBoxes(b.runs[r], shared)) runsOfB.push_back(r);
+  // The chords of a run that meet a box, in order.
+  auto chordsMeeting = [&](const PolylineChords& c, size_t r, const std::array<double, 4>& box, size_t* out) {
+    size_t k = 0;
+    for (size_t i = r * kRun, end = std::min(c.count(), (r + 1) * kRun); i < end; ++i) {
+      const auto* u = &(*c.line)[i];
+      if (meet(std::min(u[0].first, u[1].first), std::max(u[0].first, u[1].first),
+               std::min(u[0].second, u[1].second), std::max(u[0].second, u[1].second), box))
+        out[k++] = i;
+    }
+    return k;
+  };
   for (size_t ra = 0; ra < a.runs.size() && !runsOfB.empty(); ++ra) {
     const std::array<double, 4>& boxA = a.runs[ra];
     if (!meetBoxes(boxA, shared)) continue;
-    const size_t endA = std::min(a.count(), (ra + 1) * kRun);
     for (const size_t rb : runsOfB) {
       const std::array<double, 4>& boxB = b.runs[rb];
       if (!meetBoxes(boxA, boxB)) continue;
-      const size_t endB = std::min(b.count(), (rb + 1) * kRun);
-      for (size_t i = ra * kRun; i < endA; ++i) {
-        const auto* u = &(*a.line)[i];
+      // Two chords that cross meet where both runs' boxes do: only the
+      // chords of each run that reach into that box are paired.
+      const std::array<double, 4> both = sharedBox(boxA, boxB);
+      size_t ofA[kRun], ofB[kRun];
+      const size_t nb = chordsMeeting(b, rb, both, ofB);
+      if (nb == 0) continue;
+      const size_t na = chordsMeeting(a, ra, both, ofA);
+      for (size_t ia = 0; ia < na; ++ia) {
+        const auto* u = &(*a.line)[ofA[ia]];
         const double cx0 = std::min(u[0].first, u[1].first), cx1 = std::max(u[0].first, u[1].first),
                      cy0 = std::min(u[0].second, u[1].second), cy1 = std::max(u[0].second, u[1].second);
-        if (!meet(cx0, cx1, cy0, cy1, boxB)) continue;
-        for (size_t j = rb * kRun; j < endB; ++j) {
-          const auto* v = &(*b.line)[j];
+        for (size_t jb = 0; jb < nb; ++jb) {
+          const auto* v = &(*b.line)[ofB[jb]];
           if (std::max(v[0].first, v[1].first) < cx0 || cx1 < std::min(v[0].first, v[1].first) ||
               std::max(v[0].second, v[1].second) < cy0 || cy1 < std::min(v[0].second, v[1].second))
             continue;
@@ -272,10 +292,6 @@ std::array<double, 4> polylineBox(const Polyline& l) {
   return b;
 }
 
-// The box two boxes share (empty where they do not meet).
-std::array<double, 4> sharedBox(const std::array<double, 4>& a, const std::array<double, 4>& b) {
-  return {std::max(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]), std::min(a[3], b[3])};
-}
 
 }  // namespace
 
@@ -437,10 +453,21 @@ struct LevelCrossings {
     made[k] = true;
     const Polyline& l = nest.lines[k];
     xs[k].clear();
-    for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
+    auto chord = [&](size_t j, size_t i) {
       const auto [xi, yi] = l[i];
       const auto [xj, yj] = l[j];
       if ((yi > y) != (yj > y)) xs[k].push_back((xj - xi) * (y - yi) / (yj - yi) + xi);
+    };
+    // The closing chord, then the chords of each run that reaches across
+    // the line (some point above it, some on it or below; a run whose box
+    // is not a number is looked into).
+    chord(l.size() - 1, 0);
+    const PolylineChords& runs = nest.chordsOf(k);
+    for (size_t r = 0; r < runs.runs.size(); ++r) {
+      const std::array<double, 4>& b = runs.runs[r];
+      if (b[3] <= y || b[2] > y) continue;
+      const size_t end = std::min(runs.count(), (r + 1) * PolylineChords::kRun);
+      for (size_t m = r * PolylineChords::kRun; m < end; ++m) chord(m, m + 1);
     }
     return xs[k];
   }
@@ -669,12 +696,19 @@ std::vector<std::vector<size_t>> cutOutsCrossingTheirShapes(const CutOutNesting&
     bool holdsAny = false;
     for (size_t e = 0; e < n && !holdsAny; ++e) holdsAny = nest.holds[c][e];
     if (holdsAny) continue;
+    // It counts where exactly one contour crosses it, running the other way
+    // and larger: those that could be that one are tried first, and the
+    // others only to see that none crosses it where one of those does.
+    auto could = [&](size_t s) {
+      return s != c && !(nest.area[c] * nest.area[s] >= 0 || std::fabs(nest.area[c]) >= std::fabs(nest.area[s]));
+    };
     size_t shape = none;
     int crossed = 0;
     for (size_t s = 0; s < n && crossed < 2; ++s)
-      if (s != c && crosses(c, s)) shape = s, ++crossed;
-    if (crossed != 1 || nest.area[c] * nest.area[shape] >= 0 || std::fabs(nest.area[c]) >= std::fabs(nest.area[shape]))
-      continue;
+      if (could(s) && crosses(c, s)) shape = s, ++crossed;
+    for (size_t s = 0; s < n && crossed == 1; ++s)
+      if (s != c && !could(s) && crosses(c, s)) ++crossed;
+    if (crossed != 1) continue;
     cutting[shape].push_back(c);
   }
   return cutting;

@@ -57,6 +57,18 @@ void scalePoints(Points& p, double s, bool soft_to_anchor) {
 // Marked contours into `marked`, the rest into `kept`, in order.
 void split(kxb* b, const std::vector<bool>& mark, Points& marked, Points& kept) {
   const std::vector<PointRange> rs = rangesOf(b->contour_dir, b->contour_dir_size);
+  // Each side's room made once.
+  size_t counts[2] = {0, 0};
+  for (size_t k = 0; k < rs.size(); ++k) {
+    const int last = std::min(rs[k].last, b->point_count - 1);
+    if (last >= rs[k].first) counts[k < mark.size() && mark[k] ? 0 : 1] += size_t(last - rs[k].first + 1);
+  }
+  Points* sides[2] = {&marked, &kept};
+  for (int side = 0; side < 2; ++side) {
+    Points& p = *sides[side];
+    p.l.reserve(p.l.size() + counts[side]), p.x.reserve(p.x.size() + counts[side]),
+        p.y.reserve(p.y.size() + counts[side]);
+  }
   for (size_t k = 0; k < rs.size(); ++k)
     for (int i = rs[k].first; i <= rs[k].last && i < b->point_count; ++i)
       (k < mark.size() && mark[k] ? marked : kept).add(b->labels[i], b->x[i], b->y[i]);

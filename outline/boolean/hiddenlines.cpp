@@ -205,12 +205,37 @@ int passWorking() {
 // that hold it.
 struct Holding {
   std::vector<float> area;
+  // The holders of each contour, in order: where the directions tell, only
+  // those running the other way (all that the choice of parents looks at;
+  // a holder running a contour's way is tried when asked, by holds).
   std::vector<std::vector<int>> holders;
   // The directions tell counters from shapes: some contours run each way,
   // or the outline is a font's.
   bool directed = false;
+  size_t n = 0;
+  // Whether d holds c, by rows of n (d * n + c): -1 where not yet tried.
+  mutable std::vector<int8_t> known;
 
   bool opposite(int c, int d) const { return (area[size_t(d)] < 0) != (area[size_t(c)] < 0); }
+  // Contour d holds contour c: it is no smaller, c's box lies in d's and c
+  // is held by d (heldBy).
+  bool holds(int d, int c) const {
+    int8_t& k = known[size_t(d) * n + size_t(c)];
+    if (k < 0)
+      k = d != c && within(boxOf(c), boxOf(d)) && std::fabs(area[size_t(d)]) >= std::fabs(area[size_t(c)]) &&
+                  heldBy(c, d)
+              ? 1
+              : 0;
+    return k == 1;
+  }
+  // Held by any contour.
+  bool held(int c) const {
+    if (!holders[size_t(c)].empty()) return true;
+    if (!directed) return false;
+    for (int d = 1; size_t(d) < n; ++d)
+      if (!opposite(c, d) && holds(d, c)) return true;
+    return false;
+  }
   // Held by a contour running the other way.
   bool heldOpposite(int c) const {
     for (int d : holders[size_t(c)])
@@ -224,7 +249,7 @@ struct Holding {
     for (int d : holders[size_t(c)])
       if (opposite(c, d) && (smallest == 0 || std::fabs(area[size_t(d)]) < std::fabs(area[size_t(smallest)])))
         smallest = d;
-    return smallest != 0 && holders[size_t(smallest)].empty();
+    return smallest != 0 && !held(smallest);
   }
 };
 
@@ -234,12 +259,12 @@ Holding holdingOf(int contours) {
   h.area.assign(size_t(contours) + 1, 0.f);
   for (int c = 1; c <= contours; ++c) h.area[size_t(c)] = e.nest.contour_area(c);
   h.directed = directionsTell(contours);
+  h.n = size_t(contours) + 1;
+  h.known.assign(h.n * h.n, -1);
   h.holders.assign(size_t(contours) + 1, {});
   for (int c = 1; c <= contours; ++c)
     for (int d = 1; d <= contours; ++d)
-      if (d != c && within(boxOf(c), boxOf(d)) && std::fabs(h.area[size_t(d)]) >= std::fabs(h.area[size_t(c)]) &&
-          heldBy(c, d))
-        h.holders[size_t(c)].push_back(d);
+      if ((!h.directed || h.opposite(c, d)) && h.holds(d, c)) h.holders[size_t(c)].push_back(d);
   return h;
 }
 
@@ -304,15 +329,12 @@ class ParentChoice {
   ParentChoice(const Holding& hold, int contours)
       : n_(size_t(contours) + 1),
         byDirection_(hold.directed),
-        holds_(n_, std::vector<bool>(n_, false)),
-        touching_(n_, std::vector<int8_t>(n_, -1)),
+        hold_(hold),
+        touching_(n_ * n_, -1),
         parent_(n_, 0),
         hole_(n_, false),
         settled_(n_, false),
-        holes_(n_) {
-    for (int c = 1; c <= contours; ++c)
-      for (int d : hold.holders[size_t(c)]) holds_[size_t(d)][size_t(c)] = true;
-  }
+        holes_(n_) {}
 
   // Whether c may take d as its parent: d is settled and, as an outer
   // contour, its holes stay apart from c.
@@ -340,16 +362,18 @@ class ParentChoice {
  private:
   // Two contours that may be holes of one shape; touch tests are cached.
   bool apart(int c, int e) {
-    if (holds_[size_t(c)][size_t(e)] || holds_[size_t(e)][size_t(c)]) return false;
-    int8_t& t = touching_[size_t(std::min(c, e))][size_t(std::max(c, e))];
+    if (hold_.holds(c, e) || hold_.holds(e, c)) return false;
+    int8_t& t = touching_[size_t(std::min(c, e)) * n_ + size_t(std::max(c, e))];
     if (t < 0) t = meetsWidened(boxOf(c), boxOf(e)) && touch(c, e) && !(byDirection_ && sideBySide(c, e)) ? 1 : 0;
     return t == 0;
   }
 
   size_t n_;
   bool byDirection_;  // the directions tell: holes run against their shape
-  std::vector<std::vector<bool>> holds_;
-  std::vector<std::vector<int8_t>> touching_;
+  const Holding& hold_;
+  // By rows of n_: the pair's touch, the smaller first (-1 where not yet
+  // tried).
+  std::vector<int8_t> touching_;
   std::vector<int> parent_;
   std::vector<bool> hole_, settled_;
   std::vector<std::vector<int>> holes_;
@@ -760,12 +784,20 @@ void hlloadcomponent_(const int& k) {
   const int from = k <= 1 ? 1 : sv.component_end(k - 1) + 1, to = sv.component_end(k);
   for (int m = from; m <= to; ++m) {
     const int c = sv.component_list(m);
-    for (int i = sv.contour_first(c); i <= sv.contour_last(c) && n < kBoolMaxInputPoints; ++i) {
-      ++n;
-      hl.label(n) = sv.saved_label(i);
-      hl.x(n) = float(ik_round(sv.saved_x(i)));
-      hl.y(n) = float(ik_round(sv.saved_y(i)));
+    const int first = sv.contour_first(c), count = std::min(sv.contour_last(c) - first + 1, kBoolMaxInputPoints - n);
+    if (count <= 0) continue;
+    // Both ends checked, the run copied between them.
+    (void)sv.saved_label(first), (void)sv.saved_label(first + count - 1);
+    const int16_t* l = &sv.saved_label.v[size_t(first - 1)];
+    const float *x = &sv.saved_x.v[size_t(first - 1)], *y = &sv.saved_y.v[size_t(first - 1)];
+    int16_t* hlL = &hl.label.v[size_t(n)];
+    float *hlX = &hl.x.v[size_t(n)], *hlY = &hl.y.v[size_t(n)];
+    for (int i = 0; i < count; ++i) {
+      hlL[i] = l[i];
+      hlX[i] = float(ik_round(x[i]));
+      hlY[i] = float(ik_round(y[i]));
     }
+    n += count;
   }
   hl.point_count = n;
   for (int j = 1; j <= 6; ++j) hl.extent_record(j) = sv.saved_extent(j);

@@ -296,6 +296,29 @@ TEST(HiddenLines, HolesOfOneShapeNeverMeet) {
   }
 }
 
+// A contour inside a counter is a shape of its own (an island) where it runs
+// against the counter, and the counter's hole too where it runs the
+// counter's way; the holes of one shape must lie apart, so that no choice
+// of parents holds for the second (the counter holds it), and the run says
+// so. Whether one contour holds another running its way is tried only where
+// the choice asks.
+TEST(HiddenLines, AContourInACounterIsAnIslandOrUndecided) {
+  for (const bool islandReversed : {false, true}) {
+    SCOPED_TRACE(islandReversed ? "running the counter's way" : "running against the counter");
+    Ik in;
+    in.rect(0, 0, 1000, 1000);
+    in.rect(100, 100, 900, 900, true);
+    in.rect(300, 300, 700, 700, islandReversed);
+    const HlRun r = hidden(in, 3);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(hiddenlines_nesting_undecided(), islandReversed);
+    if (!islandReversed) {
+      EXPECT_EQ(contourCount(r.out), 3);
+      EXPECT_NEAR(std::fabs(signedArea(r.out)), 1000.0 * 1000 - 800.0 * 800 + 400.0 * 400, 1.0);
+    }
+  }
+}
+
 // Counters that meet their outer contour, or each other, at a corner and
 // lie apart from it everywhere else (CJK glyphs draw a counter so under a
 // bar, or two counters on either side of a stroke ending on a ring): each
