@@ -352,14 +352,20 @@ class Walk {
     return found != 0;
   }
 
-  void tidy(int i) {
+  // True when the controls stayed as they were, bit for bit (the ends never
+  // move).
+  bool tidy(int i) {
+    const float before[4] = {x_[i + 1], y_[i + 1], x_[i + 2], y_[i + 2]};
     normalize_cubic_controls_(x_[i], y_[i], x_[i + 1], y_[i + 1], x_[i + 2], y_[i + 2], x_[i + 3], y_[i + 3]);
+    const float after[4] = {x_[i + 1], y_[i + 1], x_[i + 2], y_[i + 2]};
+    return std::memcmp(before, after, sizeof before) == 0;
   }
 
   void contour(int first, int last) {
     first_ = first;
     last_ = last;
     contourStart_ = count_;
+    ahead_.at = 0;
     if (v_.drop && last - first <= 4) {
       float area = 0;
       int open = 0;
@@ -383,7 +389,12 @@ class Walk {
   bool cubicRun(int& i) {
     bool prevInflection = false;
     while (true) {
-      if (v_.tidy) tidy(i);
+      const bool untouched = !v_.tidy || tidy(i);
+      // The turning at i and the inflection of the segment from i, found
+      // while the segment before looked ahead, hold while the tidying left
+      // the segment's controls where they were.
+      const bool known = ahead_.at == i && untouched;
+      ahead_.at = 0;
       if (v_.drop && x_[i + 3] == x_[i] && y_[i + 3] == y_[i]) {
         if (i == first_) {
           lab_[i + 3] = KXB_START;
@@ -397,9 +408,10 @@ class Walk {
         ++i;
         return true;
       }
-      float ti = 0;
-      const bool hasInflection = v_.rule == StartRule::Inflection && inflection(i, ti);
-      const int label = startLabel(i, hasInflection);
+      float ti = known ? ahead_.t : 0;
+      const bool hasInflection =
+          v_.rule == StartRule::Inflection && (known ? ahead_.inflection : inflection(i, ti));
+      const int label = startLabel(i, hasInflection, known ? &ahead_.turn : nullptr);
       if (!emitPoint(i, label)) return false;
       const int j = i + 3;
       const float aj = turnAt(j);
@@ -410,6 +422,7 @@ class Walk {
       if (j == last_ && cubicAt(first_)) next = first_;
       float nextT = 0;
       const bool nextInflection = v_.rule == StartRule::Inflection && next && inflection(next, nextT);
+      if (next == j) ahead_ = {j, aj, nextInflection, nextT};
 
       Samples s;
       switch (v_.sampling) {
@@ -441,9 +454,10 @@ class Walk {
     }
   }
 
-  int startLabel(int i, bool hasInflection) const {
+  // knownTurn: turnAt(i) when already found.
+  int startLabel(int i, bool hasInflection, const float* knownTurn) const {
     if (i == first_) return KXB_START;
-    const float a = turnAt(i);
+    const float a = knownTurn ? *knownTurn : turnAt(i);
     switch (v_.rule) {
       case StartRule::Plain:
         if (a > v_.threshold) return KXB_ANCHOR;
@@ -590,6 +604,13 @@ class Walk {
   int contourStart_ = 0;
   TurnCache turns_;
   TangentMemo tangents_;
+  // What the segment before found of the segment from `at` (0: nothing).
+  struct Ahead {
+    int at = 0;
+    float turn = 0;
+    bool inflection = false;
+    float t = 0;
+  } ahead_;
 };
 
 }  // namespace
