@@ -475,9 +475,13 @@ void findSourceSegment(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, int a, i
 
 SourcePointIndex::SourcePointIndex(BkLab srcdir, BkLab srclab, BkPts srcx, const int& nsrc) {
   std::vector<std::pair<float, int>> byX;
+  byX.reserve(size_t(std::max(nsrc, 0)));
   for (int p = 1; p <= nsrc; ++p)
     if (onCurve(srclab[p]) && !std::isnan(srcx[p])) byX.push_back({srcx[p], p});
-  std::sort(byX.begin(), byX.end());
+  // By x, then by number (the numbers differ, so the order is one).
+  std::sort(byX.begin(), byX.end(), [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
+    return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
+  });
   xs_.reserve(byX.size());
   points_.reserve(byX.size());
   for (const auto& [px, p] : byX) xs_.push_back(px), points_.push_back(p);
