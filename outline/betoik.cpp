@@ -182,14 +182,15 @@ class TangentMemo {
     keep(i, bits, a);
     return a;
   }
-  // The bisection's step at 0 < t < 1 (see stepAt): from a kept angle, else
-  // from the derivative where the test is sure, else from the angle.
+  // The bisection's step at 0 < t < 1 (see stepAt): from the derivative
+  // where the test is sure (it then gives what the angle gives, kept or
+  // not; a bisection seldom meets a kept parameter), else from the angle.
   int step(float t, const StepTest& test, float target, float direction) {
-    uint32_t bits = 0, i = 0;
-    if (const Slot* known = find(t, bits, i)) return stepAt(known->angle, target, direction);
     float fx = 0, fy = 0;
     derivativeAt(sx_, sy_, t, fx, fy);
     if (const int sure = test.step(fx, fy); sure >= 0) return sure;
+    uint32_t bits = 0, i = 0;
+    if (const Slot* known = find(t, bits, i)) return stepAt(known->angle, target, direction);
     const float a = std::atan2(fy, fx);
     keep(i, bits, a);
     return stepAt(a, target, direction);
