@@ -89,8 +89,10 @@ struct SegmentPoints {
   const float *x, *y;
 };
 
-// bezier_derivative_ on the segment's points sx[0..3], sy[0..3].
-inline void derivativeAt(const float* sx, const float* sy, float t, float& dx, float& dy) {
+// bezier_derivative_ on the segment's points sx[0..3], sy[0..3] (floats,
+// or the same values in doubles).
+template <class Coord>
+inline void derivativeAt(const Coord* sx, const Coord* sy, float t, float& dx, float& dy) {
   const double u = 1.0 - t, tt = t;
   const double c0 = -3 * u * u, c1 = 3 * u * (1 - 3 * tt), c2 = 3 * tt * (2 - 3 * tt), c3 = 3 * tt * tt;
   dx = float(c0 * sx[0] + c1 * sx[1] + c2 * sx[2] + c3 * sx[3]);
@@ -167,7 +169,8 @@ class TangentMemo {
   void reset(IkArray<const float> x, IkArray<const float> y, int k) {
     x_ = x, y_ = y, k_ = k;
     const SegmentPoints seg(x, y, k);
-    sx_ = seg.x, sy_ = seg.y;
+    // In doubles once, as every derivative takes them.
+    for (int j = 0; j < 4; ++j) px_[j] = seg.x[j], py_[j] = seg.y[j];
     n_ = 0;
     // A new stamp empties every slot at once.
     if (++stamp_ == 0) {
@@ -187,7 +190,7 @@ class TangentMemo {
   // not; a bisection seldom meets a kept parameter), else from the angle.
   int step(float t, const StepTest& test, float target, float direction) {
     float fx = 0, fy = 0;
-    derivativeAt(sx_, sy_, t, fx, fy);
+    derivativeAt(px_, py_, t, fx, fy);
     if (const int sure = test.step(fx, fy); sure >= 0) return sure;
     uint32_t bits = 0, i = 0;
     if (const Slot* known = find(t, bits, i)) return stepAt(known->angle, target, direction);
@@ -215,7 +218,7 @@ class TangentMemo {
     if (n_ < kSlots / 2) slots_[i] = {stamp_, bits, a}, ++n_;
   }
   IkArray<const float> x_, y_;
-  const float *sx_ = nullptr, *sy_ = nullptr;
+  double px_[4] = {}, py_[4] = {};
   int k_ = 0, n_ = 0;
   uint32_t stamp_ = 0;
   Slot slots_[kSlots];
@@ -549,26 +552,42 @@ class Walk {
     if (v_.gap > 0) fillGaps(n > 3 ? 1.0f / float(n) : v_.gap, s);
   }
 
+  // Splits every gap between successive parameters (0 and 1 at the ends)
+  // wider than g at the parameter where the tangent has turned half way,
+  // then tests the part above it again, until the list is full. The list
+  // is written afresh in order (the parameters already placed, the ones
+  // still to come from the old list) rather than shifted up at each split.
   void fillGaps(float g, Samples& s) {
-    for (int m = 1; m <= s.n + 1 && !s.full(); ++m) {
+    Samples in;
+    std::copy(s.t, s.t + s.n, in.t);
+    in.n = s.n;
+    s.n = 0;
+    int r = 0;  // the next parameter of the old list
+    while (s.n + (in.n - r) < kMaxSamples) {
+      const bool first = s.n == 0, last = r == in.n;
       bool gap = false;
-      if (m == 1)
-        gap = s.t[0] > g;
-      else if (m == s.n + 1)
+      if (first)
+        gap = in.t[0] > g;
+      else if (last)
         gap = s.t[s.n - 1] < 1 - g;
       else
-        gap = s.t[m - 1] - s.t[m - 2] > g;
-      if (!gap) continue;
-      const float lo = m == 1 ? 0.0f : s.t[m - 2];
-      const float hi = m == s.n + 1 ? 1.0f : s.t[m - 1];
+        gap = in.t[r] - s.t[s.n - 1] > g;
+      if (!gap) {
+        if (last) break;
+        s.t[s.n++] = in.t[r++];
+        continue;
+      }
+      const float lo = first ? 0.0f : s.t[s.n - 1];
+      const float hi = last ? 1.0f : in.t[r];
       const float alo = tangents_.at(lo), ahi = tangents_.at(hi);
       const float turn = angle_diff_(ahi, alo);
       float t = 0;
       findTangentAngle([&](float u, const StepTest& test, float aim, float direction) {
         return tangents_.step(u, test, aim, direction);
       }, t, lo, hi, turn, alo + turn / 2);
-      s.insert(m - 1, t);
+      s.t[s.n++] = t;
     }
+    while (r < in.n) s.t[s.n++] = in.t[r++];
   }
 
   void closing() {
