@@ -757,6 +757,46 @@ double stepTurn(const Direction& a, const Direction& b) {
   return std::atan2(cr, dt);
 }
 
+// Whether the three differences d lie strictly on one side of the line
+// through the origin across the middle direction of the first and the last
+// (see bezier_total_turn_).
+bool oneSide(const double d[3][2]) {
+  const double l0 = std::hypot(d[0][0], d[0][1]), l2 = std::hypot(d[2][0], d[2][1]);
+  if (!(l0 > 0 && l2 > 0)) return false;
+  const double ux = d[0][0] / l0 + d[2][0] / l2, uy = d[0][1] / l0 + d[2][1] / l2;
+  const double lu = std::hypot(ux, uy);
+  bool side = lu > 1e-3;
+  for (int j = 0; j < 3 && side; ++j) side = ux * d[j][0] + uy * d[j][1] > 1e-6 * lu * std::hypot(d[j][0], d[j][1]);
+  return side;
+}
+
+// oneSide's answer with square roots of sums of squares in place of hypot,
+// where that is sure: 1 or 0, -1 when not. Differences of floats square
+// without overflow or underflow, so the lengths come within a few units of
+// 1e-16 of hypot's, and each of oneSide's comparisons is taken as it stands
+// only when its two sides lie further apart than 1e-12 of their size (a
+// false one settles the answer, all true ones give it).
+int oneSideBySquares(const double d[3][2]) {
+  double q[3];
+  for (int j = 0; j < 3; ++j) q[j] = d[j][0] * d[j][0] + d[j][1] * d[j][1];
+  if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2])) return -1;
+  if (!(q[0] > 0 && q[2] > 0)) return 0;
+  const double l0 = std::sqrt(q[0]), l2 = std::sqrt(q[2]);
+  const double ux = d[0][0] / l0 + d[2][0] / l2, uy = d[0][1] / l0 + d[2][1] / l2;
+  const double lu = std::sqrt(ux * ux + uy * uy);
+  constexpr double kSlack = 1e-12;
+  int answer = 1;
+  if (lu < 1e-3 * (1 - kSlack)) return 0;
+  if (!(lu > 1e-3 * (1 + kSlack))) answer = -1;
+  for (int j = 0; j < 3; ++j) {
+    const double lhs = ux * d[j][0] + uy * d[j][1], rhs = 1e-6 * lu * std::sqrt(q[j]);
+    const double slack = kSlack * (std::fabs(d[j][0]) + std::fabs(d[j][1]) + rhs);
+    if (lhs - rhs < -slack) return 0;
+    if (!(lhs - rhs > slack)) answer = -1;
+  }
+  return answer;
+}
+
 }  // namespace
 
 void bezier_total_turn_(IkArray<const float> x, IkArray<const float> y, const int& k, float& turn) {
@@ -795,17 +835,11 @@ void bezier_total_turn_(IkArray<const float> x, IkArray<const float> y, const in
     const double d[3][2] = {{double(sx[1]) - sx[0], double(sy[1]) - sy[0]},
                             {double(sx[2]) - sx[1], double(sy[2]) - sy[1]},
                             {double(sx[3]) - sx[2], double(sy[3]) - sy[2]}};
-    const double l0 = std::hypot(d[0][0], d[0][1]), l2 = std::hypot(d[2][0], d[2][1]);
-    if (l0 > 0 && l2 > 0) {
-      const double ux = d[0][0] / l0 + d[2][0] / l2, uy = d[0][1] / l0 + d[2][1] / l2;
-      const double lu = std::hypot(ux, uy);
-      bool oneSide = lu > 1e-3;
-      for (int j = 0; j < 3 && oneSide; ++j)
-        oneSide = ux * d[j][0] + uy * d[j][1] > 1e-6 * lu * std::hypot(d[j][0], d[j][1]);
-      if (oneSide) {
-        turn = float(stepTurn(previous, last));
-        return;
-      }
+    int side = oneSideBySquares(d);
+    if (side < 0) side = oneSide(d);
+    if (side) {
+      turn = float(stepTurn(previous, last));
+      return;
     }
   }
   double sum = 0;
