@@ -99,12 +99,6 @@ inline void derivativeAt(const Coord* sx, const Coord* sy, float t, float& dx, f
   dy = float(c0 * sy[0] + c1 * sy[1] + c2 * sy[2] + c3 * sy[3]);
 }
 
-float tangentAt(IkArray<const float> x, IkArray<const float> y, int k, float t) {
-  float a = 0;
-  bezier_tangent_angle_(x, y, k, t, a);
-  return a;
-}
-
 // The bisection's step at a tangent angle a: 0 when it lies within 0.005
 // of the target (the search ends), 1 when the parameter becomes the lower
 // bound, 2 the upper.
@@ -167,7 +161,6 @@ class StepTest {
 class TangentMemo {
  public:
   void reset(IkArray<const float> x, IkArray<const float> y, int k) {
-    x_ = x, y_ = y, k_ = k;
     const SegmentPoints seg(x, y, k);
     // In doubles once, as every derivative takes them.
     for (int j = 0; j < 4; ++j) px_[j] = seg.x[j], py_[j] = seg.y[j];
@@ -181,9 +174,26 @@ class TangentMemo {
   float at(float t) {
     uint32_t bits = 0, i = 0;
     if (const Slot* known = find(t, bits, i)) return known->angle;
-    const float a = tangentAt(x_, y_, k_, t);
+    const float a = angleAt(t);
     keep(i, bits, a);
     return a;
+  }
+  // bezier_tangent_angle_ of the segment at t, from the points in doubles.
+  float angleAt(float t) const {
+    double dx = 0, dy = 0;
+    if (t == 0 || t == 1) {
+      const int a = t == 0 ? 0 : 2, b = a + 1;
+      dx = px_[b] - px_[a], dy = py_[b] - py_[a];
+      if (dx == 0 && dy == 0) {
+        const int c = t == 0 ? 0 : 1, d = c + 2;
+        dx = px_[d] - px_[c], dy = py_[d] - py_[c];
+      }
+    } else {
+      float fx = 0, fy = 0;
+      derivativeAt(px_, py_, t, fx, fy);
+      dx = fx, dy = fy;
+    }
+    return std::atan2(float(dy), float(dx));
   }
   // The bisection's step at 0 < t < 1 (see stepAt): from the derivative
   // where the test is sure (it then gives what the angle gives, kept or
@@ -217,9 +227,8 @@ class TangentMemo {
     // Half the slots at most, so that every search soon meets an empty one.
     if (n_ < kSlots / 2) slots_[i] = {stamp_, bits, a}, ++n_;
   }
-  IkArray<const float> x_, y_;
   double px_[4] = {}, py_[4] = {};
-  int k_ = 0, n_ = 0;
+  int n_ = 0;
   uint32_t stamp_ = 0;
   Slot slots_[kSlots];
 };
