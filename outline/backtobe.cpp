@@ -366,19 +366,20 @@ struct SourceRun {
     (void)x[a], (void)y[a], (void)tx[a], (void)ty[a], (void)x[b], (void)y[b], (void)tx[b], (void)ty[b];
     const float *px = &x[a], *py = &y[a], *pu = &tx[a], *pv = &ty[a];
     const float ex = srcx[end], ey = srcy[end];
-    for (int j = a + 1; j <= b; ++j) {
-      const int k = j - a;
-      if (coincide(px[k], py[k], ex, ey, kSegmentMatch)) {
-        // Where the IK form clusters points at the segment's end, the
-        // segment ends at the nearest of them, not at the first.
-        auto gap = [&](int k) { return std::hypot(double(x[k]) - srcx[end], double(y[k]) - srcy[end]); };
-        while (j < b && coincide(x[j + 1], y[j + 1], srcx[end], srcy[end], kSegmentMatch) && gap(j + 1) <= gap(j))
-          ++j;
-        return j;
-      }
-      if (awayBy(double(px[k]) - px[0], double(py[k]) - py[0]) && turnedAwayBy(pu[k], pv[k], j)) break;
-    }
-    return -1;
+    // The search ends at the first run point at the segment's end, unless
+    // the run turns away before it: with no such point (most segments
+    // tried) it fails whatever the turns, which are then not measured.
+    int at = 1;
+    while (at <= b - a && !coincide(px[at], py[at], ex, ey, kSegmentMatch)) ++at;
+    if (at > b - a) return -1;
+    for (int k = 1; k < at; ++k)
+      if (awayBy(double(px[k]) - px[0], double(py[k]) - py[0]) && turnedAwayBy(pu[k], pv[k], a + k)) return -1;
+    // Where the IK form clusters points at the segment's end, the segment
+    // ends at the nearest of them, not at the first.
+    auto gap = [&](int k) { return std::hypot(double(x[k]) - srcx[end], double(y[k]) - srcy[end]); };
+    int j = a + at;
+    while (j < b && coincide(x[j + 1], y[j + 1], srcx[end], srcy[end], kSegmentMatch) && gap(j + 1) <= gap(j)) ++j;
+    return j;
   }
 
   // An IK point next to a (in the same contour) that lies closer to a
@@ -475,9 +476,13 @@ void findSourceSegment(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, int a, i
 
 SourcePointIndex::SourcePointIndex(BkLab srcdir, BkLab srclab, BkPts srcx, const int& nsrc) {
   std::vector<std::pair<float, int>> byX;
+  byX.reserve(size_t(std::max(nsrc, 0)));
   for (int p = 1; p <= nsrc; ++p)
     if (onCurve(srclab[p]) && !std::isnan(srcx[p])) byX.push_back({srcx[p], p});
-  std::sort(byX.begin(), byX.end());
+  // By x, then by number (the numbers differ, so the order is one).
+  std::sort(byX.begin(), byX.end(), [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
+    return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
+  });
   xs_.reserve(byX.size());
   points_.reserve(byX.size());
   for (const auto& [px, p] : byX) xs_.push_back(px), points_.push_back(p);

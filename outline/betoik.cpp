@@ -89,18 +89,14 @@ struct SegmentPoints {
   const float *x, *y;
 };
 
-// bezier_derivative_ on the segment's points sx[0..3], sy[0..3].
-inline void derivativeAt(const float* sx, const float* sy, float t, float& dx, float& dy) {
+// bezier_derivative_ on the segment's points sx[0..3], sy[0..3] (floats,
+// or the same values in doubles).
+template <class Coord>
+inline void derivativeAt(const Coord* sx, const Coord* sy, float t, float& dx, float& dy) {
   const double u = 1.0 - t, tt = t;
   const double c0 = -3 * u * u, c1 = 3 * u * (1 - 3 * tt), c2 = 3 * tt * (2 - 3 * tt), c3 = 3 * tt * tt;
   dx = float(c0 * sx[0] + c1 * sx[1] + c2 * sx[2] + c3 * sx[3]);
   dy = float(c0 * sy[0] + c1 * sy[1] + c2 * sy[2] + c3 * sy[3]);
-}
-
-float tangentAt(IkArray<const float> x, IkArray<const float> y, int k, float t) {
-  float a = 0;
-  bezier_tangent_angle_(x, y, k, t, a);
-  return a;
 }
 
 // The bisection's step at a tangent angle a: 0 when it lies within 0.005
@@ -165,9 +161,9 @@ class StepTest {
 class TangentMemo {
  public:
   void reset(IkArray<const float> x, IkArray<const float> y, int k) {
-    x_ = x, y_ = y, k_ = k;
     const SegmentPoints seg(x, y, k);
-    sx_ = seg.x, sy_ = seg.y;
+    // In doubles once, as every derivative takes them.
+    for (int j = 0; j < 4; ++j) px_[j] = seg.x[j], py_[j] = seg.y[j];
     n_ = 0;
     // A new stamp empties every slot at once.
     if (++stamp_ == 0) {
@@ -178,18 +174,36 @@ class TangentMemo {
   float at(float t) {
     uint32_t bits = 0, i = 0;
     if (const Slot* known = find(t, bits, i)) return known->angle;
-    const float a = tangentAt(x_, y_, k_, t);
+    const float a = angleAt(t);
     keep(i, bits, a);
     return a;
   }
-  // The bisection's step at 0 < t < 1 (see stepAt): from a kept angle, else
-  // from the derivative where the test is sure, else from the angle.
+  // bezier_tangent_angle_ of the segment at t, from the points in doubles.
+  float angleAt(float t) const {
+    double dx = 0, dy = 0;
+    if (t == 0 || t == 1) {
+      const int a = t == 0 ? 0 : 2, b = a + 1;
+      dx = px_[b] - px_[a], dy = py_[b] - py_[a];
+      if (dx == 0 && dy == 0) {
+        const int c = t == 0 ? 0 : 1, d = c + 2;
+        dx = px_[d] - px_[c], dy = py_[d] - py_[c];
+      }
+    } else {
+      float fx = 0, fy = 0;
+      derivativeAt(px_, py_, t, fx, fy);
+      dx = fx, dy = fy;
+    }
+    return std::atan2(float(dy), float(dx));
+  }
+  // The bisection's step at 0 < t < 1 (see stepAt): from the derivative
+  // where the test is sure (it then gives what the angle gives, kept or
+  // not; a bisection seldom meets a kept parameter), else from the angle.
   int step(float t, const StepTest& test, float target, float direction) {
+    float fx = 0, fy = 0;
+    derivativeAt(px_, py_, t, fx, fy);
+    if (const int sure = test.step(fx, fy); sure >= 0) return sure;
     uint32_t bits = 0, i = 0;
     if (const Slot* known = find(t, bits, i)) return stepAt(known->angle, target, direction);
-    float fx = 0, fy = 0;
-    derivativeAt(sx_, sy_, t, fx, fy);
-    if (const int sure = test.step(fx, fy); sure >= 0) return sure;
     const float a = std::atan2(fy, fx);
     keep(i, bits, a);
     return stepAt(a, target, direction);
@@ -213,9 +227,8 @@ class TangentMemo {
     // Half the slots at most, so that every search soon meets an empty one.
     if (n_ < kSlots / 2) slots_[i] = {stamp_, bits, a}, ++n_;
   }
-  IkArray<const float> x_, y_;
-  const float *sx_ = nullptr, *sy_ = nullptr;
-  int k_ = 0, n_ = 0;
+  double px_[4] = {}, py_[4] = {};
+  int n_ = 0;
   uint32_t stamp_ = 0;
   Slot slots_[kSlots];
 };
@@ -352,14 +365,20 @@ class Walk {
     return found != 0;
   }
 
-  void tidy(int i) {
+  // True when the controls stayed as they were, bit for bit (the ends never
+  // move).
+  bool tidy(int i) {
+    const float before[4] = {x_[i + 1], y_[i + 1], x_[i + 2], y_[i + 2]};
     normalize_cubic_controls_(x_[i], y_[i], x_[i + 1], y_[i + 1], x_[i + 2], y_[i + 2], x_[i + 3], y_[i + 3]);
+    const float after[4] = {x_[i + 1], y_[i + 1], x_[i + 2], y_[i + 2]};
+    return std::memcmp(before, after, sizeof before) == 0;
   }
 
   void contour(int first, int last) {
     first_ = first;
     last_ = last;
     contourStart_ = count_;
+    ahead_.at = 0;
     if (v_.drop && last - first <= 4) {
       float area = 0;
       int open = 0;
@@ -383,7 +402,12 @@ class Walk {
   bool cubicRun(int& i) {
     bool prevInflection = false;
     while (true) {
-      if (v_.tidy) tidy(i);
+      const bool untouched = !v_.tidy || tidy(i);
+      // The turning at i and the inflection of the segment from i, found
+      // while the segment before looked ahead, hold while the tidying left
+      // the segment's controls where they were.
+      const bool known = ahead_.at == i && untouched;
+      ahead_.at = 0;
       if (v_.drop && x_[i + 3] == x_[i] && y_[i + 3] == y_[i]) {
         if (i == first_) {
           lab_[i + 3] = KXB_START;
@@ -397,9 +421,10 @@ class Walk {
         ++i;
         return true;
       }
-      float ti = 0;
-      const bool hasInflection = v_.rule == StartRule::Inflection && inflection(i, ti);
-      const int label = startLabel(i, hasInflection);
+      float ti = known ? ahead_.t : 0;
+      const bool hasInflection =
+          v_.rule == StartRule::Inflection && (known ? ahead_.inflection : inflection(i, ti));
+      const int label = startLabel(i, hasInflection, known ? &ahead_.turn : nullptr);
       if (!emitPoint(i, label)) return false;
       const int j = i + 3;
       const float aj = turnAt(j);
@@ -410,6 +435,7 @@ class Walk {
       if (j == last_ && cubicAt(first_)) next = first_;
       float nextT = 0;
       const bool nextInflection = v_.rule == StartRule::Inflection && next && inflection(next, nextT);
+      if (next == j) ahead_ = {j, aj, nextInflection, nextT};
 
       Samples s;
       switch (v_.sampling) {
@@ -441,9 +467,10 @@ class Walk {
     }
   }
 
-  int startLabel(int i, bool hasInflection) const {
+  // knownTurn: turnAt(i) when already found.
+  int startLabel(int i, bool hasInflection, const float* knownTurn) const {
     if (i == first_) return KXB_START;
-    const float a = turnAt(i);
+    const float a = knownTurn ? *knownTurn : turnAt(i);
     switch (v_.rule) {
       case StartRule::Plain:
         if (a > v_.threshold) return KXB_ANCHOR;
@@ -534,26 +561,42 @@ class Walk {
     if (v_.gap > 0) fillGaps(n > 3 ? 1.0f / float(n) : v_.gap, s);
   }
 
+  // Splits every gap between successive parameters (0 and 1 at the ends)
+  // wider than g at the parameter where the tangent has turned half way,
+  // then tests the part above it again, until the list is full. The list
+  // is written afresh in order (the parameters already placed, the ones
+  // still to come from the old list) rather than shifted up at each split.
   void fillGaps(float g, Samples& s) {
-    for (int m = 1; m <= s.n + 1 && !s.full(); ++m) {
+    Samples in;
+    std::copy(s.t, s.t + s.n, in.t);
+    in.n = s.n;
+    s.n = 0;
+    int r = 0;  // the next parameter of the old list
+    while (s.n + (in.n - r) < kMaxSamples) {
+      const bool first = s.n == 0, last = r == in.n;
       bool gap = false;
-      if (m == 1)
-        gap = s.t[0] > g;
-      else if (m == s.n + 1)
+      if (first)
+        gap = in.t[0] > g;
+      else if (last)
         gap = s.t[s.n - 1] < 1 - g;
       else
-        gap = s.t[m - 1] - s.t[m - 2] > g;
-      if (!gap) continue;
-      const float lo = m == 1 ? 0.0f : s.t[m - 2];
-      const float hi = m == s.n + 1 ? 1.0f : s.t[m - 1];
+        gap = in.t[r] - s.t[s.n - 1] > g;
+      if (!gap) {
+        if (last) break;
+        s.t[s.n++] = in.t[r++];
+        continue;
+      }
+      const float lo = first ? 0.0f : s.t[s.n - 1];
+      const float hi = last ? 1.0f : in.t[r];
       const float alo = tangents_.at(lo), ahi = tangents_.at(hi);
       const float turn = angle_diff_(ahi, alo);
       float t = 0;
       findTangentAngle([&](float u, const StepTest& test, float aim, float direction) {
         return tangents_.step(u, test, aim, direction);
       }, t, lo, hi, turn, alo + turn / 2);
-      s.insert(m - 1, t);
+      s.t[s.n++] = t;
     }
+    while (r < in.n) s.t[s.n++] = in.t[r++];
   }
 
   void closing() {
@@ -590,6 +633,13 @@ class Walk {
   int contourStart_ = 0;
   TurnCache turns_;
   TangentMemo tangents_;
+  // What the segment before found of the segment from `at` (0: nothing).
+  struct Ahead {
+    int at = 0;
+    float turn = 0;
+    bool inflection = false;
+    float t = 0;
+  } ahead_;
 };
 
 }  // namespace
@@ -716,6 +766,46 @@ double stepTurn(const Direction& a, const Direction& b) {
   return std::atan2(cr, dt);
 }
 
+// Whether the three differences d lie strictly on one side of the line
+// through the origin across the middle direction of the first and the last
+// (see bezier_total_turn_).
+bool oneSide(const double d[3][2]) {
+  const double l0 = std::hypot(d[0][0], d[0][1]), l2 = std::hypot(d[2][0], d[2][1]);
+  if (!(l0 > 0 && l2 > 0)) return false;
+  const double ux = d[0][0] / l0 + d[2][0] / l2, uy = d[0][1] / l0 + d[2][1] / l2;
+  const double lu = std::hypot(ux, uy);
+  bool side = lu > 1e-3;
+  for (int j = 0; j < 3 && side; ++j) side = ux * d[j][0] + uy * d[j][1] > 1e-6 * lu * std::hypot(d[j][0], d[j][1]);
+  return side;
+}
+
+// oneSide's answer with square roots of sums of squares in place of hypot,
+// where that is sure: 1 or 0, -1 when not. Differences of floats square
+// without overflow or underflow, so the lengths come within a few units of
+// 1e-16 of hypot's, and each of oneSide's comparisons is taken as it stands
+// only when its two sides lie further apart than 1e-12 of their size (a
+// false one settles the answer, all true ones give it).
+int oneSideBySquares(const double d[3][2]) {
+  double q[3];
+  for (int j = 0; j < 3; ++j) q[j] = d[j][0] * d[j][0] + d[j][1] * d[j][1];
+  if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2])) return -1;
+  if (!(q[0] > 0 && q[2] > 0)) return 0;
+  const double l0 = std::sqrt(q[0]), l2 = std::sqrt(q[2]);
+  const double ux = d[0][0] / l0 + d[2][0] / l2, uy = d[0][1] / l0 + d[2][1] / l2;
+  const double lu = std::sqrt(ux * ux + uy * uy);
+  constexpr double kSlack = 1e-12;
+  int answer = 1;
+  if (lu < 1e-3 * (1 - kSlack)) return 0;
+  if (!(lu > 1e-3 * (1 + kSlack))) answer = -1;
+  for (int j = 0; j < 3; ++j) {
+    const double lhs = ux * d[j][0] + uy * d[j][1], rhs = 1e-6 * lu * std::sqrt(q[j]);
+    const double slack = kSlack * (std::fabs(d[j][0]) + std::fabs(d[j][1]) + rhs);
+    if (lhs - rhs < -slack) return 0;
+    if (!(lhs - rhs > slack)) answer = -1;
+  }
+  return answer;
+}
+
 }  // namespace
 
 void bezier_total_turn_(IkArray<const float> x, IkArray<const float> y, const int& k, float& turn) {
@@ -754,17 +844,11 @@ void bezier_total_turn_(IkArray<const float> x, IkArray<const float> y, const in
     const double d[3][2] = {{double(sx[1]) - sx[0], double(sy[1]) - sy[0]},
                             {double(sx[2]) - sx[1], double(sy[2]) - sy[1]},
                             {double(sx[3]) - sx[2], double(sy[3]) - sy[2]}};
-    const double l0 = std::hypot(d[0][0], d[0][1]), l2 = std::hypot(d[2][0], d[2][1]);
-    if (l0 > 0 && l2 > 0) {
-      const double ux = d[0][0] / l0 + d[2][0] / l2, uy = d[0][1] / l0 + d[2][1] / l2;
-      const double lu = std::hypot(ux, uy);
-      bool oneSide = lu > 1e-3;
-      for (int j = 0; j < 3 && oneSide; ++j)
-        oneSide = ux * d[j][0] + uy * d[j][1] > 1e-6 * lu * std::hypot(d[j][0], d[j][1]);
-      if (oneSide) {
-        turn = float(stepTurn(previous, last));
-        return;
-      }
+    int side = oneSideBySquares(d);
+    if (side < 0) side = oneSide(d);
+    if (side) {
+      turn = float(stepTurn(previous, last));
+      return;
     }
   }
   double sum = 0;

@@ -407,6 +407,46 @@ TEST(BackToCubic, SourceIndexGivesThePointsNearAnX) {
     }
 }
 
+// The segment search from the run's first point: it ends at the first run
+// point at the segment's end, the run's very last one included, and fails
+// when the run turns away (more than 95 degrees) before getting there, even
+// though a point further on lies at the end.
+TEST(BackToCubic, SegmentSearchEndsAtTheEndUnlessTheRunTurnsFirst) {
+  std::vector<int16_t> slab = {12, 14, 14, 13, 13, 13}, sdir(100, 0);
+  std::vector<float> sx = {0, 30, 70, 100, 50, 0}, sy = {0, 40, 40, 0, -50, 0};
+  int status = 0;
+  fkhik_(slab, sx, sy, 6, sdir, 100, status);
+  ASSERT_EQ(status, 0);
+  struct Case {
+    const char* what;
+    std::vector<std::array<float, 4>> run;  // x, y and the unit tangent
+    int seg, next;
+  };
+  const Case cases[] = {
+      {"along the segment to the run's last point",
+       {{0, 0, 0.6f, 0.8f}, {25, 22.5f, 0.8f, 0.6f}, {50, 30, 1, 0}, {75, 22.5f, 0.8f, -0.6f}, {100, 0, 0.6f, -0.8f}},
+       1, 5},
+      {"a turn of 101 degrees on the way",
+       {{0, 0, 1, 0}, {10, 0, 1, 0}, {20, 0, -0.2f, 0.98f}, {100, 0, 1, 0}},
+       -1, -1},
+      {"no run point at the end", {{0, 0, 1, 0}, {10, 0, 1, 0}, {99, 0, 1, 0}}, -1, -1},
+  };
+  for (const Case& c : cases) {
+    std::vector<int16_t> lab;
+    std::vector<float> x, y, tx, ty, w(c.run.size() + 2, 0);
+    for (const auto& p : c.run) {
+      lab.push_back(lab.empty() ? int16_t(KXB_START) : int16_t(KXB_CONTROL));
+      x.push_back(p[0]), y.push_back(p[1]), tx.push_back(p[2]), ty.push_back(p[3]);
+    }
+    int seg = 0, next = 0, reversed = 0, extremum = 0;
+    const int b = int(c.run.size());
+    find_source_segment_(lab, x, y, tx, ty, w, 1, b, 1, sdir, 6, slab, sx, sy, seg, next, reversed, extremum);
+    EXPECT_EQ(seg, c.seg) << c.what;
+    EXPECT_EQ(next, c.next) << c.what;
+    EXPECT_EQ(reversed, 0) << c.what;
+  }
+}
+
 TEST(BackToCubic, NearestSourceSegment) {
   // A line along the x axis, then a cubic turning up to (150, 50).
   const double curve[4][2] = {{100, 0}, {130, 0}, {150, 20}, {150, 50}};

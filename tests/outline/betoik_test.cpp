@@ -251,6 +251,27 @@ TEST(CubicToIk, ControlTidying) {
   }
 }
 
+// The walk looks ahead at the next segment (its inflection, the turn where
+// it starts) before tidying it; what it found there must not outlive a
+// tidying that moved the segment's controls. Here the raw segment bends
+// both ways, the snapped one does not, and the segment before reads nothing
+// of the difference: raw and already snapped come out the same.
+TEST(CubicToIk, LookAheadGivesWayToTidiedControls) {
+  for (const Conversion f : {betoik_hiddenlines_, betoiknostpcor_}) {
+    auto outline = [](float cx, float cy) {
+      Outline o;
+      o.move(0, 0).curve(100, 100, 200, 100, 300, 0).curve(cx, cy, 301, -2, 303, 0).line(150, -200).close();
+      return o;
+    };
+    Outline raw = outline(300.8f, 0.6f), snapped = outline(300, 0);
+    const Result a = convert(f, raw), b = convert(f, snapped);
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.l, b.l);
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+  }
+}
+
 TEST(CubicToIk, DegenerateContoursAndSegmentsAreDropped) {
   for (const Named& v : kAll) {
     Outline o;
