@@ -402,18 +402,20 @@ SplineMemo splineMemo;
 void splineTangents(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
                     IkVec dx, IkVec dy, IkVec l);
 
-// The SplineMemoScopes alive.
+// The SplineMemoScopes alive, and the outermost ones begun.
 int splineMemoScopes = 0;
+uint32_t splineMemoScopesBegun = 0;
 
 }  // namespace
 
 SplineMemoScope::SplineMemoScope() {
-  if (splineMemoScopes++ == 0) splineMemo.begin();
+  if (splineMemoScopes++ == 0) splineMemo.begin(), ++splineMemoScopesBegun;
 }
 SplineMemoScope::~SplineMemoScope() {
   if (--splineMemoScopes == 0) splineMemo.end();
 }
 uint64_t spline_memo_mark() { return splineMemo.mark(); }
+uint32_t spline_memo_scopes_begun() { return splineMemoScopesBegun; }
 
 void spline_tangents_(const int& s, const int& e, const int& first, const int& last, IkLab lab, IkPts x, IkPts y,
                       IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy, IkVec l) {

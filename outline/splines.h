@@ -69,6 +69,9 @@ class SplineMemoScope {
   SplineMemoScope(const SplineMemoScope&) = delete;
   SplineMemoScope& operator=(const SplineMemoScope&) = delete;
 };
+// How many outermost SplineMemoScopes have begun: the other stages' memos
+// of one operation start over when it changes.
+uint32_t spline_memo_scopes_begun();
 // The memo's mark of the run the last spline_tangents_ worked out or gave
 // back: two calls with the same mark had the same run (labels, points and
 // the tangents it takes) and wrote the same values; 0 when the memo is off.

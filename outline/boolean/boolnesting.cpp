@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "outline/boolean/boolsegments.h"
+#include "outline/splines.h"
 
 namespace boolnesting {
 namespace {
@@ -227,10 +228,7 @@ class ContourMemo {
   // box; its entry.
   int keep(const StoreArrays& s, int first, int last, const BoolSegmentStore::Box* boxes, const float box[4]) {
     const size_t n = size_t(last - first + 1);
-    if (xs_.size() + n > kMaxSegments) {
-      for (std::vector<float>* v : {&xs_, &ys_, &cxs_, &cys_, &rs_}) v->clear();
-      arcs_.clear(), boxes_.clear(), entries_.clear(), index_.clear(), ++generation_;
-    }
+    if (xs_.size() + n > kMaxSegments) clear();
     const int entry = int(entries_.size());
     entries_.push_back({xs_.size(), n, {box[0], box[1], box[2], box[3]}, 0, false});
     index_.emplace(hash_, entry);
@@ -239,6 +237,10 @@ class ContourMemo {
     for (int k = first; k <= last; ++k) arcs_.push_back(bool_is_arc(s.kind[size_t(k - 1)]));
     boxes_.insert(boxes_.end(), boxes, boxes + n);
     return entry;
+  }
+  void clear() {
+    for (std::vector<float>* v : {&xs_, &ys_, &cxs_, &cys_, &rs_}) v->clear();
+    arcs_.clear(), boxes_.clear(), entries_.clear(), index_.clear(), ++generation_;
   }
   uint32_t generation() const { return generation_; }
   int length(int entry) const { return int(entries_[size_t(entry)].length); }
@@ -284,6 +286,7 @@ class ContourMemo {
   uint32_t generation_ = 0;
 };
 ContourMemo contourMemo;
+void followMemoScope();
 
 // The memo entry of each contour as the last boolboxes_ found or kept it
 // (contour c at c; -1 for none), with the memo's generation then; handed
@@ -321,6 +324,7 @@ void boolboxes_() {
   BoolEngine& e = bool_engine();
   BoolSegmentStore& st = e.seg;
   BoolNesting& ne = e.nest;
+  followMemoScope();
   for (int g = 1; g <= 2; ++g) {
     const int c0 = g == 1 ? 1 : st.group_last(1) + 1, c1 = st.group_last(g);
     if (c1 < c0) continue;
@@ -411,7 +415,7 @@ class AreaMemo {
   // Keeps the area of the contour last looked up.
   void keep(const StoreArrays& s, int first, int last, const float box[4], float area) {
     const size_t n = size_t(last - first + 1);
-    if (keys_.size() + n > kMaxWords) keys_.clear(), entries_.clear();
+    if (keys_.size() + n > kMaxWords) clear();
     entries_.emplace(hash_, Entry{keys_.size(), n, area, {box[0], box[1], box[2], box[3]}});
     for (int k = first; k <= last; ++k) {
       const size_t i = size_t(k - 1);
@@ -419,6 +423,7 @@ class AreaMemo {
       keys_.push_back({s.x[i], s.y[i], arc ? s.cx[i] : 0.f, arc ? s.cy[i] : 0.f, arc ? s.r[i] : 0.f, arc});
     }
   }
+  void clear() { keys_.clear(), entries_.clear(); }
 
  private:
   static constexpr size_t kMaxWords = size_t(1) << 18;
@@ -454,6 +459,16 @@ class AreaMemo {
 };
 AreaMemo areaMemo;
 
+// Both memos serve one operation, from the beginning of the spline memo's
+// outermost scope (the hidden-lines run holds one) to the next: a contour
+// met in an earlier operation is worked out again, so that an operation
+// costs what it would alone, whatever came before it. Outside any scope
+// they keep what they hold.
+void followMemoScope() {
+  static uint32_t seen = 0;
+  if (const uint32_t begun = spline_memo_scopes_begun(); begun != seen) contourMemo.clear(), areaMemo.clear(), seen = begun;
+}
+
 }  // namespace
 }  // namespace boolnesting
 
@@ -463,6 +478,7 @@ void boolcontourarea_(int c) {
   const BoolSegmentStore& st = e.seg;
   BoolContourAreas& areas = e.nest.contour_area;
   areas.due(c) = 0;
+  followMemoScope();
   const float box[4] = {st.box_xmin(c), st.box_xmax(c), st.box_ymin(c), st.box_ymax(c)};
   const double ox = (double(box[0]) + box[1]) / 2, oy = (double(box[2]) + box[3]) / 2;
   const int first = st.first_segment(c), last = st.last_segment(c);
