@@ -196,6 +196,21 @@ const BoolSegmentStore::Box& blockAt(BoolSegmentStore& st, size_t j) {
 namespace boolnesting {
 namespace {
 
+// The memos' hash of contour first..last, going on from h: its segment
+// count and the starts of a few segments spread along it.
+constexpr uint64_t kHashSeed = 0xcbf29ce484222325ull;
+uint64_t hashWord(uint64_t h, uint32_t w) { return (h ^ w) * 0x100000001b3ull; }
+uint64_t contourHash(uint64_t h, const StoreArrays& s, int first, int last) {
+  constexpr int kHashedStarts = 8;
+  const int n = last - first + 1;
+  h = hashWord(h, uint32_t(n));
+  for (int j = 0; j < kHashedStarts && n > 0; ++j) {
+    const size_t i = size_t(first - 1 + int(int64_t(n - 1) * j / (kHashedStarts - 1)));
+    h = hashWord(hashWord(h, std::bit_cast<uint32_t>(s.x[i])), std::bit_cast<uint32_t>(s.y[i]));
+  }
+  return h ^ (h >> 29);
+}
+
 // The segment boxes of contours met before, and their areas once worked
 // out. The passes of an operation reload most contours unchanged (the
 // components not yet combined, the result so far): a contour whose
@@ -210,15 +225,7 @@ class ContourMemo {
   // takes the segment count and the starts of a few segments spread along
   // the contour, the comparison all the key.
   int recall(const StoreArrays& s, int first, int last) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    const int n = last - first + 1;
-    h = (h ^ uint64_t(uint32_t(n))) * 0x100000001b3ull;
-    for (int j = 0; j < kHashedStarts && n > 0; ++j) {
-      const size_t i = size_t(first - 1 + int(int64_t(n - 1) * j / (kHashedStarts - 1)));
-      h = (h ^ std::bit_cast<uint32_t>(s.x[i])) * 0x100000001b3ull;
-      h = (h ^ std::bit_cast<uint32_t>(s.y[i])) * 0x100000001b3ull;
-    }
-    hash_ = h ^ (h >> 29);
+    hash_ = contourHash(kHashSeed, s, first, last);
     const auto range = index_.equal_range(hash_);
     for (auto it = range.first; it != range.second; ++it)
       if (same(entries_[size_t(it->second)], s, first, last)) return it->second;
@@ -256,7 +263,6 @@ class ContourMemo {
 
  private:
   static constexpr size_t kMaxSegments = size_t(1) << 18;
-  static constexpr int kHashedStarts = 8;
   struct Entry {
     size_t at, length;
     float box[4];
@@ -397,16 +403,9 @@ class AreaMemo {
   // contour of lines does, hashing every start made it dearer than that),
   // the comparison all the key.
   bool recall(const StoreArrays& s, int first, int last, const float box[4], float& area) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (int i = 0; i < 4; ++i) h = (h ^ std::bit_cast<uint32_t>(box[i])) * 0x100000001b3ull;
-    const int n = last - first + 1;
-    h = (h ^ uint64_t(uint32_t(n))) * 0x100000001b3ull;
-    for (int j = 0; j < kHashedStarts && n > 0; ++j) {
-      const size_t i = size_t(first - 1 + int(int64_t(n - 1) * j / (kHashedStarts - 1)));
-      h = (h ^ std::bit_cast<uint32_t>(s.x[i])) * 0x100000001b3ull;
-      h = (h ^ std::bit_cast<uint32_t>(s.y[i])) * 0x100000001b3ull;
-    }
-    hash_ = h ^ (h >> 29);
+    uint64_t h = kHashSeed;
+    for (int i = 0; i < 4; ++i) h = hashWord(h, std::bit_cast<uint32_t>(box[i]));
+    hash_ = contourHash(h, s, first, last);
     const auto range = entries_.equal_range(hash_);
     for (auto it = range.first; it != range.second; ++it)
       if (same(it->second, s, first, last, box)) return area = it->second.area, true;
@@ -427,7 +426,6 @@ class AreaMemo {
 
  private:
   static constexpr size_t kMaxWords = size_t(1) << 18;
-  static constexpr int kHashedStarts = 8;
   struct Seg {
     float x, y, cx, cy, r;
     bool arc;
