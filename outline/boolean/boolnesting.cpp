@@ -131,8 +131,9 @@ struct StoreArrays {
 };
 
 // segmentBoxIn on segments k and next that lie in the store (1 to
-// kBoolMaxSegments).
-void segmentBoxOf(const StoreArrays& s, int k, int next, float& xmin, float& xmax, float& ymin, float& ymax) {
+// kBoolMaxSegments); inline, as the boxes of every segment of a pass go
+// through it.
+BOOL_INLINE void segmentBoxOf(const StoreArrays& s, int k, int next, float& xmin, float& xmax, float& ymin, float& ymax) {
   const size_t i = size_t(k - 1), j = size_t(next - 1);
   const float ax = s.x[i], ay = s.y[i], bx = s.x[j], by = s.y[j];
   xmin = std::min(ax, bx), xmax = std::max(ax, bx), ymin = std::min(ay, by), ymax = std::max(ay, by);
@@ -241,7 +242,9 @@ class ContourMemo {
     index_.emplace(hash_, entry);
     for (const auto& [to, from] : {std::pair{&xs_, s.x}, {&ys_, s.y}, {&cxs_, s.cx}, {&cys_, s.cy}, {&rs_, s.r}})
       to->insert(to->end(), from + (first - 1), from + last);
-    for (int k = first; k <= last; ++k) arcs_.push_back(bool_is_arc(s.kind[size_t(k - 1)]));
+    const size_t at = arcs_.size();
+    arcs_.resize(at + n);
+    for (size_t j = 0; j < n; ++j) arcs_[at + j] = bool_is_arc(s.kind[size_t(first - 1) + j]);
     boxes_.insert(boxes_.end(), boxes, boxes + n);
     return entry;
   }
