@@ -691,8 +691,11 @@ void boolpass_(const int& capacity, int& n, IkArray<float> extent, IkArray<int16
   // another contour runs along one of its loops, or where its zones along
   // another contour could not be put in order, is split there and the
   // stages run again; a few times at most.
+  // With group 2 empty (the closing pass of a hidden-lines run) the boxes
+  // are not kept in the memo: no later pass of the run loads these contours.
+  const bool keepBoxes = (st.group_case & 2) == 0;
   for (int split = 0;; ++split) {
-    boolboxes_();
+    boolboxes_(keepBoxes);
     if (st.group_case == 0) contourareas_();
     boolnesting_(status);
     if (status == 0) boolcrossings_(status);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "outline/boolean/boolpass.h"
 #include "outline/boolean/boolsegments.h"
 #include "outline/splines.h"
 
@@ -328,7 +329,9 @@ void boolsegmentbox_(const int& k, const int& next, float& xmin, float& xmax, fl
   boolnesting::segmentBoxIn(bool_engine().seg, k, next, xmin, xmax, ymin, ymax);
 }
 
-void boolboxes_() {
+void boolboxes_() { boolboxes_(true); }
+
+void boolboxes_(bool keepInMemo) {
   using namespace boolnesting;
   BoolEngine& e = bool_engine();
   BoolSegmentStore& st = e.seg;
@@ -355,7 +358,7 @@ void boolboxes_() {
         std::copy_n(contourMemo.box(kept.entry), 4, box);
       } else if (first <= last) {
         contourBoxes(arrays, first, last, boxes, box);
-        kept.entry = contourMemo.keep(arrays, first, last, boxes + (first - 1), box);
+        if (keepInMemo) kept.entry = contourMemo.keep(arrays, first, last, boxes + (first - 1), box);
       }
       kept.generation = contourMemo.generation();
       int* kind = st.kind.v.data();

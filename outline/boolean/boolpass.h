@@ -18,6 +18,10 @@ void boolloadgroup_(const int& g, const int& n, IkArray<const float> extent, IkA
 void boolpass_(const int& capacity, int& n, IkArray<float> extent, IkArray<int16_t> label, IkArray<float> x,
                IkArray<float> y, int& status);
 
+// boolboxes_, the contours' boxes kept in the memo for later passes only
+// when keepInMemo (a pass that no later pass reloads from needs none kept).
+void boolboxes_(bool keepInMemo);
+
 // Result geometry and order.
 void boolresultboxes_();
 void resultsample_(const int& i, float& x, float& y);
