@@ -236,7 +236,7 @@ class SplineMemo {
           std::memcmp(keys_.data() + en.key, key(), keyLen_ * sizeof(uint32_t)))
         continue;
       const float* from = &outs_[en.out];
-      const Written w = written(s, e, first, lab, x, y, tx, ty, c, dx, dy, l);
+      const Written w = written(s, e, tx, ty, c, dx, dy, l);
       for (const auto& [p, m] : w.ranges) std::memcpy(p, from, m * sizeof(float)), from += m;
       mark_ = generation_ << 32 | uint64_t(slots_[i]);
       return true;
@@ -244,8 +244,7 @@ class SplineMemo {
     return false;
   }
   // Keeps the values the run just wrote under the key recall made.
-  void keep(int s, int e, int first, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy,
-            IkVec l) {
+  void keep(int s, int e, IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy, IkVec l) {
     if (keysUsed_ + outsUsed_ > kMaxWords) {
       // The key goes to the front with the entries before it.
       std::memmove(keys_.data(), key(), keyLen_ * sizeof(uint32_t));
@@ -255,7 +254,7 @@ class SplineMemo {
     Entry en;
     en.hash = hash_, en.key = uint32_t(keysUsed_), en.keyLen = uint32_t(keyLen_), en.out = uint32_t(outsUsed_);
     keysUsed_ += keyLen_;
-    const Written w = written(s, e, first, lab, x, y, tx, ty, c, dx, dy, l);
+    const Written w = written(s, e, tx, ty, c, dx, dy, l);
     outsUsed_ += w.count;
     if (outs_.size() < outsUsed_) outs_.resize(std::max(outsUsed_, 2 * outs_.size()));
     float* to = outs_.data() + en.out;
@@ -337,10 +336,21 @@ class SplineMemo {
     // it stands when the contour starts outside the run, else one the run
     // works out itself.
     word(first >= s && first <= e ? uint32_t(first - s) : kNone);
-    words(lab.range(s, e), m);
-    words(x.range(s, e), m);
-    words(y.range(s, e), m);
+    const int16_t* pl = lab.range(s, e);
+    const float *px = x.range(s, e), *py = y.range(s, e);
+    words(pl, m);
+    words(px, m);
+    words(py, m);
     addBeyond(s, e, first, ends, lab, x, y, tx, ty);
+    // The shape of what the run writes (see written), read here from the
+    // points the key holds.
+    const int16_t ls = pl[0], le = pl[m - 1];
+    const bool periodic = le == KXB_CONTROL && ls == KXB_START && px[m - 1] == px[0] && py[m - 1] == py[0];
+    softStart_ = ls == KXB_SOFT && s > first;
+    softEnd_ = le == KXB_SOFT;
+    // The end tangent kept beside the chords, before the run's start when
+    // the run has a single chord.
+    endCopy_ = (!periodic && le == KXB_ANCHOR) || (le != KXB_CONTROL && e - 2 >= 1);
     // The hash takes the run's length, flags and end points (the whole key
     // is compared on a match).
     uint64_t h = 0xcbf29ce484222325ull;
@@ -359,28 +369,25 @@ class SplineMemo {
     std::pair<float*, size_t> ranges[6];
     size_t count = 0;
   };
-  static Written written(int s, int e, int first, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
-                         IkVec dx, IkVec dy, IkVec l) {
+  // The ranges follow the shape makeKey read for the same run.
+  Written written(int s, int e, IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy, IkVec l) const {
     Written w;
     int k = 0;
-    const bool periodic = lab[e] == KXB_CONTROL && lab[s] == KXB_START && x[e] == x[s] && y[e] == y[s];
-    const bool softStart = lab[s] == KXB_SOFT && s > first;
-    // The end tangent kept beside the chords, before the run's start when
-    // the run has a single chord.
-    const bool endCopy = (!periodic && lab[e] == KXB_ANCHOR) || (lab[e] != KXB_CONTROL && e - 2 >= 1);
     auto range = [&](IkVec v, int lo, int hi) {
       w.ranges[k++] = {v.range(lo, hi), size_t(hi - lo + 1)};
       w.count += size_t(hi - lo + 1);
     };
     range(tx, s, e);
     range(ty, s, e);
-    range(c, endCopy ? std::min(s, e - 2) : s, e - 1);
-    const int chordStart = softStart ? s - 1 : s;
+    range(c, endCopy_ ? std::min(s, e - 2) : s, e - 1);
+    const int chordStart = softStart_ ? s - 1 : s;
     range(dx, chordStart, e);
     range(dy, chordStart, e);
-    range(l, chordStart, lab[e] == KXB_SOFT ? e : e - 1);
+    range(l, chordStart, softEnd_ ? e : e - 1);
     return w;
   }
+  // What makeKey found of the run's labels and ends for written.
+  bool softStart_ = false, softEnd_ = false, endCopy_ = false;
 
   bool on_ = false;
   // The entries kept since the last clearing, and the last run's (its
@@ -424,7 +431,7 @@ void spline_tangents_(const int& s, const int& e, const int& first, const int& l
   if (!memo.on() || e <= s) return splineTangents(s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l);
   if (memo.recall(s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l)) return;
   splineTangents(s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l);
-  memo.keep(s, e, first, lab, x, y, tx, ty, c, dx, dy, l);
+  memo.keep(s, e, tx, ty, c, dx, dy, l);
 }
 
 namespace {

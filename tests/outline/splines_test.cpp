@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -254,6 +256,37 @@ TEST(SplineTangents, MemoKnowsARunByWhetherItEndsItsContour) {
   EXPECT_NE(spline_memo_mark(), first);
   EXPECT_EQ(solved(alone), refAlone);
   EXPECT_EQ(spline_memo_mark(), first);
+}
+
+// What the memo writes back for a run is what the run writes, element for
+// element, whatever run came before: runs that differ in what they write
+// (a tangent point at either end reaches the chord beyond it, a corner at
+// the end keeps its tangent beside the chords) met in turn, each recalled
+// onto work arrays holding a marker, leave every element as the solve
+// without the memo does.
+TEST(SplineTangents, MemoWritesBackWhatEachRunWrote) {
+  // One contour: corner, tangent point, curve points, tangent point,
+  // curve points, corner, and the closing corner.
+  Contour k;
+  for (const auto& [label, px, py] : std::vector<std::tuple<int16_t, double, double>>{
+           {12, 0, 0}, {13, 100, -20}, {15, 200, 0}, {14, 300, 70}, {14, 400, 60}, {15, 500, 0}, {14, 600, -80},
+           {14, 700, -40}, {13, 800, 30}, {13, 400, 300}, {13, 0, 0}})
+    k.add(label, px, py);
+  for (auto* v : {&k.tx, &k.ty, &k.c, &k.dx, &k.dy, &k.l}) std::fill(v->begin(), v->end(), 7.0f);
+  // Runs 3..6 (tangent points at both ends), 6..9 (tangent point to
+  // corner), 1..3 and 2..4 (at the contour's start), and runs of one chord
+  // (2..3, 7..8), whose end tangent goes before their start.
+  const std::vector<std::pair<int, int>> runs = {{3, 6}, {6, 9}, {1, 3}, {2, 3}, {3, 6}, {2, 4}, {7, 8}, {6, 9}};
+  auto solved = [&](int s, int e) {
+    Contour w = k;
+    spline_tangents_(s, e, 1, w.n(), w.lab, w.x, w.y, w.tx, w.ty, w.c, w.dx, w.dy, w.l);
+    return std::vector<std::vector<float>>{w.tx, w.ty, w.c, w.dx, w.dy, w.l};
+  };
+  std::vector<std::vector<std::vector<float>>> reference;
+  for (const auto& [s, e] : runs) reference.push_back(solved(s, e));
+  const SplineMemoScope memo;
+  for (int round = 0; round < 2; ++round)
+    for (size_t r = 0; r < runs.size(); ++r) EXPECT_EQ(solved(runs[r].first, runs[r].second), reference[r]) << round << ' ' << r;
 }
 
 // Past its size limit the memo starts afresh with the run it is keeping:
