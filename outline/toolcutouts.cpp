@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "outline/boolean/hiddenlines.h"
@@ -32,17 +33,20 @@ int hiddenLinesRun(Points& marked, int markedContours, long mode, Points& out) {
     return 1;
   for (auto& l : marked.l)
     if (l == KXB_SOFT) l = KXB_ANCHOR;
-  std::vector<int16_t> outDir;
+  // Room for the engine's directory of its result, which it writes before
+  // anything reads it and this driver does not read: left unfilled.
+  std::unique_ptr<int16_t[]> outDir;
   int count = 0, status = 0;
   for (int room = firstRoom(marked.count());;) {
     out.truncate(0);
     out.reserveRoom(room);
-    outDir.assign(size_t(dirWordsFor(room)), 0);
+    const int dirWords = dirWordsFor(room);
+    outDir.reset(new int16_t[size_t(dirWords)]);
     WorkArrays work(room, false);
     count = marked.count();
     status = 0;
     e.hiddenlinesbe(dir.data(), marked.l.data(), marked.x.data(), marked.y.data(), count, markedContours,
-                    out.l.data(), out.x.data(), out.y.data(), room, outDir.data(), int(outDir.size()), work.w, 10, mode,
+                    out.l.data(), out.x.data(), out.y.data(), room, outDir.get(), dirWords, work.w, 10, mode,
                     status);
     if (status == 0 || !growRoom(room)) break;
   }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "outline/boolean/hiddenlines.h"
@@ -88,7 +89,7 @@ bool hiddenLinesQuadraticRebuild(Points& out, int count, const Points& quad, con
     k.qq_drop_implied(n, rebuilt.l.data(), rebuilt.x.data(), rebuilt.y.data());
     rebuilt.truncate(n);
   }
-  out = rebuilt;
+  out = std::move(rebuilt);
   return true;
 }
 

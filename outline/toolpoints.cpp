@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "outline/contourdir.h"
 #include "outline/contours.h"
@@ -161,9 +162,16 @@ bool quadraticRebuild(const Points& result, int resultCount, const Points& q, co
 
 // Outer contours clockwise (-1), holes counter-clockwise, alternating.
 void orientByDepth(Points& p) {
-  std::vector<int16_t> dir;
-  if (!directoryOf(p, dir, kDiscoDirWords)) return;
-  IkArray<int16_t> l(p.l), d(dir);
+  // The directory's room left unfilled: fkhik_ writes its length and every
+  // word of the entries it counts before reading any, and only those are
+  // read here.
+  const std::unique_ptr<int16_t[]> room(new int16_t[size_t(kDiscoDirWords)]);
+  IkArray<int16_t> d(room.get(), kDiscoDirWords);
+  int status = 0;
+  fkhik_(IkArray<const int16_t>(p.l.data(), p.count()), IkArray<const float>(p.x.data(), p.count()),
+         IkArray<const float>(p.y.data(), p.count()), p.count(), d, kDiscoDirWords, status);
+  if (status != 0) return;
+  IkArray<int16_t> l(p.l);
   IkArray<float> x(p.x), y(p.y);
   for (int k = 1;; ++k) {
     int direction = 0, depth = 0, f = 0, last = 0, st = 0;

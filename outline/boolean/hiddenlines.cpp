@@ -963,7 +963,11 @@ void hiddenlinesbe_engine(const int16_t* dir, const int16_t* labels, const float
   // The IK points are written before they are read (the conversion writes
   // the points it counts, and each step after it reads no further than
   // the count): their room is left unfilled.
-  std::vector<int16_t> ikDir(size_t(std::max(out_dir_size, 1000)));
+  // The IK directory likewise: made from the run's result before the refit
+  // reads it, every word of its length and of the entries it counts.
+  const int ikDirWords = std::max(out_dir_size, 1000);
+  const std::unique_ptr<int16_t[]> ikDirRoom(new int16_t[size_t(ikDirWords)]);
+  const IkArray<int16_t> ikDir(ikDirRoom.get(), ikDirWords);
   const std::unique_ptr<int16_t[]> ikLabelRoom(new int16_t[std::max<size_t>(room, 1)]);
   const std::unique_ptr<float[]> ikXRoom(new float[std::max<size_t>(room, 1)]),
       ikYRoom(new float[std::max<size_t>(room, 1)]);
@@ -973,7 +977,7 @@ void hiddenlinesbe_engine(const int16_t* dir, const int16_t* labels, const float
   auto w = [&](int i) { return IkArray<float>(work[i], capacity); };
   hiddenlinesbe_(IkArray<const int16_t>(dir, dirLength), cubicLabels, IkArray<const float>(x, count),
                  IkArray<const float>(y, count), count, IkArray<int16_t>(out_labels, capacity),
-                 IkArray<float>(out_x, capacity), IkArray<float>(out_y, capacity), capacity, ikDir, int(ikDir.size()),
+                 IkArray<float>(out_x, capacity), IkArray<float>(out_y, capacity), capacity, ikDir, ikDirWords,
                  ikLabels, ikX, ikY, capacity, w(0), w(1), w(2), w(3), w(4), w(5), float(ten), op, status);
   (void)out_dir;
 }
