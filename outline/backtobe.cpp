@@ -213,8 +213,11 @@ struct Refit {
     int spanA = 0, spanB = 0;
     for (int s = rs; s < re && !status;) {
       int seg = -1, next = -1, reversed = 0, extremum = 0;
-      findSourceSegmentIn(lab, x, y, tx, ty, s, re, srcdir, nsrc, srclab, srcx, srcy, sources, &angles, seg, next,
-                          reversed, extremum);
+      // Most run points have no source point to try: the search would
+      // find no segment there.
+      if (sources.anyNear(x[s], kSegmentMatch))
+        findSourceSegmentIn(lab, x, y, tx, ty, s, re, srcdir, nsrc, srclab, srcx, srcy, sources, &angles, seg, next,
+                            reversed, extremum);
       if (!spanA) extremum = 0;
       if (seg < 0 && !extremum) {
         if (!spanA) spanA = s;
@@ -511,15 +514,9 @@ bool SourcePointIndex::contourOf(int i, int& first, int& last, int& k, bool& kno
   return true;
 }
 
-const std::vector<int>& SourcePointIndex::near(float px, float within) const {
-  // Twice the distance: the caller tests coincidence itself, the index only
-  // passes over points clearly too far left or right.
-  const float margin = 2 * within;
-  std::vector<int>& out = near_;
-  out.clear();
-  // The first x not below px - margin, found from where the last call
-  // found its own: the points asked about follow one another.
-  const float low = px - margin;
+size_t SourcePointIndex::firstFrom(float low) const {
+  // Found from where the last call found its own: the points asked about
+  // follow one another.
   size_t from = std::min(hint_, xs_.size());
   for (int steps = 0;; ++steps) {
     if (steps == 8) {
@@ -534,6 +531,22 @@ const std::vector<int>& SourcePointIndex::near(float px, float within) const {
       break;
   }
   hint_ = from;
+  return from;
+}
+
+bool SourcePointIndex::anyNear(float px, float within) const {
+  const float margin = 2 * within;
+  const size_t from = firstFrom(px - margin);
+  return from < xs_.size() && xs_[from] <= px + margin;
+}
+
+const std::vector<int>& SourcePointIndex::near(float px, float within) const {
+  // Twice the distance: the caller tests coincidence itself, the index only
+  // passes over points clearly too far left or right.
+  const float margin = 2 * within;
+  std::vector<int>& out = near_;
+  out.clear();
+  const size_t from = firstFrom(px - margin);
   for (size_t j = from; j < xs_.size() && xs_[j] <= px + margin; ++j) out.push_back(points_[j]);
   if (out.size() > 1) std::sort(out.begin(), out.end());
   return out;
@@ -567,7 +580,7 @@ void findSourceSegmentIn(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, int a,
                          int& seg, int& next, int& reversed, int& extremum) {
   const std::vector<int>& near = index.near(x[a], kSegmentMatch);
   if (near.empty()) {
-    // No source point to try (the search's answer for most run points).
+    // No source point to try.
     seg = next = -1;
     reversed = extremum = 0;
     return;

@@ -47,6 +47,8 @@ class SourcePointIndex {
   // directory srcdir.
   SourcePointIndex(BkLab srcdir, BkLab srclab, BkPts srcx, const int& nsrc);
   const std::vector<int>& near(float px, float within) const;
+  // Whether near(px, within) would offer any point (without listing them).
+  bool anyNear(float px, float within) const;
   // With the ranges: true with the 1-based first and last point of the
   // source contour holding point i and its 0-based number, false when none
   // does; `known` false without them.
@@ -60,6 +62,8 @@ class SourcePointIndex {
   std::vector<float> xs_;
   std::vector<int> points_;
   mutable std::vector<int> near_;
+  // The first x not below low.
+  size_t firstFrom(float low) const;
   // Where the last call's points began.
   mutable size_t hint_ = 0;
 };

@@ -384,7 +384,9 @@ TEST(BackToCubic, PieceComesFromTheSegmentTheSpanFollows) {
 // The source index's points near an x, asked for in an order that walks
 // up and down and jumps (each search starts where the last one found its
 // points): the same lists as a search over all the points, among points
-// that share their x, with NaN and off-curve points left out.
+// that share their x, with NaN and off-curve points left out; anyNear,
+// asked first (it moves the search's start too), tells whether the list
+// is empty.
 TEST(BackToCubic, SourceIndexGivesThePointsNearAnX) {
   std::vector<int16_t> lab, dir(8, 0);
   std::vector<float> x;
@@ -396,6 +398,8 @@ TEST(BackToCubic, SourceIndexGivesThePointsNearAnX) {
   const SourcePointIndex index(dir, lab, x, n);
   std::vector<float> asks;
   for (int k = 0; k < 400; ++k) asks.push_back(k < 200 ? float(k % 60) / 2 - 1 : float((k * 53) % 120) / 4);
+  // Beyond both ends, and in a gap wider than the margin.
+  for (const float far : {-50.0f, 60.0f, -50.0f}) asks.push_back(far);
   for (const float px : asks)
     for (const float within : {0.4f, 1.0f}) {
       std::vector<int> expected;
@@ -403,6 +407,7 @@ TEST(BackToCubic, SourceIndexGivesThePointsNearAnX) {
         if (lab[size_t(p - 1)] != KXB_CONTROL && !std::isnan(x[size_t(p - 1)]) && x[size_t(p - 1)] >= px - 2 * within &&
             x[size_t(p - 1)] <= px + 2 * within)
           expected.push_back(p);
+      EXPECT_EQ(index.anyNear(px, within), !expected.empty()) << px << " " << within;
       EXPECT_EQ(index.near(px, within), expected) << px << " " << within;
     }
 }
