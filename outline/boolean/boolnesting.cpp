@@ -395,82 +395,14 @@ float areaOf(const StoreArrays& arrays, int first, int last, double ox, double o
   return float(sum);
 }
 
-// The areas of contours met before. The passes of an operation reload most
-// contours unchanged (the components not yet combined, the result so far),
-// and an area is worth an arcsine per arc: a contour whose box and segments
-// are the same, bit for bit, as one met before has the area that one had.
-// The key holds everything areaOf reads, so an entry is never stale; the
-// memo starts over when it has grown large.
-class AreaMemo {
- public:
-  // Looks up contour first..last with the box (the four box words): the
-  // hash takes the box, the segment count and the starts of a few segments
-  // spread along the contour (a lookup costs about what the area of a
-  // contour of lines does, hashing every start made it dearer than that),
-  // the comparison all the key.
-  bool recall(const StoreArrays& s, int first, int last, const float box[4], float& area) {
-    uint64_t h = kHashSeed;
-    for (int i = 0; i < 4; ++i) h = hashWord(h, std::bit_cast<uint32_t>(box[i]));
-    hash_ = contourHash(h, s, first, last);
-    const auto range = entries_.equal_range(hash_);
-    for (auto it = range.first; it != range.second; ++it)
-      if (same(it->second, s, first, last, box)) return area = it->second.area, true;
-    return false;
-  }
-  // Keeps the area of the contour last looked up.
-  void keep(const StoreArrays& s, int first, int last, const float box[4], float area) {
-    const size_t n = size_t(last - first + 1);
-    if (keys_.size() + n > kMaxWords) clear();
-    entries_.emplace(hash_, Entry{keys_.size(), n, area, {box[0], box[1], box[2], box[3]}});
-    for (int k = first; k <= last; ++k) {
-      const size_t i = size_t(k - 1);
-      const bool arc = isArc(s, i);
-      keys_.push_back({s.x[i], s.y[i], arc ? s.cx[i] : 0.f, arc ? s.cy[i] : 0.f, arc ? s.r[i] : 0.f, arc});
-    }
-  }
-  void clear() { keys_.clear(), entries_.clear(); }
-
- private:
-  static constexpr size_t kMaxWords = size_t(1) << 18;
-  struct Seg {
-    float x, y, cx, cy, r;
-    bool arc;
-  };
-  struct Entry {
-    size_t at, length;
-    float area;
-    float box[4];
-  };
-  static bool isArc(const StoreArrays& s, size_t i) { return bool_is_arc(s.kind[i]) && s.r[i] != 0; }
-  static bool bits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-  bool same(const Entry& en, const StoreArrays& s, int first, int last, const float box[4]) const {
-    if (en.length != size_t(last - first + 1)) return false;
-    for (int i = 0; i < 4; ++i)
-      if (!bits(en.box[i], box[i])) return false;
-    const Seg* q = &keys_[en.at];
-    for (int k = first; k <= last; ++k, ++q) {
-      const size_t i = size_t(k - 1);
-      if (!bits(q->x, s.x[i]) || !bits(q->y, s.y[i])) return false;
-      const bool arc = isArc(s, i);
-      if (arc != q->arc) return false;
-      if (arc && !(bits(q->cx, s.cx[i]) && bits(q->cy, s.cy[i]) && bits(q->r, s.r[i]))) return false;
-    }
-    return true;
-  }
-  std::vector<Seg> keys_;
-  uint64_t hash_ = 0;
-  std::unordered_multimap<uint64_t, Entry> entries_;
-};
-AreaMemo areaMemo;
-
-// Both memos serve one operation, from the beginning of the spline memo's
+// The memo serves one operation, from the beginning of the spline memo's
 // outermost scope (the hidden-lines run holds one) to the next: a contour
 // met in an earlier operation is worked out again, so that an operation
 // costs what it would alone, whatever came before it. Outside any scope
 // they keep what they hold.
 void followMemoScope() {
   static uint32_t seen = 0;
-  if (const uint32_t begun = spline_memo_scopes_begun(); begun != seen) contourMemo.clear(), areaMemo.clear(), seen = begun;
+  if (const uint32_t begun = spline_memo_scopes_begun(); begun != seen) contourMemo.clear(), seen = begun;
 }
 
 }  // namespace
@@ -489,23 +421,22 @@ void boolcontourarea_(int c) {
   if (first <= last) (void)st.x(first), (void)st.x(last);
   const StoreArrays arrays(st);
   float area = 0;
-  // The entry boolboxes_ found for the contour, where it still stands for
-  // the contour: the same generation of the memo, segment count and box.
-  const MemoEntry& m = areaEntry[c];
+  // A memo entry stands for the contour when it has its segment count and,
+  // bit for bit, its box (the area is taken about the box's centre): the
+  // entry boolboxes_ found for it, of the memo's generation then, or else
+  // (the store changed since) the one its segments find now.
   auto standsFor = [&](int entry) {
-    if (entry < 0 || m.generation != contourMemo.generation() || contourMemo.length(entry) != last - first + 1)
-      return false;
+    if (entry < 0 || contourMemo.length(entry) != last - first + 1) return false;
     const float* b = contourMemo.box(entry);
     for (int i = 0; i < 4; ++i)
       if (std::bit_cast<uint32_t>(b[i]) != std::bit_cast<uint32_t>(box[i])) return false;
     return true;
   };
-  if (standsFor(m.entry)) {
-    area = contourMemo.area(m.entry, [&]() { return areaOf(arrays, first, last, ox, oy); });
-  } else if (!areaMemo.recall(arrays, first, last, box, area)) {
-    area = areaOf(arrays, first, last, ox, oy);
-    areaMemo.keep(arrays, first, last, box, area);
-  }
+  const MemoEntry& m = areaEntry[c];
+  int entry = m.generation == contourMemo.generation() ? m.entry : -1;
+  if (!standsFor(entry)) entry = first <= last ? contourMemo.recall(arrays, first, last) : -1;
+  area = standsFor(entry) ? contourMemo.area(entry, [&]() { return areaOf(arrays, first, last, ox, oy); })
+                          : areaOf(arrays, first, last, ox, oy);
   areas.value(c) = area;
 }
 
