@@ -366,8 +366,7 @@ struct SourceRun {
     // The walk reads run points a..b and their tangents from plain
     // pointers (element k is point a + k), checked at both ends.
     if (b <= a) return -1;
-    (void)x[a], (void)y[a], (void)tx[a], (void)ty[a], (void)x[b], (void)y[b], (void)tx[b], (void)ty[b];
-    const float *px = &x[a], *py = &y[a], *pu = &tx[a], *pv = &ty[a];
+    const float *px = x.range(a, b), *py = y.range(a, b), *pu = tx.range(a, b), *pv = ty.range(a, b);
     const float ex = srcx[end], ey = srcy[end];
     // The search ends at the first run point at the segment's end, unless
     // the run turns away before it: with no such point (most segments
