@@ -151,12 +151,15 @@ void openSplineTangents(const RunChords& rc, int s, int e, int first, int last, 
     // Entry j of each array is point s + j; points s..e-1 lie inside the views.
     float *ptx = tx.range(s, e - 1), *pty = ty.range(s, e - 1), *pc = c.range(s, e - 1);
     const float *pdx = dx.range(s, e - 1), *pdy = dy.range(s, e - 1), *pl = l.range(s, e - 1);
+    // Each chord's weight serves the rows on either side of it.
+    float wa = weight(pl[0]);
     for (int j = 1; j <= e - 1 - s; ++j) {
-      const float wa = weight(pl[j - 1]), wb = weight(pl[j]);
+      const float wb = weight(pl[j]);
       const float g = 1.0f / (2 * (wa + wb) - pc[j - 1] * wa);
       pc[j] = g * wb;
       ptx[j] = (3 * wa * pdx[j - 1] + 3 * wb * pdx[j] - ptx[j - 1] * wa) * g;
       pty[j] = (3 * wa * pdy[j - 1] + 3 * wb * pdy[j] - pty[j - 1] * wa) * g;
+      wa = wb;
     }
   }
   int i = e;

@@ -78,9 +78,12 @@ struct RunPoints {
 struct RunChordViews {
   IkArray<const float> ux, uy, len;
 };
+// kChords: the run has the spline tangents' chords (r.clen and the others
+// set).
+template <bool kChords>
 [[gnu::always_inline]] inline Chord evalChord(const RunPoints& r, int j) {
   Chord c;
-  if (r.clen)
+  if constexpr (kChords)
     c.L = r.clen[j - 1], c.ux = r.cux[j - 1], c.uy = r.cuy[j - 1];
   else
     unit_vector_(r.x[j - 1], r.y[j - 1], r.x[j], r.y[j], c.L, c.ux, c.uy);
@@ -319,8 +322,23 @@ void arcsegments_(const int& first, const int& last, IkArray<const int16_t> labe
 namespace boolsegments {
 namespace {
 
+template <bool kChords>
+void drawArcs(int first, int last, IkArray<const int16_t> label, IkArray<const float> x, IkArray<const float> y,
+              IkArray<float> tx, IkArray<float> ty, const RunChordViews& chords, int& segments, int& status);
+
+// A copy of the drawing for runs with their chords given and one for runs
+// without, each free of the other's test at every chord.
 void arcsOfRun(int first, int last, IkArray<const int16_t> label, IkArray<const float> x, IkArray<const float> y,
                IkArray<float> tx, IkArray<float> ty, const RunChordViews& chords, int& segments, int& status) {
+  if (chords.len.size() > 0)
+    drawArcs<true>(first, last, label, x, y, tx, ty, chords, segments, status);
+  else
+    drawArcs<false>(first, last, label, x, y, tx, ty, chords, segments, status);
+}
+
+template <bool kChords>
+void drawArcs(int first, int last, IkArray<const int16_t> label, IkArray<const float> x, IkArray<const float> y,
+              IkArray<float> tx, IkArray<float> ty, const RunChordViews& chords, int& segments, int& status) {
   BoolSegmentStore& st = bool_engine().seg;
   status = 0;
   // The count of segments in a local, given back on every return: the
@@ -337,14 +355,14 @@ void arcsOfRun(int first, int last, IkArray<const int16_t> label, IkArray<const 
   }
   RunPoints r{label.range(first, last), x.range(first, last), y.range(first, last), tx.range(first, last),
               ty.range(first, last)};
-  if (chords.len.size() > 0)
+  if constexpr (kChords)
     r.cux = chords.ux.range(first, last - 1), r.cuy = chords.uy.range(first, last - 1),
     r.clen = chords.len.range(first, last - 1);
   const int m = last - first;
-  Chord cur = evalChord(r, 1);
+  Chord cur = evalChord<kChords>(r, 1);
   for (int j = 1; j <= m; ++j) {
     Chord next;
-    if (j < m) next = evalChord(r, j + 1);
+    if (j < m) next = evalChord<kChords>(r, j + 1);
     if (cur.turn != 0 && j < m) {
       if (next.turn == 0) {
         // A straight chord follows: both its ends take its direction.
