@@ -207,6 +207,9 @@ ArcMemo arcMemo;
 
 void arcsOfRun(int first, int last, IkArray<const int16_t> label, IkArray<const float> x, IkArray<const float> y,
                IkArray<float> tx, IkArray<float> ty, const RunChordViews& chords, int& segment_count, int& status);
+template <bool kChords>
+void drawArcs(int first, int last, IkArray<const int16_t> label, IkArray<const float> x, IkArray<const float> y,
+              IkArray<float> tx, IkArray<float> ty, const RunChordViews& chords, int& segments, int& status);
 
 // The segments of the run first..last, drawn or recalled.
 void drawRun(uint64_t mark, int first, int last, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y,
@@ -218,10 +221,12 @@ void drawRun(uint64_t mark, int first, int last, IkArray<int16_t> label, IkArray
   if (status == 0) arcMemo.keep(mark, first, last, tx, ty, from, segment_count);
 }
 
-// The walk of outlinesegments_ and componentsegments_.
+// The walk of outlinesegments_ and componentsegments_, a copy for each
+// kind of tangents.
+template <Tangents tangents>
 void walk(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y, IkArray<float> work1,
           IkArray<float> work2, IkArray<float> work3, IkArray<float> aux1, IkArray<float> aux2, IkArray<float> aux3,
-          int& segment_count, int& contour_count, int& status, Tangents tangents) {
+          int& segment_count, int& contour_count, int& status) {
   BoolSegmentStore& st = bool_engine().seg;
   status = 0;
   if (n < 1) return;
@@ -274,18 +279,17 @@ void walk(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float>
           y[last] = st.y(s0);
         }
       }
-      uint64_t mark = 0;
-      RunChordViews chords;
-      if (tangents == Tangents::Splines) {
+      if constexpr (tangents == Tangents::Splines) {
         // spline_tangents_ writes the run's chord vectors itself, reading
         // none of them before.
         spline_tangents_(first, last, start, n, label, x, y, work1, work2, work3, aux1, aux2, aux3);
-        mark = spline_memo_mark();
-        chords = {aux1, aux2, aux3};
+        drawRun(spline_memo_mark(), first, last, label, x, y, work1, work2, {aux1, aux2, aux3}, segment_count,
+                status);
       } else {
+        // Natural tangents have no mark: the run is drawn.
         naturaltangents_(first, last, label, x, y, work1, work2, work3, start);
+        drawArcs<false>(first, last, label, x, y, work1, work2, {}, segment_count, status);
       }
-      drawRun(mark, first, last, label, x, y, work1, work2, chords, segment_count, status);
       if (status != 0) return void(status = 1);
     } else if (k == KXB_ANCHOR || k == KXB_SOFT) {
       if (!appendLine(st, x[i - 1], y[i - 1], label[i - 1], segment_count)) return void(status = 1);
@@ -302,16 +306,16 @@ void outlinesegments_(const int& n, IkArray<int16_t> label, IkArray<float> x, Ik
                       IkArray<float> aux2, IkArray<float> aux3, const int& close, int& segment_count,
                       int& contour_count, int& status) {
   (void)close;  // every caller closes the contours at the end of the outline
-  boolsegments::walk(n, label, x, y, work1, work2, work3, aux1, aux2, aux3, segment_count, contour_count, status,
-                     boolsegments::Tangents::Splines);
+  boolsegments::walk<boolsegments::Tangents::Splines>(n, label, x, y, work1, work2, work3, aux1, aux2, aux3,
+                                                     segment_count, contour_count, status);
 }
 
 void componentsegments_(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y,
                         IkArray<float> work1, IkArray<float> work2, IkArray<float> work3, const int& close,
                         int& segment_count, int& contour_count, int& status) {
   (void)close;
-  boolsegments::walk(n, label, x, y, work1, work2, work3, {}, {}, {}, segment_count, contour_count, status,
-                     boolsegments::Tangents::Natural);
+  boolsegments::walk<boolsegments::Tangents::Natural>(n, label, x, y, work1, work2, work3, {}, {}, {}, segment_count,
+                                                     contour_count, status);
 }
 
 void arcsegments_(const int& first, const int& last, IkArray<const int16_t> label, IkArray<const float> x,
@@ -321,10 +325,6 @@ void arcsegments_(const int& first, const int& last, IkArray<const int16_t> labe
 
 namespace boolsegments {
 namespace {
-
-template <bool kChords>
-void drawArcs(int first, int last, IkArray<const int16_t> label, IkArray<const float> x, IkArray<const float> y,
-              IkArray<float> tx, IkArray<float> ty, const RunChordViews& chords, int& segments, int& status);
 
 // A copy of the drawing for runs with their chords given and one for runs
 // without, each free of the other's test at every chord.
