@@ -265,7 +265,10 @@ void walk(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float>
       }
     } else if (k == KXB_CONTROL) {
       const int first = i - 1;
-      while (labels[i - 1] == KXB_CONTROL && i < n) ++i;
+      // To the first point past i that is not a curve point, or to n.
+      const int16_t *at = labels + (i - 1), *end = labels + (n - 1);
+      while (at != end && *at == KXB_CONTROL) ++at;
+      i = int(at - labels) + 1;
       const int reached = labels[i - 1];
       const bool atEnd = i == n;
       if (reached != KXB_ANCHOR && reached != KXB_CONTROL && reached != KXB_SOFT) --i;
