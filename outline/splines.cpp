@@ -556,20 +556,15 @@ void periodicTangents(const RunChords& rc, int s, int e, IkVec tx, IkVec ty, IkV
 
 namespace {
 
-// One pass of the balance: forwards (1) into w, or over the reversed
-// tangents (2) in place; each tangent turned where the chords on either side
-// of a point bend the same way. Entry j of lab, tx, ty, wx, wy is point s + j
-// of the run s..s+n. Inlined into each of its two calls, each a copy for
-// its own pass.
+// One pass of the balance: forwards (1) into w, or backwards (2) in place;
+// each tangent turned where the chords on either side of a point bend the
+// same way. Entry j of lab, tx, ty, wx, wy is point s + j of the run
+// s..s+n. The second pass walks the run reversed, its point j the run's
+// point n - j with the tangent there negated (read and written through
+// that map, which negating both ways keeps bit for bit). Inlined into each
+// of its two calls, each a copy for its own pass.
 [[gnu::always_inline]] inline void balancePass(const RunChords& rc, int pass, int s, int n, const int16_t* lab,
                                                float* tx, float* ty, IkVec c, float* wx, float* wy) {
-  if (pass == 2) {
-    for (int i = 0, j = n; i <= j; ++i, --j) {
-      const float ax = -tx[i], ay = -ty[i];
-      tx[i] = -tx[j], ty[i] = -ty[j];
-      tx[j] = ax, ty[j] = ay;
-    }
-  }
   // The chord from point j of this pass to point j + 1: the second pass
   // walks the run's chords backwards, each negated unless it is too short
   // to have a direction.
@@ -584,38 +579,39 @@ namespace {
     else
       ux = -rc.ux[r], uy = -rc.uy[r];
   };
+  // The tangent at point j of this pass, and its setting (the first pass
+  // into w).
+  auto tangentX = [&](int j) { return pass == 1 ? tx[j] : -tx[n - j]; };
+  auto tangentY = [&](int j) { return pass == 1 ? ty[j] : -ty[n - j]; };
+  auto set = [&](int j, float vx, float vy) {
+    if (pass == 1)
+      wx[j] = vx, wy[j] = vy;
+    else
+      tx[n - j] = -vx, ty[n - j] = -vy;
+  };
   float ux = 0, uy = 0;
   chord(0, ux, uy);
-  Segment prev = classify(ux, uy, tx[0], ty[0], tx[1], ty[1]);
-  float tcx = tx[1], tcy = ty[1];
+  Segment prev = classify(ux, uy, tangentX(0), tangentY(0), tangentX(1), tangentY(1));
+  float tcx = tangentX(1), tcy = tangentY(1);
   for (int j = 1; j <= n - 1; ++j) {
     chord(j, ux, uy);
-    float nx = tx[j + 1], ny = ty[j + 1];
+    float nx = tangentX(j + 1), ny = tangentY(j + 1);
     if (pass == 1 && lab[j + 1] == KXB_ANCHOR && s + j - 1 >= 1) nx = c[s + j - 1], ny = c[s + j];
     Segment cur = classify(ux, uy, tcx, tcy, nx, ny);
     if (prev.sign != 0) {
       if (cur.sign == 0) {
-        if (pass == 1)
-          wx[j] = ux, wy[j] = uy, wx[j + 1] = ux, wy[j + 1] = uy;
-        else
-          tx[j] = ux, ty[j] = uy, tx[j + 1] = ux, ty[j + 1] = uy;
+        set(j, ux, uy), set(j + 1, ux, uy);
       } else if (cur.sign == prev.sign) {
         int done = 0;
         rotate_tangent_(prev.sign, prev.s0, prev.s1, cur.s0, cur.s1, tcx, tcy, done);
         if (done) cur = classify(ux, uy, tcx, tcy, nx, ny);
-        if (pass == 1)
-          wx[j] = tcx, wy[j] = tcy;
-        else
-          tx[j] = tcx, ty[j] = tcy;
+        set(j, tcx, tcy);
       }
     }
     prev = cur;
     tcx = nx, tcy = ny;
   }
-  if (pass == 1)
-    wx[n] = tcx, wy[n] = tcy;
-  else
-    tx[n] = tcx, ty[n] = tcy;
+  set(n, tcx, tcy);
 }
 
 }  // namespace
@@ -640,9 +636,9 @@ void balanceTangents(const RunChords& rc, int s, int e, IkLab lab, IkVec tx, IkV
   for (int j = 0; j <= n; ++j) qx[j] = px[j], qy[j] = py[j];
   balancePass(rc, 1, s, n, pl, px, py, c, qx, qy);
   balancePass(rc, 2, s, n, pl, px, py, c, qx, qy);
-  // Each tangent is the forward one less the backward one at its point,
-  // made a unit vector, in both arrays: points j and n - j together, each
-  // pair reading the reversed tangents before it writes over them.
+  // Each tangent is the forward one less the backward one at its point
+  // (the second pass's tangent there negated, as it walked it), made a unit
+  // vector, in both arrays.
   auto unitDifference = [](float vx, float vy, float& ox, float& oy) {
     if (vx == 0 && vy == 0) {
       vy = 1;
@@ -651,12 +647,10 @@ void balanceTangents(const RunChords& rc, int s, int e, IkLab lab, IkVec tx, IkV
     }
     ox = vx, oy = vy;
   };
-  for (int j = 0, k = n; j <= k; ++j, --k) {
-    float ax, ay, bx, by;
-    unitDifference(qx[j] - px[k], qy[j] - py[k], ax, ay);
-    unitDifference(qx[k] - px[j], qy[k] - py[j], bx, by);
+  for (int j = 0; j <= n; ++j) {
+    float ax, ay;
+    unitDifference(qx[j] - -px[j], qy[j] - -py[j], ax, ay);
     px[j] = qx[j] = ax, py[j] = qy[j] = ay;
-    px[k] = qx[k] = bx, py[k] = qy[k] = by;
   }
   if (lab[e] != KXB_CONTROL && e - 2 >= 1) {
     c[e - 2] = tx[e];
