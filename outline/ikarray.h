@@ -57,7 +57,19 @@ class IkArray {
 // Rounding half away from zero, the rule of every conversion to integers in
 // the outline layer: add 0.5 to a non-negative value, subtract it from a
 // negative one, truncate toward zero.
-inline double ik_round(double v) { return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5); }
+// The truncation goes through a 64-bit integer below 2^52 (where a double
+// may have a fraction; from there on every double is whole), toward zero
+// on the magnitude so that a negative value rounding to zero gives -0 as
+// std::trunc does: the same value, bit for bit, for every double.
+inline double ik_round(double v) {
+  constexpr double kWhole = 4503599627370496.0;  // 2^52
+  if (v >= 0) {
+    const double up = v + 0.5;
+    return up < kWhole ? double(int64_t(up)) : up;
+  }
+  const double down = v - 0.5;
+  return down > -kWhole ? -double(int64_t(-down)) : down;
+}
 
 // Float to integer for values that come from data: NaN gives 0, values
 // beyond the target's range give its limit.

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "outline/ikgeometry.h"
@@ -482,6 +485,28 @@ TEST(IkArrayDeathTest, IndexOutsideTheArrayStops) {
   EXPECT_DEATH((void)a.range(0, 2), "outside");
   EXPECT_DEATH((void)a.range(2, 4), "outside");
   EXPECT_DEATH((void)a.range(3, 2), "outside");
+}
+
+// Rounding half away from zero gives, bit for bit, the truncation toward
+// zero of the value moved half a unit away from zero: the sign of a zero
+// result, the halves, the doubles that moving by a half rounds, the
+// threshold where every double is whole, the infinities and not-a-number.
+TEST(IkRound, MatchesTruncationOfTheHalfStepBitForBit) {
+  auto reference = [](double v) { return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5); };
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  const double whole = 4503599627370496.0;  // 2^52
+  std::vector<double> values = {0.0, -0.0, 0.2, -0.2, 0.5, -0.5, 0.49999999999999994, -0.49999999999999994,
+                                1.5, -1.5, 2.5, -2.5, 1e-300, -1e-300, whole - 0.5, -(whole - 0.5), whole - 1,
+                                -(whole - 1), whole, -whole, whole + 1, -(whole + 1), 2 * whole + 2, 1e19, -1e19,
+                                1e300, -1e300, std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                -std::numeric_limits<double>::quiet_NaN()};
+  // Every double near each whole and half number of a span of coordinates.
+  for (int k = -4000; k <= 4000; ++k)
+    for (const double at : {k * 0.5, k * 0.5 + 1e6})
+      for (double v = at, w = at, i = 0; i < 3; ++i, v = std::nextafter(v, 1e300), w = std::nextafter(w, -1e300))
+        values.push_back(v), values.push_back(w);
+  for (const double v : values) EXPECT_EQ(bits(ik_round(v)), bits(reference(v))) << v;
 }
 
 }  // namespace
