@@ -589,6 +589,9 @@ namespace {
     else
       tx[n - j] = -vx, ty[n - j] = -vy;
   };
+  // The first pass starts w as the tangents, each point's before the pass
+  // reaches it.
+  if (pass == 1) wx[0] = tx[0], wy[0] = ty[0], wx[1] = tx[1], wy[1] = ty[1];
   float ux = 0, uy = 0;
   chord(0, ux, uy);
   Segment prev = classify(ux, uy, tangentX(0), tangentY(0), tangentX(1), tangentY(1));
@@ -596,6 +599,7 @@ namespace {
   for (int j = 1; j <= n - 1; ++j) {
     chord(j, ux, uy);
     float nx = tangentX(j + 1), ny = tangentY(j + 1);
+    if (pass == 1) wx[j + 1] = nx, wy[j + 1] = ny;
     if (pass == 1 && lab[j + 1] == KXB_ANCHOR && s + j - 1 >= 1) nx = c[s + j - 1], ny = c[s + j];
     Segment cur = classify(ux, uy, tcx, tcy, nx, ny);
     if (prev.sign != 0) {
@@ -633,7 +637,6 @@ void balanceTangents(const RunChords& rc, int s, int e, IkLab lab, IkVec tx, IkV
   const int n = e - s;
   const int16_t* pl = lab.range(s, e);
   float *px = tx.range(s, e), *py = ty.range(s, e), *qx = wx.range(s, e), *qy = wy.range(s, e);
-  for (int j = 0; j <= n; ++j) qx[j] = px[j], qy[j] = py[j];
   balancePass(rc, 1, s, n, pl, px, py, c, qx, qy);
   balancePass(rc, 2, s, n, pl, px, py, c, qx, qy);
   // Each tangent is the forward one less the backward one at its point
