@@ -228,8 +228,8 @@ class SplineMemo {
   void unmark() { mark_ = 0; }
 
   // True when the run was met before; its values are then written back.
-  bool recall(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
-              IkVec dx, IkVec dy, IkVec l) {
+  bool recall(int s, int e, int first, int last, const IkLab& lab, const IkPts& x, const IkPts& y, const IkVec& tx,
+              const IkVec& ty, const IkVec& c, const IkVec& dx, const IkVec& dy, const IkVec& l) {
     makeKey(s, e, first, last, lab, x, y, tx, ty);
     if (slots_.empty()) return false;
     const size_t mask = slots_.size() - 1;
@@ -247,7 +247,8 @@ class SplineMemo {
     return false;
   }
   // Keeps the values the run just wrote under the key recall made.
-  void keep(int s, int e, IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy, IkVec l) {
+  void keep(int s, int e, const IkVec& tx, const IkVec& ty, const IkVec& c, const IkVec& dx, const IkVec& dy,
+            const IkVec& l) {
     if (keysUsed_ + outsUsed_ > kMaxWords) {
       // The key goes to the front with the entries before it.
       std::memmove(keys_.data(), key(), keyLen_ * sizeof(uint32_t));
@@ -314,7 +315,8 @@ class SplineMemo {
   // `ends`: the run ends its contour (at the outline's end or before a
   // point labelled KXB_START or lower), the one thing the tangents ask of
   // the label after the run.
-  void addBeyond(int s, int e, int first, bool ends, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty) {
+  void addBeyond(int s, int e, int first, bool ends, const IkLab& lab, const IkPts& x, const IkPts& y, const IkVec& tx,
+                 const IkVec& ty) {
     auto point = [&](int i) { value(x[i]), value(y[i]); };
     if (s > first && lab[s] == KXB_SOFT) point(s - 1);
     if (lab[e] == KXB_SOFT) point(ends ? first + 1 : e + 1);
@@ -325,7 +327,8 @@ class SplineMemo {
   }
 
   // Everything spline_tangents_ reads for the run s..e, before it writes.
-  void makeKey(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty) {
+  void makeKey(int s, int e, int first, int last, const IkLab& lab, const IkPts& x, const IkPts& y, const IkVec& tx,
+               const IkVec& ty) {
     const size_t m = size_t(e - s + 1);
     if (keys_.size() < keysUsed_ + 3 * m + 16) keys_.resize(std::max(keysUsed_ + 3 * m + 16, 2 * keys_.size()));
     keyLen_ = 0;
@@ -373,7 +376,8 @@ class SplineMemo {
     size_t count = 0;
   };
   // The ranges follow the shape makeKey read for the same run.
-  Written written(int s, int e, IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy, IkVec l) const {
+  Written written(int s, int e, const IkVec& tx, const IkVec& ty, const IkVec& c, const IkVec& dx, const IkVec& dy,
+                  const IkVec& l) const {
     Written w;
     int k = 0;
     auto range = [&](IkVec v, int lo, int hi) {
