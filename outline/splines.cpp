@@ -247,8 +247,10 @@ class SplineMemo {
     return false;
   }
   // Keeps the values the run just wrote under the key recall made.
-  void keep(int s, int e, const IkVec& tx, const IkVec& ty, const IkVec& c, const IkVec& dx, const IkVec& dy,
-            const IkVec& l) {
+  // Out of line, leaving the registers to the recall that more than half
+  // of the runs end in.
+  [[gnu::noinline]] void keep(int s, int e, const IkVec& tx, const IkVec& ty, const IkVec& c, const IkVec& dx,
+                              const IkVec& dy, const IkVec& l) {
     if (keysUsed_ + outsUsed_ > kMaxWords) {
       // The key goes to the front with the entries before it.
       std::memmove(keys_.data(), key(), keyLen_ * sizeof(uint32_t));
