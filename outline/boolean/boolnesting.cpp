@@ -149,16 +149,6 @@ BOOL_INLINE void segmentBoxOf(const StoreArrays& s, int k, int next, float& xmin
   if (ta == -1 && tb == 1) (ccw ? xmax : xmin) = ccw ? cx + R : cx - R;
 }
 
-// segment() on a segment k of first..last that lie in the store.
-SegGeom segmentOf(const StoreArrays& s, int k, int first, int last) {
-  const size_t i = size_t(k - 1), j = size_t((k == last ? first : k + 1) - 1);
-  SegGeom g;
-  g.ax = s.x[i], g.ay = s.y[i], g.bx = s.x[j], g.by = s.y[j];
-  g.cx = s.cx[i], g.cy = s.cy[i], g.r = s.r[i];
-  g.arc = bool_is_arc(s.kind[i]) && g.r != 0;
-  return g;
-}
-
 void segmentBoxIn(const BoolSegmentStore& st, int k, int next, float& xmin, float& xmax, float& ymin, float& ymax) {
   (void)st.x(k), (void)st.x(next);
   segmentBoxOf(StoreArrays(st), k, next, xmin, xmax, ymin, ymax);
@@ -380,17 +370,43 @@ void boolboxes_(bool keepInMemo) {
 namespace boolnesting {
 namespace {
 
-// The area of contour first..last about (ox, oy), its box's centre.
+// Scratch of the areas: each segment's term of the polygon through the
+// segment starts, and an arc's square radius, cross product and the sine
+// its angle is taken from.
+struct AreaTerms {
+  std::vector<double> chord, r2, cr, sine;
+};
+AreaTerms areaTerms;
+
+// The area of contour first..last about (ox, oy), its box's centre: the
+// terms of all segments first (a loop without calls, the same operations
+// segment by segment), then their sum in segment order, an arc's after its
+// chord's.
 float areaOf(const StoreArrays& arrays, int first, int last, double ox, double oy) {
+  const size_t n = size_t(last - first + 1), at = size_t(first - 1);
+  AreaTerms& t = areaTerms;
+  if (t.chord.size() < n)
+    for (std::vector<double>* v : {&t.chord, &t.r2, &t.cr, &t.sine}) v->resize(n);
+  double* __restrict chord = t.chord.data();
+  double* __restrict r2s = t.r2.data();
+  double* __restrict crs = t.cr.data();
+  double* __restrict sines = t.sine.data();
+  const float *x = arrays.x + at, *y = arrays.y + at, *cx = arrays.cx + at, *cy = arrays.cy + at,
+              *r = arrays.r + at;
+  auto terms = [&](size_t j, size_t next) {
+    const double ax = x[j], ay = y[j], bx = x[next], by = y[next], gx = cx[j], gy = cy[j], gr = r[j];
+    chord[j] = (ax - ox) * (by - oy) - (ay - oy) * (bx - ox);
+    const double r2 = gr * gr;
+    const double cr = (ax - gx) * (by - gy) - (ay - gy) * (bx - gx);
+    r2s[j] = r2, crs[j] = cr, sines[j] = std::clamp(cr / r2, -1.0, 1.0);
+  };
+  for (size_t j = 0; j + 1 < n; ++j) terms(j, j + 1);
+  terms(n - 1, 0);
+  const int* kind = arrays.kind + at;
   double sum = 0;
-  for (int k = first; k <= last; ++k) {
-    const SegGeom g = segmentOf(arrays, k, first, last);
-    sum += (g.ax - ox) * (g.by - oy) - (g.ay - oy) * (g.bx - ox);
-    if (g.arc) {
-      const double r2 = g.r * g.r;
-      const double cr = (g.ax - g.cx) * (g.by - g.cy) - (g.ay - g.cy) * (g.bx - g.cx);
-      sum += r2 * std::asin(std::clamp(cr / r2, -1.0, 1.0)) - cr;
-    }
+  for (size_t j = 0; j < n; ++j) {
+    sum += chord[j];
+    if (bool_is_arc(kind[j]) && r[j] != 0) sum += r2s[j] * std::asin(sines[j]) - crs[j];
   }
   return float(sum);
 }
@@ -435,8 +451,11 @@ void boolcontourarea_(int c) {
   const MemoEntry& m = areaEntry[c];
   int entry = m.generation == contourMemo.generation() ? m.entry : -1;
   if (!standsFor(entry)) entry = first <= last ? contourMemo.recall(arrays, first, last) : -1;
-  area = standsFor(entry) ? contourMemo.area(entry, [&]() { return areaOf(arrays, first, last, ox, oy); })
-                          : areaOf(arrays, first, last, ox, oy);
+  if (first > last)
+    area = 0;
+  else
+    area = standsFor(entry) ? contourMemo.area(entry, [&]() { return areaOf(arrays, first, last, ox, oy); })
+                            : areaOf(arrays, first, last, ox, oy);
   areas.value(c) = area;
 }
 
