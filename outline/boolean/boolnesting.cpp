@@ -235,7 +235,9 @@ class ContourMemo {
       to->insert(to->end(), from + (first - 1), from + last);
     const size_t at = arcs_.size();
     arcs_.resize(at + n);
-    for (size_t j = 0; j < n; ++j) arcs_[at + j] = bool_is_arc(s.kind[size_t(first - 1) + j]);
+    uint8_t* __restrict arc = arcs_.data() + at;
+    const int* kind = s.kind + (first - 1);
+    for (size_t j = 0; j < n; ++j) arc[j] = uint8_t(bool_is_arc(kind[j]));
     boxes_.insert(boxes_.end(), boxes, boxes + n);
     return entry;
   }
