@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -301,15 +305,67 @@ struct MemoEntry {
 MemoEntry boxedEntry[kBoolMaxContours + 1], areaEntry[kBoolMaxContours + 1];
 bool boxedOpen = false;
 
+#if defined(__SSE2__)
+// segmentBoxOf on the four segments i to i + 3 of the arrays (each ending
+// where the next starts), written to out[i] on: the same comparisons and
+// float sums lane by lane, an arc's extremes taken by masks in place of
+// branches (minps and maxps keep their second operand where one is not a
+// number, as std::min and std::max keep their first).
+BOOL_INLINE void segmentBoxesOfFour(const float* x, const float* y, const float* cx, const float* cy,
+                                    const float* r, const int* kind, size_t i, BoolSegmentStore::Box* out) {
+  const __m128 ax = _mm_loadu_ps(x + i), bx = _mm_loadu_ps(x + i + 1);
+  const __m128 ay = _mm_loadu_ps(y + i), by = _mm_loadu_ps(y + i + 1);
+  const __m128 gx = _mm_loadu_ps(cx + i), gy = _mm_loadu_ps(cy + i), gr = _mm_loadu_ps(r + i);
+  const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kind + i));
+  const __m128 arc = _mm_castsi128_ps(_mm_or_si128(_mm_cmpeq_epi32(k, _mm_set1_epi32(kBoolArc)),
+                                                   _mm_cmpeq_epi32(k, _mm_set1_epi32(kBoolArc + kBoolNearMark))));
+  __m128 xmin = _mm_min_ps(bx, ax), xmax = _mm_max_ps(bx, ax);
+  __m128 ymin = _mm_min_ps(by, ay), ymax = _mm_max_ps(by, ay);
+  const __m128 R = _mm_and_ps(gr, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+  const __m128 ccw = _mm_cmpgt_ps(gr, _mm_setzero_ps());
+  const __m128 p = _mm_cmpge_ps(ax, gx), q = _mm_cmpge_ps(bx, gx);
+  const __m128 u = _mm_cmpge_ps(ay, gy), v = _mm_cmpge_ps(by, gy);
+  // Ends on either side of the centre in x: the arc passes its circle's
+  // top (running from the right counter-clockwise, or from the left
+  // clockwise) or bottom; in y, its left or right.
+  const __m128 acrossX = _mm_and_ps(arc, _mm_xor_ps(p, q)), acrossY = _mm_and_ps(arc, _mm_xor_ps(u, v));
+  const __m128 pc = _mm_xor_ps(p, ccw), uc = _mm_xor_ps(u, ccw);
+  auto select = [](__m128 mask, __m128 yes, __m128 no) {
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+  };
+  ymax = select(_mm_andnot_ps(pc, acrossX), _mm_add_ps(gy, R), ymax);
+  ymin = select(_mm_and_ps(pc, acrossX), _mm_sub_ps(gy, R), ymin);
+  xmin = select(_mm_andnot_ps(uc, acrossY), _mm_sub_ps(gx, R), xmin);
+  xmax = select(_mm_and_ps(uc, acrossY), _mm_add_ps(gx, R), xmax);
+  _MM_TRANSPOSE4_PS(xmin, xmax, ymin, ymax);
+  float* o = &out[i].xmin;
+  _mm_storeu_ps(o, xmin), _mm_storeu_ps(o + 4, xmax), _mm_storeu_ps(o + 8, ymin), _mm_storeu_ps(o + 12, ymax);
+}
+#endif
+
 // The segment boxes and box of contour first..last (widening the box in
 // segment order, as the group box is).
 void contourBoxes(const StoreArrays& arrays, int first, int last, BoolSegmentStore::Box* boxes, float box[4]) {
+  static_assert(sizeof(BoolSegmentStore::Box) == 4 * sizeof(float));
   float xmin = kBig, xmax = -kBig, ymin = kBig, ymax = -kBig;
-  for (int k = first; k <= last; ++k) {
+  auto widenBy = [&](const BoolSegmentStore::Box& b) { widen(xmin, xmax, ymin, ymax, b.xmin, b.xmax, b.ymin, b.ymax); };
+  int k = first;
+#if defined(__SSE2__)
+  // Four segments at a time while the fourth's end is not the contour's
+  // first point.
+  const size_t at = size_t(first - 1);
+  const float *x = arrays.x + at, *y = arrays.y + at, *cx = arrays.cx + at, *cy = arrays.cy + at, *r = arrays.r + at;
+  BoolSegmentStore::Box* out = boxes + at;
+  for (size_t i = 0; k + 4 <= last; i += 4, k += 4) {
+    segmentBoxesOfFour(x, y, cx, cy, r, arrays.kind + at, i, out);
+    for (size_t j = i; j < i + 4; ++j) widenBy(out[j]);
+  }
+#endif
+  for (; k <= last; ++k) {
     float a, b, p, q;
     segmentBoxOf(arrays, k, k == last ? first : k + 1, a, b, p, q);
     boxes[k - 1] = {a, b, p, q};
-    widen(xmin, xmax, ymin, ymax, a, b, p, q);
+    widenBy(boxes[k - 1]);
   }
   box[0] = xmin, box[1] = xmax, box[2] = ymin, box[3] = ymax;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "outline/boolean/boolpass.h"
 #include "outline/boolean/boolsegments.h"
 #include "outline/boolean/contact.h"
 #include "outline/splines.h"
@@ -421,6 +422,52 @@ TEST(BoolNesting, AreasReadAfterEachReloadAreTheStoresOwn) {
   EXPECT_EQ(bool_engine().nest.contour_area(1), 7);
   contourareas_();
   EXPECT_FLOAT_EQ(bool_engine().nest.contour_area(1), -2 * 100 * 100);
+}
+
+// The boxes boolboxes_ makes, four segments at a time where it can, are
+// those of each segment alone: contours of every length against the step
+// of four, arcs running either way (each passing its circle's extremes),
+// lines among them, and arcs of group 2 marked near group 1 on a boxing
+// that keeps nothing in the memo (the second, boxing the marked kinds).
+TEST(BoolNesting, SegmentBoxesOfAWholeContourAreThoseOfEachSegment) {
+  Ik one, two;
+  for (int n = 3; n <= 12; ++n) {
+    const float cx = 1000.0f * float(n), r = 40.0f + 7.0f * float(n);
+    one.circle(cx, 0, r, n);
+    // Clockwise, starting at another angle.
+    for (int i = 0; i <= n; ++i) {
+      const double a = 0.3 - 2 * M_PI * (i % n) / n;
+      one.add(i == 0 ? 12 : 14, float(cx + r * std::cos(a)), float(500 + r * std::sin(a)));
+    }
+    two.circle(cx + 20, 10, r, n + 1);
+  }
+  // Lines and arcs mixed: smooth points between corners.
+  one.add(12, 0, 0), one.add(13, 100, 0), one.add(14, 150, 50), one.add(14, 120, 120), one.add(13, 40, 160);
+  one.add(14, -20, 90), one.add(13, 0, 0);
+  ASSERT_EQ(boolgroups::load(1, one), 0);
+  ASSERT_EQ(boolgroups::load(2, two), 0);
+  BoolSegmentStore& st = store();
+  for (int boxing = 1; boxing <= 2; ++boxing) {
+    boolboxes_(false);
+    bool marked = false;
+    for (int c = 1; c <= st.group_last(2); ++c) {
+      std::vector<BoolSegmentStore::Box> fresh;
+      contoursegmentboxes_(c, fresh);
+      float box[4] = {1e20f, -1e20f, 1e20f, -1e20f};
+      for (size_t i = 0; i < fresh.size(); ++i) {
+        const int k = st.first_segment(c) + int(i);
+        const BoolSegmentStore::Box &a = fresh[i], &b = st.segment_box[size_t(k - 1)];
+        EXPECT_TRUE(a.xmin == b.xmin && a.xmax == b.xmax && a.ymin == b.ymin && a.ymax == b.ymax) << c << " " << k;
+        box[0] = std::min(box[0], a.xmin), box[1] = std::max(box[1], a.xmax);
+        box[2] = std::min(box[2], a.ymin), box[3] = std::max(box[3], a.ymax);
+        marked = marked || (c > st.group_last(1) && st.kind(k) == kBoolArc + kBoolNearMark);
+      }
+      EXPECT_TRUE(st.box_xmin(c) == box[0] && st.box_xmax(c) == box[1] && st.box_ymin(c) == box[2] &&
+                  st.box_ymax(c) == box[3])
+          << c;
+    }
+    EXPECT_TRUE(marked);
+  }
 }
 
 // Segment boxes of contours met before are kept: after each boxing the
