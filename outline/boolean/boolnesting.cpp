@@ -307,12 +307,14 @@ bool boxedOpen = false;
 
 #if defined(__SSE2__)
 // segmentBoxOf on the four segments i to i + 3 of the arrays (each ending
-// where the next starts), written to out[i] on: the same comparisons and
+// where the next starts), written to out[i] on, each widening its lane of
+// l*: the same comparisons and
 // float sums lane by lane, an arc's extremes taken by masks in place of
 // branches (minps and maxps keep their second operand where one is not a
 // number, as std::min and std::max keep their first).
 BOOL_INLINE void segmentBoxesOfFour(const float* x, const float* y, const float* cx, const float* cy,
-                                    const float* r, const int* kind, size_t i, BoolSegmentStore::Box* out) {
+                                    const float* r, const int* kind, size_t i, BoolSegmentStore::Box* out,
+                                    __m128& lxmin, __m128& lxmax, __m128& lymin, __m128& lymax) {
   const __m128 ax = _mm_loadu_ps(x + i), bx = _mm_loadu_ps(x + i + 1);
   const __m128 ay = _mm_loadu_ps(y + i), by = _mm_loadu_ps(y + i + 1);
   const __m128 gx = _mm_loadu_ps(cx + i), gy = _mm_loadu_ps(cy + i), gr = _mm_loadu_ps(r + i);
@@ -337,6 +339,9 @@ BOOL_INLINE void segmentBoxesOfFour(const float* x, const float* y, const float*
   ymin = select(_mm_and_ps(pc, acrossX), _mm_sub_ps(gy, R), ymin);
   xmin = select(_mm_andnot_ps(uc, acrossY), _mm_sub_ps(gx, R), xmin);
   xmax = select(_mm_and_ps(uc, acrossY), _mm_add_ps(gx, R), xmax);
+  // std::min(l, b) is (b < l ? b : l): minps(b, l).
+  lxmin = _mm_min_ps(xmin, lxmin), lxmax = _mm_max_ps(xmax, lxmax);
+  lymin = _mm_min_ps(ymin, lymin), lymax = _mm_max_ps(ymax, lymax);
   _MM_TRANSPOSE4_PS(xmin, xmax, ymin, ymax);
   float* o = &out[i].xmin;
   _mm_storeu_ps(o, xmin), _mm_storeu_ps(o + 4, xmax), _mm_storeu_ps(o + 8, ymin), _mm_storeu_ps(o + 12, ymax);
@@ -352,14 +357,23 @@ void contourBoxes(const StoreArrays& arrays, int first, int last, BoolSegmentSto
   int k = first;
 #if defined(__SSE2__)
   // Four segments at a time while the fourth's end is not the contour's
-  // first point.
+  // first point, each lane widening a box of its own. A bound not a
+  // number is passed over in any order; of bounds that compare equal the
+  // first met is kept, which among numbers other than zero is the same
+  // number whichever it is. A bound that comes out zero is widened again
+  // in segment order below.
   const size_t at = size_t(first - 1);
   const float *x = arrays.x + at, *y = arrays.y + at, *cx = arrays.cx + at, *cy = arrays.cy + at, *r = arrays.r + at;
   BoolSegmentStore::Box* out = boxes + at;
-  for (size_t i = 0; k + 4 <= last; i += 4, k += 4) {
-    segmentBoxesOfFour(x, y, cx, cy, r, arrays.kind + at, i, out);
-    for (size_t j = i; j < i + 4; ++j) widenBy(out[j]);
+  __m128 lxmin = _mm_set1_ps(kBig), lxmax = _mm_set1_ps(-kBig), lymin = _mm_set1_ps(kBig), lymax = _mm_set1_ps(-kBig);
+  for (size_t i = 0; k + 4 <= last; i += 4, k += 4)
+    segmentBoxesOfFour(x, y, cx, cy, r, arrays.kind + at, i, out, lxmin, lxmax, lymin, lymax);
+  if (k > first) {
+    float l[4][4];
+    _mm_storeu_ps(l[0], lxmin), _mm_storeu_ps(l[1], lxmax), _mm_storeu_ps(l[2], lymin), _mm_storeu_ps(l[3], lymax);
+    for (int j = 0; j < 4; ++j) widen(xmin, xmax, ymin, ymax, l[0][j], l[1][j], l[2][j], l[3][j]);
   }
+  const int vectored = k;
 #endif
   for (; k <= last; ++k) {
     float a, b, p, q;
@@ -367,6 +381,12 @@ void contourBoxes(const StoreArrays& arrays, int first, int last, BoolSegmentSto
     boxes[k - 1] = {a, b, p, q};
     widenBy(boxes[k - 1]);
   }
+#if defined(__SSE2__)
+  if (vectored > first && (xmin == 0 || xmax == 0 || ymin == 0 || ymax == 0)) {
+    xmin = kBig, xmax = -kBig, ymin = kBig, ymax = -kBig;
+    for (int s = first; s <= last; ++s) widenBy(boxes[s - 1]);
+  }
+#endif
   box[0] = xmin, box[1] = xmax, box[2] = ymin, box[3] = ymax;
 }
 

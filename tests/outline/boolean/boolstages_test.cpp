@@ -470,6 +470,25 @@ TEST(BoolNesting, SegmentBoxesOfAWholeContourAreThoseOfEachSegment) {
   }
 }
 
+// A contour's box bound of zero is the one met first in segment order,
+// +0 or -0, as the boxes are widened one after another: here -0 on the
+// second segment, +0 on the fifth (which a widening four segments abreast
+// would take first).
+TEST(BoolNesting, AContourBoxOfZeroKeepsTheSignMetFirst) {
+  Ik ten;
+  std::vector<std::pair<float, float>> points;
+  for (int i = 0; i < 10; ++i) points.push_back({float(50 + 10 * i), float(i * i)});
+  ten.polygon(points);
+  ASSERT_EQ(boolgroups::load(1, ten), 0);
+  BoolSegmentStore& st = store();
+  ASSERT_EQ(st.last_segment(1) - st.first_segment(1) + 1, 10);
+  const float xs[10] = {50, 60, -0.0f, 70, 80, 0.0f, 90, 100, 110, 120};
+  for (int i = 0; i < 10; ++i) st.x(st.first_segment(1) + i) = xs[i];
+  boolboxes_(false);
+  EXPECT_EQ(st.box_xmin(1), 0);
+  EXPECT_TRUE(std::signbit(st.box_xmin(1)));
+}
+
 // Segment boxes of contours met before are kept: after each boxing the
 // boxes and the contour's box are those of the segments as they stand, an
 // arc changed (its start kept) or made a line included.
