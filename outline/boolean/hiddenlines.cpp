@@ -491,18 +491,26 @@ void rewriteOutline(const std::vector<int>& order, int contours) {
   std::vector<int16_t> l;
   std::vector<float> x, y;
   std::vector<int> firsts, lasts;
+  for (std::vector<float>* v : {&x, &y}) v->reserve(size_t(std::max(sv.saved_count, 0)));
+  l.reserve(size_t(std::max(sv.saved_count, 0)));
   for (int c : order) {
+    const int first = sv.contour_first(c), last = sv.contour_last(c);
     firsts.push_back(int(l.size()) + 1);
-    for (int i = sv.contour_first(c); i <= sv.contour_last(c); ++i)
-      l.push_back(sv.saved_label(i)), x.push_back(sv.saved_x(i)), y.push_back(sv.saved_y(i));
+    if (first <= last) {
+      // Both ends checked, the run copied between them.
+      (void)sv.saved_label(first), (void)sv.saved_label(last);
+      const size_t from = size_t(first - 1), to = size_t(last);
+      l.insert(l.end(), sv.saved_label.v.begin() + long(from), sv.saved_label.v.begin() + long(to));
+      x.insert(x.end(), sv.saved_x.v.begin() + long(from), sv.saved_x.v.begin() + long(to));
+      y.insert(y.end(), sv.saved_y.v.begin() + long(from), sv.saved_y.v.begin() + long(to));
+    }
     lasts.push_back(int(l.size()));
   }
   const int n = int(l.size());
-  for (int i = 1; i <= n; ++i) {
-    sv.saved_label(i) = hl.label(i) = l[size_t(i - 1)];
-    sv.saved_x(i) = hl.x(i) = x[size_t(i - 1)];
-    sv.saved_y(i) = hl.y(i) = y[size_t(i - 1)];
-  }
+  if (n > 0) (void)sv.saved_label(n);
+  std::copy_n(l.data(), n, sv.saved_label.v.data()), std::copy_n(l.data(), n, hl.label.v.data());
+  std::copy_n(x.data(), n, sv.saved_x.v.data()), std::copy_n(x.data(), n, hl.x.v.data());
+  std::copy_n(y.data(), n, sv.saved_y.v.data()), std::copy_n(y.data(), n, hl.y.v.data());
   sv.saved_count = hl.point_count = n;
   for (int k = 1; k <= contours; ++k) sv.contour_first(k) = firsts[size_t(k - 1)], sv.contour_last(k) = lasts[size_t(k - 1)];
 }
