@@ -250,6 +250,7 @@ class ContourMemo {
     arcs_.clear(), boxes_.clear(), entries_.clear(), index_.clear(), ++generation_;
   }
   uint32_t generation() const { return generation_; }
+  bool areaKnown(int entry) const { return entries_[size_t(entry)].areaKnown; }
   int length(int entry) const { return int(entries_[size_t(entry)].length); }
   const BoolSegmentStore::Box* boxes(int entry) const { return &boxes_[entries_[size_t(entry)].at]; }
   const float* box(int entry) const { return entries_[size_t(entry)].box; }
@@ -456,11 +457,9 @@ struct AreaTerms {
 };
 AreaTerms areaTerms;
 
-// The area of contour first..last about (ox, oy), its box's centre: the
-// terms of all segments first (a loop without calls, the same operations
-// segment by segment), then their sum in segment order, an arc's after its
-// chord's.
-float areaOf(const StoreArrays& arrays, int first, int last, double ox, double oy) {
+// The terms of the area of contour first..last about (ox, oy) in the
+// scratch: a loop without calls, the same operations segment by segment.
+void areaTermsOf(const StoreArrays& arrays, int first, int last, double ox, double oy) {
   const size_t n = size_t(last - first + 1), at = size_t(first - 1);
   AreaTerms& t = areaTerms;
   if (t.chord.size() < n)
@@ -480,13 +479,89 @@ float areaOf(const StoreArrays& arrays, int first, int last, double ox, double o
   };
   for (size_t j = 0; j + 1 < n; ++j) terms(j, j + 1);
   terms(n - 1, 0);
+}
+
+// The area of contour first..last about (ox, oy), its box's centre: the
+// terms of all segments first, then their sum in segment order, an arc's
+// after its chord's.
+float areaOf(const StoreArrays& arrays, int first, int last, double ox, double oy) {
+  areaTermsOf(arrays, first, last, ox, oy);
+  const size_t n = size_t(last - first + 1), at = size_t(first - 1);
+  const AreaTerms& t = areaTerms;
   const int* kind = arrays.kind + at;
+  const float* r = arrays.r + at;
   double sum = 0;
   for (size_t j = 0; j < n; ++j) {
-    sum += chord[j];
-    if (bool_is_arc(kind[j]) && r[j] != 0) sum += r2s[j] * std::asin(sines[j]) - crs[j];
+    sum += t.chord[j];
+    if (bool_is_arc(kind[j]) && r[j] != 0) sum += t.r2[j] * std::asin(t.sine[j]) - t.cr[j];
   }
   return float(sum);
+}
+
+// The sign of areaOf() where bounds on the arcs' terms settle it, else 0.
+// An arc's term r²·asin(s) - c (s = c / r², clamped to [-1, 1]) is
+// r²·(asin(s) - s) but for rounding, at most (π/2 - 1)·|c|·s² (asin(s) - s
+// over s³ grows from 1/6 to π/2 - 1), and at most |c| where s was clamped;
+// the sum of the chords' terms decides where it lies beyond the arcs'
+// bounds with room for the rounding of both sums.
+int areaSignOf(const StoreArrays& arrays, int first, int last, double ox, double oy) {
+  const size_t n = size_t(last - first + 1), at = size_t(first - 1);
+  const float *x = arrays.x + at, *y = arrays.y + at, *cx = arrays.cx + at, *cy = arrays.cy + at, *r = arrays.r + at;
+  const int* kind = arrays.kind + at;
+  // The sums, in any order: the chords' terms, their sizes, the arcs'
+  // bounds and the sizes of their cross products.
+  double sums[4] = {0, 0, 0, 0};
+  auto add = [&](size_t j, size_t next) {
+    const double ax = x[j], ay = y[j], bx = x[next], by = y[next], gx = cx[j], gy = cy[j], gr = r[j];
+    const double chord = (ax - ox) * (by - oy) - (ay - oy) * (bx - ox);
+    sums[0] += chord, sums[1] += std::fabs(chord);
+    if (!(bool_is_arc(kind[j]) && r[j] != 0)) return;
+    const double cr = (ax - gx) * (by - gy) - (ay - gy) * (bx - gx), c = std::fabs(cr);
+    const double sine = std::clamp(cr / (gr * gr), -1.0, 1.0);
+    // A sine of size 1 may have been clamped.
+    sums[2] += std::fabs(sine) < 1 ? 0.5709 * c * (sine * sine) : c;
+    sums[3] += c;
+  };
+  size_t j = 0;
+#if defined(__SSE2__)
+  // Two segments at a time in double lanes while the second's end is not
+  // the contour's first point.
+  __m128d chords = _mm_setzero_pd(), chordSizes = chords, arcBound = chords, arcSizes = chords;
+  const __m128d o_x = _mm_set1_pd(ox), o_y = _mm_set1_pd(oy), one = _mm_set1_pd(1), zero = _mm_setzero_pd();
+  const __m128d size = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffll));
+  auto two = [](const float* p) { return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))); };
+  for (; j + 2 < n; j += 2) {
+    const __m128d ax = two(x + j), ay = two(y + j), bx = two(x + j + 1), by = two(y + j + 1);
+    const __m128d gx = two(cx + j), gy = two(cy + j), gr = two(r + j);
+    const __m128d chord = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(ax, o_x), _mm_sub_pd(by, o_y)),
+                                     _mm_mul_pd(_mm_sub_pd(ay, o_y), _mm_sub_pd(bx, o_x)));
+    chords = _mm_add_pd(chords, chord), chordSizes = _mm_add_pd(chordSizes, _mm_and_pd(chord, size));
+    const __m128i k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kind + j));
+    const __m128i arcKind = _mm_or_si128(_mm_cmpeq_epi32(k, _mm_set1_epi32(kBoolArc)),
+                                         _mm_cmpeq_epi32(k, _mm_set1_epi32(kBoolArc + kBoolNearMark)));
+    const __m128d arc = _mm_and_pd(_mm_castsi128_pd(_mm_unpacklo_epi32(arcKind, arcKind)), _mm_cmpneq_pd(gr, zero));
+    const __m128d cr = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(ax, gx), _mm_sub_pd(by, gy)),
+                                  _mm_mul_pd(_mm_sub_pd(ay, gy), _mm_sub_pd(bx, gx)));
+    const __m128d c = _mm_and_pd(cr, size);
+    const __m128d q = _mm_div_pd(cr, _mm_mul_pd(gr, gr));
+    // A sine not a number (of a cross product not a number) keeps the
+    // sums not numbers through c.
+    const __m128d sine = _mm_min_pd(_mm_max_pd(q, _mm_set1_pd(-1)), one);
+    const __m128d inside = _mm_cmplt_pd(_mm_and_pd(sine, size), one);
+    const __m128d bound = _mm_or_pd(_mm_and_pd(inside, _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.5709), c), _mm_mul_pd(sine, sine))),
+                                    _mm_andnot_pd(inside, c));
+    arcBound = _mm_add_pd(arcBound, _mm_and_pd(arc, bound)), arcSizes = _mm_add_pd(arcSizes, _mm_and_pd(arc, c));
+  }
+  double lanes[2];
+  for (int i = 0; i < 4; ++i) {
+    _mm_storeu_pd(lanes, i == 0 ? chords : i == 1 ? chordSizes : i == 2 ? arcBound : arcSizes);
+    sums[i] = lanes[0] + lanes[1];
+  }
+#endif
+  for (; j + 1 < n; ++j) add(j, j + 1);
+  add(n - 1, 0);
+  const double room = sums[2] * 1.01 + 1.0e-9 * (sums[1] + sums[3]) + 1.0e-30;
+  return sums[0] > room ? 1 : sums[0] < -room ? -1 : 0;
 }
 
 // The memo serves one operation, from the beginning of the spline memo's
@@ -502,19 +577,22 @@ void followMemoScope() {
 }  // namespace
 }  // namespace boolnesting
 
-void boolcontourarea_(int c) {
-  using namespace boolnesting;
-  BoolEngine& e = bool_engine();
-  const BoolSegmentStore& st = e.seg;
-  BoolContourAreas& areas = e.nest.contour_area;
-  areas.due(c) = 0;
+namespace boolnesting {
+namespace {
+// Contour c of the store as its area reads it: its segments, the centre of
+// its box and the memo entry that stands for it (-1 for none).
+struct AreaSource {
+  int first, last;
+  double ox, oy;
+  int entry;
+};
+AreaSource areaSource(const BoolSegmentStore& st, int c, const StoreArrays& arrays) {
   followMemoScope();
   const float box[4] = {st.box_xmin(c), st.box_xmax(c), st.box_ymin(c), st.box_ymax(c)};
-  const double ox = (double(box[0]) + box[1]) / 2, oy = (double(box[2]) + box[3]) / 2;
-  const int first = st.first_segment(c), last = st.last_segment(c);
+  AreaSource a{st.first_segment(c), st.last_segment(c), (double(box[0]) + box[1]) / 2,
+               (double(box[2]) + box[3]) / 2, -1};
+  const int first = a.first, last = a.last;
   if (first <= last) (void)st.x(first), (void)st.x(last);
-  const StoreArrays arrays(st);
-  float area = 0;
   // A memo entry stands for the contour when it has its segment count and,
   // bit for bit, its box (the area is taken about the box's centre): the
   // entry boolboxes_ found for it, of the memo's generation then, or else
@@ -529,12 +607,41 @@ void boolcontourarea_(int c) {
   const MemoEntry& m = areaEntry[c];
   int entry = m.generation == contourMemo.generation() ? m.entry : -1;
   if (!standsFor(entry)) entry = first <= last ? contourMemo.recall(arrays, first, last) : -1;
-  if (first > last)
-    area = 0;
-  else
-    area = standsFor(entry) ? contourMemo.area(entry, [&]() { return areaOf(arrays, first, last, ox, oy); })
-                            : areaOf(arrays, first, last, ox, oy);
+  a.entry = first <= last && standsFor(entry) ? entry : -1;
+  return a;
+}
+}  // namespace
+}  // namespace boolnesting
+
+void boolcontourarea_(int c) {
+  using namespace boolnesting;
+  BoolEngine& e = bool_engine();
+  const BoolSegmentStore& st = e.seg;
+  BoolContourAreas& areas = e.nest.contour_area;
+  areas.due(c) = 0;
+  const StoreArrays arrays(st);
+  const AreaSource a = areaSource(st, c, arrays);
+  float area = 0;
+  if (a.first <= a.last)
+    area = a.entry >= 0 ? contourMemo.area(a.entry, [&]() { return areaOf(arrays, a.first, a.last, a.ox, a.oy); })
+                        : areaOf(arrays, a.first, a.last, a.ox, a.oy);
   areas.value(c) = area;
+}
+
+int boolcontourareasign_(int c) {
+  using namespace boolnesting;
+  BoolEngine& e = bool_engine();
+  BoolContourAreas& areas = e.nest.contour_area;
+  if (areas.due(c)) {
+    const StoreArrays arrays(e.seg);
+    const AreaSource a = areaSource(e.seg, c, arrays);
+    if (a.first > a.last) return 0;
+    if (a.entry < 0 || !contourMemo.areaKnown(a.entry))
+      if (const int sign = areaSignOf(arrays, a.first, a.last, a.ox, a.oy)) return areas.due_sign(c) = int8_t(sign);
+    boolcontourarea_(c);
+  }
+  const float v = areas.value(c);
+  return v > 0 ? 1 : v < 0 ? -1 : 0;
 }
 
 void contourareas_() {
@@ -542,6 +649,7 @@ void contourareas_() {
   BoolContourAreas& areas = e.nest.contour_area;
   const int n = std::clamp(e.seg.group_last(2), 0, kBoolMaxContours);
   std::fill_n(areas.due.v.begin(), n, uint8_t(1));
+  std::fill_n(areas.due_sign.v.begin(), n, BoolContourAreas::kSignUnknown);
   std::fill(areas.due.v.begin() + n, areas.due.v.end(), uint8_t(0));
   // The memo entries of the boxes just made, for these areas only: a store
   // changed since (and boxed again or not) finds its areas afresh.

@@ -489,6 +489,47 @@ TEST(BoolNesting, AContourBoxOfZeroKeepsTheSignMetFirst) {
   EXPECT_TRUE(std::signbit(st.box_xmin(1)));
 }
 
+// An area compared with 0 gives the sign of the area that reading it
+// works out: where the arcs' bounds settle it, without working it out (the
+// area stays due); where they do not (a figure eight of two loops of about
+// one size), by the area itself. A sign known for one store is not taken
+// for the next.
+TEST(BoolNesting, AreaSignsAgreeWithTheAreas) {
+  auto eight = [](Ik& ik, float r, float lean) {
+    for (int i = 0; i <= 24; ++i) {
+      const double t = 2 * M_PI * (i % 24) / 24;
+      ik.add(i == 0 ? 12 : 14, float(r * std::sin(t)), float(r * std::sin(t) * std::cos(t) + lean * std::sin(t)));
+    }
+  };
+  struct Case {
+    const char* name;
+    bool reversed, eightShape, settledByBounds;
+  };
+  for (const Case& k : {Case{"counter-clockwise", false, false, true}, Case{"clockwise", true, false, true},
+                        Case{"eight", false, true, false}}) {
+    Ik ik;
+    if (k.eightShape)
+      eight(ik, 300, 0.01f);
+    else if (k.reversed)
+      for (int i = 0; i <= 9; ++i) {
+        const double a = -2 * M_PI * (i % 9) / 9;
+        ik.add(i == 0 ? 12 : 14, float(500 + 300 * std::cos(a)), float(500 + 300 * std::sin(a)));
+      }
+    else
+      ik.circle(500, 500, 300, 9);
+    ASSERT_EQ(boolgroups::load(1, ik), 0) << k.name;
+    boolboxes_(false);
+    contourareas_();
+    const BoolContourAreas& areas = bool_engine().nest.contour_area;
+    const bool negative = areas(1) < 0, positive = areas(1) > 0;
+    EXPECT_EQ(areas.due(1) == 1, k.settledByBounds) << k.name;
+    const float area = areas(1);
+    EXPECT_EQ(negative, area < 0) << k.name;
+    EXPECT_EQ(positive, area > 0) << k.name;
+    if (!k.eightShape) EXPECT_EQ(negative, k.reversed) << k.name;
+  }
+}
+
 // Segment boxes of contours met before are kept: after each boxing the
 // boxes and the contour's box are those of the segments as they stand, an
 // arc changed (its start kept) or made a line included.
