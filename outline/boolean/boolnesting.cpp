@@ -543,12 +543,12 @@ int areaSignOf(const StoreArrays& arrays, int first, int last, double ox, double
     const __m128d cr = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(ax, gx), _mm_sub_pd(by, gy)),
                                   _mm_mul_pd(_mm_sub_pd(ay, gy), _mm_sub_pd(bx, gx)));
     const __m128d c = _mm_and_pd(cr, size);
+    // The sine before its clamp: of size below 1 it is the sine, else the
+    // bound is c (a quotient not a number comes of a cross product not a
+    // number, which keeps the sums not numbers through c).
     const __m128d q = _mm_div_pd(cr, _mm_mul_pd(gr, gr));
-    // A sine not a number (of a cross product not a number) keeps the
-    // sums not numbers through c.
-    const __m128d sine = _mm_min_pd(_mm_max_pd(q, _mm_set1_pd(-1)), one);
-    const __m128d inside = _mm_cmplt_pd(_mm_and_pd(sine, size), one);
-    const __m128d bound = _mm_or_pd(_mm_and_pd(inside, _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.5709), c), _mm_mul_pd(sine, sine))),
+    const __m128d inside = _mm_cmplt_pd(_mm_and_pd(q, size), one);
+    const __m128d bound = _mm_or_pd(_mm_and_pd(inside, _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.5709), c), _mm_mul_pd(q, q))),
                                     _mm_andnot_pd(inside, c));
     arcBound = _mm_add_pd(arcBound, _mm_and_pd(arc, bound)), arcSizes = _mm_add_pd(arcSizes, _mm_and_pd(arc, c));
   }
