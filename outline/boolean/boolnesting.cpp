@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -149,16 +153,6 @@ BOOL_INLINE void segmentBoxOf(const StoreArrays& s, int k, int next, float& xmin
   if (ta == -1 && tb == 1) (ccw ? xmax : xmin) = ccw ? cx + R : cx - R;
 }
 
-// segment() on a segment k of first..last that lie in the store.
-SegGeom segmentOf(const StoreArrays& s, int k, int first, int last) {
-  const size_t i = size_t(k - 1), j = size_t((k == last ? first : k + 1) - 1);
-  SegGeom g;
-  g.ax = s.x[i], g.ay = s.y[i], g.bx = s.x[j], g.by = s.y[j];
-  g.cx = s.cx[i], g.cy = s.cy[i], g.r = s.r[i];
-  g.arc = bool_is_arc(s.kind[i]) && g.r != 0;
-  return g;
-}
-
 void segmentBoxIn(const BoolSegmentStore& st, int k, int next, float& xmin, float& xmax, float& ymin, float& ymax) {
   (void)st.x(k), (void)st.x(next);
   segmentBoxOf(StoreArrays(st), k, next, xmin, xmax, ymin, ymax);
@@ -245,7 +239,9 @@ class ContourMemo {
       to->insert(to->end(), from + (first - 1), from + last);
     const size_t at = arcs_.size();
     arcs_.resize(at + n);
-    for (size_t j = 0; j < n; ++j) arcs_[at + j] = bool_is_arc(s.kind[size_t(first - 1) + j]);
+    uint8_t* __restrict arc = arcs_.data() + at;
+    const int* kind = s.kind + (first - 1);
+    for (size_t j = 0; j < n; ++j) arc[j] = uint8_t(bool_is_arc(kind[j]));
     boxes_.insert(boxes_.end(), boxes, boxes + n);
     return entry;
   }
@@ -254,6 +250,7 @@ class ContourMemo {
     arcs_.clear(), boxes_.clear(), entries_.clear(), index_.clear(), ++generation_;
   }
   uint32_t generation() const { return generation_; }
+  bool areaKnown(int entry) const { return entries_[size_t(entry)].areaKnown; }
   int length(int entry) const { return int(entries_[size_t(entry)].length); }
   const BoolSegmentStore::Box* boxes(int entry) const { return &boxes_[entries_[size_t(entry)].at]; }
   const float* box(int entry) const { return entries_[size_t(entry)].box; }
@@ -309,16 +306,88 @@ struct MemoEntry {
 MemoEntry boxedEntry[kBoolMaxContours + 1], areaEntry[kBoolMaxContours + 1];
 bool boxedOpen = false;
 
+#if defined(__SSE2__)
+// segmentBoxOf on the four segments i to i + 3 of the arrays (each ending
+// where the next starts), written to out[i] on, each widening its lane of
+// l*: the same comparisons and
+// float sums lane by lane, an arc's extremes taken by masks in place of
+// branches (minps and maxps keep their second operand where one is not a
+// number, as std::min and std::max keep their first).
+BOOL_INLINE void segmentBoxesOfFour(const float* x, const float* y, const float* cx, const float* cy,
+                                    const float* r, const int* kind, size_t i, BoolSegmentStore::Box* out,
+                                    __m128& lxmin, __m128& lxmax, __m128& lymin, __m128& lymax) {
+  const __m128 ax = _mm_loadu_ps(x + i), bx = _mm_loadu_ps(x + i + 1);
+  const __m128 ay = _mm_loadu_ps(y + i), by = _mm_loadu_ps(y + i + 1);
+  const __m128 gx = _mm_loadu_ps(cx + i), gy = _mm_loadu_ps(cy + i), gr = _mm_loadu_ps(r + i);
+  const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kind + i));
+  const __m128 arc = _mm_castsi128_ps(_mm_or_si128(_mm_cmpeq_epi32(k, _mm_set1_epi32(kBoolArc)),
+                                                   _mm_cmpeq_epi32(k, _mm_set1_epi32(kBoolArc + kBoolNearMark))));
+  __m128 xmin = _mm_min_ps(bx, ax), xmax = _mm_max_ps(bx, ax);
+  __m128 ymin = _mm_min_ps(by, ay), ymax = _mm_max_ps(by, ay);
+  const __m128 R = _mm_and_ps(gr, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+  const __m128 ccw = _mm_cmpgt_ps(gr, _mm_setzero_ps());
+  const __m128 p = _mm_cmpge_ps(ax, gx), q = _mm_cmpge_ps(bx, gx);
+  const __m128 u = _mm_cmpge_ps(ay, gy), v = _mm_cmpge_ps(by, gy);
+  // Ends on either side of the centre in x: the arc passes its circle's
+  // top (running from the right counter-clockwise, or from the left
+  // clockwise) or bottom; in y, its left or right.
+  const __m128 acrossX = _mm_and_ps(arc, _mm_xor_ps(p, q)), acrossY = _mm_and_ps(arc, _mm_xor_ps(u, v));
+  const __m128 pc = _mm_xor_ps(p, ccw), uc = _mm_xor_ps(u, ccw);
+  auto select = [](__m128 mask, __m128 yes, __m128 no) {
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+  };
+  ymax = select(_mm_andnot_ps(pc, acrossX), _mm_add_ps(gy, R), ymax);
+  ymin = select(_mm_and_ps(pc, acrossX), _mm_sub_ps(gy, R), ymin);
+  xmin = select(_mm_andnot_ps(uc, acrossY), _mm_sub_ps(gx, R), xmin);
+  xmax = select(_mm_and_ps(uc, acrossY), _mm_add_ps(gx, R), xmax);
+  // std::min(l, b) is (b < l ? b : l): minps(b, l).
+  lxmin = _mm_min_ps(xmin, lxmin), lxmax = _mm_max_ps(xmax, lxmax);
+  lymin = _mm_min_ps(ymin, lymin), lymax = _mm_max_ps(ymax, lymax);
+  _MM_TRANSPOSE4_PS(xmin, xmax, ymin, ymax);
+  float* o = &out[i].xmin;
+  _mm_storeu_ps(o, xmin), _mm_storeu_ps(o + 4, xmax), _mm_storeu_ps(o + 8, ymin), _mm_storeu_ps(o + 12, ymax);
+}
+#endif
+
 // The segment boxes and box of contour first..last (widening the box in
 // segment order, as the group box is).
 void contourBoxes(const StoreArrays& arrays, int first, int last, BoolSegmentStore::Box* boxes, float box[4]) {
+  static_assert(sizeof(BoolSegmentStore::Box) == 4 * sizeof(float));
   float xmin = kBig, xmax = -kBig, ymin = kBig, ymax = -kBig;
-  for (int k = first; k <= last; ++k) {
+  auto widenBy = [&](const BoolSegmentStore::Box& b) { widen(xmin, xmax, ymin, ymax, b.xmin, b.xmax, b.ymin, b.ymax); };
+  int k = first;
+#if defined(__SSE2__)
+  // Four segments at a time while the fourth's end is not the contour's
+  // first point, each lane widening a box of its own. A bound not a
+  // number is passed over in any order; of bounds that compare equal the
+  // first met is kept, which among numbers other than zero is the same
+  // number whichever it is. A bound that comes out zero is widened again
+  // in segment order below.
+  const size_t at = size_t(first - 1);
+  const float *x = arrays.x + at, *y = arrays.y + at, *cx = arrays.cx + at, *cy = arrays.cy + at, *r = arrays.r + at;
+  BoolSegmentStore::Box* out = boxes + at;
+  __m128 lxmin = _mm_set1_ps(kBig), lxmax = _mm_set1_ps(-kBig), lymin = _mm_set1_ps(kBig), lymax = _mm_set1_ps(-kBig);
+  for (size_t i = 0; k + 4 <= last; i += 4, k += 4)
+    segmentBoxesOfFour(x, y, cx, cy, r, arrays.kind + at, i, out, lxmin, lxmax, lymin, lymax);
+  if (k > first) {
+    float l[4][4];
+    _mm_storeu_ps(l[0], lxmin), _mm_storeu_ps(l[1], lxmax), _mm_storeu_ps(l[2], lymin), _mm_storeu_ps(l[3], lymax);
+    for (int j = 0; j < 4; ++j) widen(xmin, xmax, ymin, ymax, l[0][j], l[1][j], l[2][j], l[3][j]);
+  }
+  const int vectored = k;
+#endif
+  for (; k <= last; ++k) {
     float a, b, p, q;
     segmentBoxOf(arrays, k, k == last ? first : k + 1, a, b, p, q);
     boxes[k - 1] = {a, b, p, q};
-    widen(xmin, xmax, ymin, ymax, a, b, p, q);
+    widenBy(boxes[k - 1]);
   }
+#if defined(__SSE2__)
+  if (vectored > first && (xmin == 0 || xmax == 0 || ymin == 0 || ymax == 0)) {
+    xmin = kBig, xmax = -kBig, ymin = kBig, ymax = -kBig;
+    for (int s = first; s <= last; ++s) widenBy(boxes[s - 1]);
+  }
+#endif
   box[0] = xmin, box[1] = xmax, box[2] = ymin, box[3] = ymax;
 }
 
@@ -380,19 +449,119 @@ void boolboxes_(bool keepInMemo) {
 namespace boolnesting {
 namespace {
 
-// The area of contour first..last about (ox, oy), its box's centre.
+// Scratch of the areas: each segment's term of the polygon through the
+// segment starts, and an arc's square radius, cross product and the sine
+// its angle is taken from.
+struct AreaTerms {
+  std::vector<double> chord, r2, cr, sine;
+};
+AreaTerms areaTerms;
+
+// The terms of the area of contour first..last about (ox, oy) in the
+// scratch: a loop without calls, the same operations segment by segment.
+void areaTermsOf(const StoreArrays& arrays, int first, int last, double ox, double oy) {
+  const size_t n = size_t(last - first + 1), at = size_t(first - 1);
+  AreaTerms& t = areaTerms;
+  if (t.chord.size() < n)
+    for (std::vector<double>* v : {&t.chord, &t.r2, &t.cr, &t.sine}) v->resize(n);
+  double* __restrict chord = t.chord.data();
+  double* __restrict r2s = t.r2.data();
+  double* __restrict crs = t.cr.data();
+  double* __restrict sines = t.sine.data();
+  const float *x = arrays.x + at, *y = arrays.y + at, *cx = arrays.cx + at, *cy = arrays.cy + at,
+              *r = arrays.r + at;
+  auto terms = [&](size_t j, size_t next) {
+    const double ax = x[j], ay = y[j], bx = x[next], by = y[next], gx = cx[j], gy = cy[j], gr = r[j];
+    chord[j] = (ax - ox) * (by - oy) - (ay - oy) * (bx - ox);
+    const double r2 = gr * gr;
+    const double cr = (ax - gx) * (by - gy) - (ay - gy) * (bx - gx);
+    r2s[j] = r2, crs[j] = cr, sines[j] = std::clamp(cr / r2, -1.0, 1.0);
+  };
+  for (size_t j = 0; j + 1 < n; ++j) terms(j, j + 1);
+  terms(n - 1, 0);
+}
+
+// The area of contour first..last about (ox, oy), its box's centre: the
+// terms of all segments first, then their sum in segment order, an arc's
+// after its chord's.
 float areaOf(const StoreArrays& arrays, int first, int last, double ox, double oy) {
+  areaTermsOf(arrays, first, last, ox, oy);
+  const size_t n = size_t(last - first + 1), at = size_t(first - 1);
+  const AreaTerms& t = areaTerms;
+  const int* kind = arrays.kind + at;
+  const float* r = arrays.r + at;
   double sum = 0;
-  for (int k = first; k <= last; ++k) {
-    const SegGeom g = segmentOf(arrays, k, first, last);
-    sum += (g.ax - ox) * (g.by - oy) - (g.ay - oy) * (g.bx - ox);
-    if (g.arc) {
-      const double r2 = g.r * g.r;
-      const double cr = (g.ax - g.cx) * (g.by - g.cy) - (g.ay - g.cy) * (g.bx - g.cx);
-      sum += r2 * std::asin(std::clamp(cr / r2, -1.0, 1.0)) - cr;
-    }
+  for (size_t j = 0; j < n; ++j) {
+    sum += t.chord[j];
+    if (bool_is_arc(kind[j]) && r[j] != 0) sum += t.r2[j] * std::asin(t.sine[j]) - t.cr[j];
   }
   return float(sum);
+}
+
+// The sign of areaOf() where bounds on the arcs' terms settle it, else 0.
+// An arc's term r²·asin(s) - c (s = c / r², clamped to [-1, 1]) is
+// r²·(asin(s) - s) but for rounding, at most (π/2 - 1)·|c|·s² (asin(s) - s
+// over s³ grows from 1/6 to π/2 - 1), and at most |c| where s was clamped;
+// the sum of the chords' terms decides where it lies beyond the arcs'
+// bounds with room for the rounding of both sums.
+int areaSignOf(const StoreArrays& arrays, int first, int last, double ox, double oy) {
+  const size_t n = size_t(last - first + 1), at = size_t(first - 1);
+  const float *x = arrays.x + at, *y = arrays.y + at, *cx = arrays.cx + at, *cy = arrays.cy + at, *r = arrays.r + at;
+  const int* kind = arrays.kind + at;
+  // The sums, in any order: the chords' terms, their sizes, the arcs'
+  // bounds and the sizes of their cross products.
+  double sums[4] = {0, 0, 0, 0};
+  auto add = [&](size_t j, size_t next) {
+    const double ax = x[j], ay = y[j], bx = x[next], by = y[next], gx = cx[j], gy = cy[j], gr = r[j];
+    const double chord = (ax - ox) * (by - oy) - (ay - oy) * (bx - ox);
+    sums[0] += chord, sums[1] += std::fabs(chord);
+    if (!(bool_is_arc(kind[j]) && r[j] != 0)) return;
+    const double cr = (ax - gx) * (by - gy) - (ay - gy) * (bx - gx), c = std::fabs(cr);
+    const double sine = std::clamp(cr / (gr * gr), -1.0, 1.0);
+    // A sine of size 1 may have been clamped.
+    sums[2] += std::fabs(sine) < 1 ? 0.5709 * c * (sine * sine) : c;
+    sums[3] += c;
+  };
+  size_t j = 0;
+#if defined(__SSE2__)
+  // Two segments at a time in double lanes while the second's end is not
+  // the contour's first point.
+  __m128d chords = _mm_setzero_pd(), chordSizes = chords, arcBound = chords, arcSizes = chords;
+  const __m128d o_x = _mm_set1_pd(ox), o_y = _mm_set1_pd(oy), one = _mm_set1_pd(1), zero = _mm_setzero_pd();
+  const __m128d size = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffll));
+  auto two = [](const float* p) { return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))); };
+  for (; j + 2 < n; j += 2) {
+    const __m128d ax = two(x + j), ay = two(y + j), bx = two(x + j + 1), by = two(y + j + 1);
+    const __m128d gx = two(cx + j), gy = two(cy + j), gr = two(r + j);
+    const __m128d chord = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(ax, o_x), _mm_sub_pd(by, o_y)),
+                                     _mm_mul_pd(_mm_sub_pd(ay, o_y), _mm_sub_pd(bx, o_x)));
+    chords = _mm_add_pd(chords, chord), chordSizes = _mm_add_pd(chordSizes, _mm_and_pd(chord, size));
+    const __m128i k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kind + j));
+    const __m128i arcKind = _mm_or_si128(_mm_cmpeq_epi32(k, _mm_set1_epi32(kBoolArc)),
+                                         _mm_cmpeq_epi32(k, _mm_set1_epi32(kBoolArc + kBoolNearMark)));
+    const __m128d arc = _mm_and_pd(_mm_castsi128_pd(_mm_unpacklo_epi32(arcKind, arcKind)), _mm_cmpneq_pd(gr, zero));
+    const __m128d cr = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(ax, gx), _mm_sub_pd(by, gy)),
+                                  _mm_mul_pd(_mm_sub_pd(ay, gy), _mm_sub_pd(bx, gx)));
+    const __m128d c = _mm_and_pd(cr, size);
+    // The sine before its clamp: of size below 1 it is the sine, else the
+    // bound is c (a quotient not a number comes of a cross product not a
+    // number, which keeps the sums not numbers through c).
+    const __m128d q = _mm_div_pd(cr, _mm_mul_pd(gr, gr));
+    const __m128d inside = _mm_cmplt_pd(_mm_and_pd(q, size), one);
+    const __m128d bound = _mm_or_pd(_mm_and_pd(inside, _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.5709), c), _mm_mul_pd(q, q))),
+                                    _mm_andnot_pd(inside, c));
+    arcBound = _mm_add_pd(arcBound, _mm_and_pd(arc, bound)), arcSizes = _mm_add_pd(arcSizes, _mm_and_pd(arc, c));
+  }
+  double lanes[2];
+  for (int i = 0; i < 4; ++i) {
+    _mm_storeu_pd(lanes, i == 0 ? chords : i == 1 ? chordSizes : i == 2 ? arcBound : arcSizes);
+    sums[i] = lanes[0] + lanes[1];
+  }
+#endif
+  for (; j + 1 < n; ++j) add(j, j + 1);
+  add(n - 1, 0);
+  const double room = sums[2] * 1.01 + 1.0e-9 * (sums[1] + sums[3]) + 1.0e-30;
+  return sums[0] > room ? 1 : sums[0] < -room ? -1 : 0;
 }
 
 // The memo serves one operation, from the beginning of the spline memo's
@@ -408,19 +577,22 @@ void followMemoScope() {
 }  // namespace
 }  // namespace boolnesting
 
-void boolcontourarea_(int c) {
-  using namespace boolnesting;
-  BoolEngine& e = bool_engine();
-  const BoolSegmentStore& st = e.seg;
-  BoolContourAreas& areas = e.nest.contour_area;
-  areas.due(c) = 0;
+namespace boolnesting {
+namespace {
+// Contour c of the store as its area reads it: its segments, the centre of
+// its box and the memo entry that stands for it (-1 for none).
+struct AreaSource {
+  int first, last;
+  double ox, oy;
+  int entry;
+};
+AreaSource areaSource(const BoolSegmentStore& st, int c, const StoreArrays& arrays) {
   followMemoScope();
   const float box[4] = {st.box_xmin(c), st.box_xmax(c), st.box_ymin(c), st.box_ymax(c)};
-  const double ox = (double(box[0]) + box[1]) / 2, oy = (double(box[2]) + box[3]) / 2;
-  const int first = st.first_segment(c), last = st.last_segment(c);
+  AreaSource a{st.first_segment(c), st.last_segment(c), (double(box[0]) + box[1]) / 2,
+               (double(box[2]) + box[3]) / 2, -1};
+  const int first = a.first, last = a.last;
   if (first <= last) (void)st.x(first), (void)st.x(last);
-  const StoreArrays arrays(st);
-  float area = 0;
   // A memo entry stands for the contour when it has its segment count and,
   // bit for bit, its box (the area is taken about the box's centre): the
   // entry boolboxes_ found for it, of the memo's generation then, or else
@@ -435,9 +607,41 @@ void boolcontourarea_(int c) {
   const MemoEntry& m = areaEntry[c];
   int entry = m.generation == contourMemo.generation() ? m.entry : -1;
   if (!standsFor(entry)) entry = first <= last ? contourMemo.recall(arrays, first, last) : -1;
-  area = standsFor(entry) ? contourMemo.area(entry, [&]() { return areaOf(arrays, first, last, ox, oy); })
-                          : areaOf(arrays, first, last, ox, oy);
+  a.entry = first <= last && standsFor(entry) ? entry : -1;
+  return a;
+}
+}  // namespace
+}  // namespace boolnesting
+
+void boolcontourarea_(int c) {
+  using namespace boolnesting;
+  BoolEngine& e = bool_engine();
+  const BoolSegmentStore& st = e.seg;
+  BoolContourAreas& areas = e.nest.contour_area;
+  areas.due(c) = 0;
+  const StoreArrays arrays(st);
+  const AreaSource a = areaSource(st, c, arrays);
+  float area = 0;
+  if (a.first <= a.last)
+    area = a.entry >= 0 ? contourMemo.area(a.entry, [&]() { return areaOf(arrays, a.first, a.last, a.ox, a.oy); })
+                        : areaOf(arrays, a.first, a.last, a.ox, a.oy);
   areas.value(c) = area;
+}
+
+int boolcontourareasign_(int c) {
+  using namespace boolnesting;
+  BoolEngine& e = bool_engine();
+  BoolContourAreas& areas = e.nest.contour_area;
+  if (areas.due(c)) {
+    const StoreArrays arrays(e.seg);
+    const AreaSource a = areaSource(e.seg, c, arrays);
+    if (a.first > a.last) return 0;
+    if (a.entry < 0 || !contourMemo.areaKnown(a.entry))
+      if (const int sign = areaSignOf(arrays, a.first, a.last, a.ox, a.oy)) return areas.due_sign(c) = int8_t(sign);
+    boolcontourarea_(c);
+  }
+  const float v = areas.value(c);
+  return v > 0 ? 1 : v < 0 ? -1 : 0;
 }
 
 void contourareas_() {
@@ -445,6 +649,7 @@ void contourareas_() {
   BoolContourAreas& areas = e.nest.contour_area;
   const int n = std::clamp(e.seg.group_last(2), 0, kBoolMaxContours);
   std::fill_n(areas.due.v.begin(), n, uint8_t(1));
+  std::fill_n(areas.due_sign.v.begin(), n, BoolContourAreas::kSignUnknown);
   std::fill(areas.due.v.begin() + n, areas.due.v.end(), uint8_t(0));
   // The memo entries of the boxes just made, for these areas only: a store
   // changed since (and boxed again or not) finds its areas afresh.

@@ -148,6 +148,10 @@ struct BoolSegmentStore {
 
 // Works out the area of contour c of the segment store now (boolnesting.cpp).
 void boolcontourarea_(int c);
+// The sign (-1, 0 or 1) of the area boolcontourarea_ would work out for
+// contour c, from bounds on its arcs' terms where they settle it; its area
+// stays due (boolnesting.cpp).
+int boolcontourareasign_(int c);
 
 // The signed areas of the contours (twice the area, counter-clockwise
 // positive). contourareas_ only marks the contours' areas due: an area is
@@ -156,14 +160,47 @@ void boolcontourarea_(int c);
 // are from the boolboxes_ before contourareas_ to the reads (an area may
 // come from the memo entry boolboxes_ found for its contour), so an area
 // read is the one contourareas_ would have worked out; an area assigned
-// replaces it.
+// replaces it. An area compared with 0 (< 0, > 0) is its sign alone, which
+// a due area gives without the whole area where it can.
 struct BoolContourAreas {
   mutable BoolArray<float, kBoolMaxContours> value;
   mutable BoolArray<uint8_t, kBoolMaxContours> due;
-  BOOL_INLINE float& operator()(int64_t c) const {
-    float& v = value(c);
-    if (due.v[size_t(c - 1)]) boolcontourarea_(int(c));
-    return v;
+  // The sign of a due area once known without the area (kSignUnknown
+  // until then), set by boolcontourareasign_.
+  static constexpr int8_t kSignUnknown = 2;
+  mutable BoolArray<int8_t, kBoolMaxContours> due_sign;
+  // Contour c's area as a float, or its sign against 0.
+  class Area {
+   public:
+    BOOL_INLINE Area(const BoolContourAreas& areas, int64_t c) : areas_(areas), c_(c) {}
+    BOOL_INLINE operator float&() const {
+      float& v = areas_.value(c_);
+      if (areas_.due.v[size_t(c_ - 1)]) boolcontourarea_(int(c_));
+      return v;
+    }
+    BOOL_INLINE const Area& operator=(float area) const {
+      areas_.value(c_) = area;
+      areas_.due.v[size_t(c_ - 1)] = 0;
+      return *this;
+    }
+    BOOL_INLINE bool operator<(int than) const { return than == 0 ? sign() < 0 : float(*this) < float(than); }
+    BOOL_INLINE bool operator>(int than) const { return than == 0 ? sign() > 0 : float(*this) > float(than); }
+
+   private:
+    BOOL_INLINE int sign() const {
+      const float v = areas_.value(c_);
+      if (areas_.due.v[size_t(c_ - 1)]) {
+        const int8_t known = areas_.due_sign.v[size_t(c_ - 1)];
+        return known != kSignUnknown ? known : boolcontourareasign_(int(c_));
+      }
+      return v > 0 ? 1 : v < 0 ? -1 : 0;
+    }
+    const BoolContourAreas& areas_;
+    int64_t c_;
+  };
+  BOOL_INLINE Area operator()(int64_t c) const {
+    (void)value(c);
+    return Area(*this, c);
   }
 };
 

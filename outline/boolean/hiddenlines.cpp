@@ -168,10 +168,11 @@ bool fontFill_ = false;
 // Whether the directions of the outline's contours tell counters from
 // shapes: some contours run each way, or the outline is a font's.
 bool directionsTell(int contours) {
+  if (fontFill_) return true;
   bool positive = false, negative = false;
   for (int c = 1; c <= contours; ++c)
     positive = positive || E().nest.contour_area(c) > 0, negative = negative || E().nest.contour_area(c) < 0;
-  return fontFill_ || (positive && negative);
+  return positive && negative;
 }
 
 // The working outline as the loader takes it.
@@ -204,7 +205,16 @@ int passWorking() {
 // The signed areas of the contours and, for each contour, the contours
 // that hold it.
 struct Holding {
-  std::vector<float> area;
+  // Whether each contour's area is negative, and the size of its area
+  // where asked for (the areas of contours that neither lie in the box of
+  // another nor hold another in theirs are compared with 0 alone).
+  std::vector<uint8_t> negative;
+  mutable std::vector<float> area;
+  mutable std::vector<uint8_t> sized;
+  float size(int c) const {
+    if (!sized[size_t(c)]) area[size_t(c)] = E().nest.contour_area(c), sized[size_t(c)] = 1;
+    return std::fabs(area[size_t(c)]);
+  }
   // The holders of each contour, in order: where the directions tell, only
   // those running the other way (all that the choice of parents looks at;
   // a holder running a contour's way is tried when asked, by holds).
@@ -216,13 +226,13 @@ struct Holding {
   // Whether d holds c, by rows of n (d * n + c): -1 where not yet tried.
   mutable std::vector<int8_t> known;
 
-  bool opposite(int c, int d) const { return (area[size_t(d)] < 0) != (area[size_t(c)] < 0); }
+  bool opposite(int c, int d) const { return negative[size_t(d)] != negative[size_t(c)]; }
   // Contour d holds contour c: it is no smaller, c's box lies in d's and c
   // is held by d (heldBy).
   bool holds(int d, int c) const {
     int8_t& k = known[size_t(d) * n + size_t(c)];
     if (k < 0)
-      k = d != c && within(boxOf(c), boxOf(d)) && std::fabs(area[size_t(d)]) >= std::fabs(area[size_t(c)]) &&
+      k = d != c && within(boxOf(c), boxOf(d)) && size(d) >= size(c) &&
                   heldBy(c, d)
               ? 1
               : 0;
@@ -247,7 +257,7 @@ struct Holding {
   bool counter(int c) const {
     int smallest = 0;
     for (int d : holders[size_t(c)])
-      if (opposite(c, d) && (smallest == 0 || std::fabs(area[size_t(d)]) < std::fabs(area[size_t(smallest)])))
+      if (opposite(c, d) && (smallest == 0 || size(d) < size(smallest)))
         smallest = d;
     return smallest != 0 && !held(smallest);
   }
@@ -257,7 +267,17 @@ Holding holdingOf(int contours) {
   BoolEngine& e = E();
   Holding h;
   h.area.assign(size_t(contours) + 1, 0.f);
-  for (int c = 1; c <= contours; ++c) h.area[size_t(c)] = e.nest.contour_area(c);
+  h.sized.assign(size_t(contours) + 1, 0);
+  h.negative.assign(size_t(contours) + 1, 0);
+  // The whole area of a contour whose box lies in another's or holds
+  // another (whose size a test may ask for), the sign alone of the others.
+  for (int c = 1; c <= contours; ++c) {
+    bool boxed = false;
+    for (int d = 1; d <= contours && !boxed; ++d)
+      boxed = d != c && (within(boxOf(c), boxOf(d)) || within(boxOf(d), boxOf(c)));
+    if (boxed) (void)h.size(c);
+    h.negative[size_t(c)] = e.nest.contour_area(c) < 0;
+  }
   h.directed = directionsTell(contours);
   h.n = size_t(contours) + 1;
   h.known.assign(h.n * h.n, -1);
@@ -289,7 +309,6 @@ std::array<bool, 2> leadingKinds(const Holding& hold, int contours) {
 // size nearest first on the side where the outline keeps them.
 std::vector<std::vector<int>> parentCandidates(const Holding& hold, int contours) {
   const std::array<bool, 2> leads = leadingKinds(hold, contours);
-  const std::vector<float>& area = hold.area;
   std::vector<std::vector<int>> candidates(size_t(contours) + 1);
   for (int c = 1; c <= contours; ++c) {
     const bool opposite = hold.heldOpposite(c);
@@ -307,11 +326,11 @@ std::vector<std::vector<int>> parentCandidates(const Holding& hold, int contours
     for (int d : hold.holders[size_t(c)])
       if (opposite ? hold.opposite(c, d) : !hold.directed) list.push_back(d);
     std::sort(list.begin(), list.end(),
-              [&](int a, int b) { return std::fabs(area[size_t(a)]) < std::fabs(area[size_t(b)]); });
+              [&](int a, int b) { return hold.size(a) < hold.size(b); });
     for (size_t from = 0; from < list.size();) {
-      const float ad = std::fabs(area[size_t(list[from])]);
+      const float ad = hold.size(list[from]);
       size_t to = from + 1;
-      while (to < list.size() && std::fabs(area[size_t(list[to])]) <= ad * (1 + 1.0e-3f)) ++to;
+      while (to < list.size() && hold.size(list[to]) <= ad * (1 + 1.0e-3f)) ++to;
       std::stable_sort(list.begin() + long(from), list.begin() + long(to),
                        [&](int a, int b) { return key(a) < key(b); });
       from = to;
@@ -422,14 +441,13 @@ size_t searchParents(ParentChoice& choice, const std::vector<int>& sequence,
 // and the run is marked undecided (see hiddenlines_nesting_undecided): that
 // choice may give another fill.
 std::vector<int> parentsOf(const Holding& hold, int contours) {
-  const std::vector<float>& area = hold.area;
   const std::vector<std::vector<int>> candidates = parentCandidates(hold, contours);
   // Largest first, so that a parent is settled before its contours.
   std::vector<int> sequence;
   for (int c = 1; c <= contours; ++c)
     if (!candidates[size_t(c)].empty()) sequence.push_back(c);
   std::stable_sort(sequence.begin(), sequence.end(),
-                   [&](int a, int b) { return std::fabs(area[size_t(a)]) > std::fabs(area[size_t(b)]); });
+                   [&](int a, int b) { return hold.size(a) > hold.size(b); });
   ParentChoice choice(hold, contours);
   for (int c = 1; c <= contours; ++c)
     if (candidates[size_t(c)].empty()) choice.settle(c, 0);
@@ -491,18 +509,26 @@ void rewriteOutline(const std::vector<int>& order, int contours) {
   std::vector<int16_t> l;
   std::vector<float> x, y;
   std::vector<int> firsts, lasts;
+  for (std::vector<float>* v : {&x, &y}) v->reserve(size_t(std::max(sv.saved_count, 0)));
+  l.reserve(size_t(std::max(sv.saved_count, 0)));
   for (int c : order) {
+    const int first = sv.contour_first(c), last = sv.contour_last(c);
     firsts.push_back(int(l.size()) + 1);
-    for (int i = sv.contour_first(c); i <= sv.contour_last(c); ++i)
-      l.push_back(sv.saved_label(i)), x.push_back(sv.saved_x(i)), y.push_back(sv.saved_y(i));
+    if (first <= last) {
+      // Both ends checked, the run copied between them.
+      (void)sv.saved_label(first), (void)sv.saved_label(last);
+      const size_t from = size_t(first - 1), to = size_t(last);
+      l.insert(l.end(), sv.saved_label.v.begin() + long(from), sv.saved_label.v.begin() + long(to));
+      x.insert(x.end(), sv.saved_x.v.begin() + long(from), sv.saved_x.v.begin() + long(to));
+      y.insert(y.end(), sv.saved_y.v.begin() + long(from), sv.saved_y.v.begin() + long(to));
+    }
     lasts.push_back(int(l.size()));
   }
   const int n = int(l.size());
-  for (int i = 1; i <= n; ++i) {
-    sv.saved_label(i) = hl.label(i) = l[size_t(i - 1)];
-    sv.saved_x(i) = hl.x(i) = x[size_t(i - 1)];
-    sv.saved_y(i) = hl.y(i) = y[size_t(i - 1)];
-  }
+  if (n > 0) (void)sv.saved_label(n);
+  std::copy_n(l.data(), n, sv.saved_label.v.data()), std::copy_n(l.data(), n, hl.label.v.data());
+  std::copy_n(x.data(), n, sv.saved_x.v.data()), std::copy_n(x.data(), n, hl.x.v.data());
+  std::copy_n(y.data(), n, sv.saved_y.v.data()), std::copy_n(y.data(), n, hl.y.v.data());
   sv.saved_count = hl.point_count = n;
   for (int k = 1; k <= contours; ++k) sv.contour_first(k) = firsts[size_t(k - 1)], sv.contour_last(k) = lasts[size_t(k - 1)];
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "outline/boolean/boolpass.h"
 #include "outline/boolean/boolsegments.h"
 #include "outline/boolean/contact.h"
 #include "outline/splines.h"
@@ -421,6 +422,112 @@ TEST(BoolNesting, AreasReadAfterEachReloadAreTheStoresOwn) {
   EXPECT_EQ(bool_engine().nest.contour_area(1), 7);
   contourareas_();
   EXPECT_FLOAT_EQ(bool_engine().nest.contour_area(1), -2 * 100 * 100);
+}
+
+// The boxes boolboxes_ makes, four segments at a time where it can, are
+// those of each segment alone: contours of every length against the step
+// of four, arcs running either way (each passing its circle's extremes),
+// lines among them, and arcs of group 2 marked near group 1 on a boxing
+// that keeps nothing in the memo (the second, boxing the marked kinds).
+TEST(BoolNesting, SegmentBoxesOfAWholeContourAreThoseOfEachSegment) {
+  Ik one, two;
+  for (int n = 3; n <= 12; ++n) {
+    const float cx = 1000.0f * float(n), r = 40.0f + 7.0f * float(n);
+    one.circle(cx, 0, r, n);
+    // Clockwise, starting at another angle.
+    for (int i = 0; i <= n; ++i) {
+      const double a = 0.3 - 2 * M_PI * (i % n) / n;
+      one.add(i == 0 ? 12 : 14, float(cx + r * std::cos(a)), float(500 + r * std::sin(a)));
+    }
+    two.circle(cx + 20, 10, r, n + 1);
+  }
+  // Lines and arcs mixed: smooth points between corners.
+  one.add(12, 0, 0), one.add(13, 100, 0), one.add(14, 150, 50), one.add(14, 120, 120), one.add(13, 40, 160);
+  one.add(14, -20, 90), one.add(13, 0, 0);
+  ASSERT_EQ(boolgroups::load(1, one), 0);
+  ASSERT_EQ(boolgroups::load(2, two), 0);
+  BoolSegmentStore& st = store();
+  for (int boxing = 1; boxing <= 2; ++boxing) {
+    boolboxes_(false);
+    bool marked = false;
+    for (int c = 1; c <= st.group_last(2); ++c) {
+      std::vector<BoolSegmentStore::Box> fresh;
+      contoursegmentboxes_(c, fresh);
+      float box[4] = {1e20f, -1e20f, 1e20f, -1e20f};
+      for (size_t i = 0; i < fresh.size(); ++i) {
+        const int k = st.first_segment(c) + int(i);
+        const BoolSegmentStore::Box &a = fresh[i], &b = st.segment_box[size_t(k - 1)];
+        EXPECT_TRUE(a.xmin == b.xmin && a.xmax == b.xmax && a.ymin == b.ymin && a.ymax == b.ymax) << c << " " << k;
+        box[0] = std::min(box[0], a.xmin), box[1] = std::max(box[1], a.xmax);
+        box[2] = std::min(box[2], a.ymin), box[3] = std::max(box[3], a.ymax);
+        marked = marked || (c > st.group_last(1) && st.kind(k) == kBoolArc + kBoolNearMark);
+      }
+      EXPECT_TRUE(st.box_xmin(c) == box[0] && st.box_xmax(c) == box[1] && st.box_ymin(c) == box[2] &&
+                  st.box_ymax(c) == box[3])
+          << c;
+    }
+    EXPECT_TRUE(marked);
+  }
+}
+
+// A contour's box bound of zero is the one met first in segment order,
+// +0 or -0, as the boxes are widened one after another: here -0 on the
+// second segment, +0 on the fifth (which a widening four segments abreast
+// would take first).
+TEST(BoolNesting, AContourBoxOfZeroKeepsTheSignMetFirst) {
+  Ik ten;
+  std::vector<std::pair<float, float>> points;
+  for (int i = 0; i < 10; ++i) points.push_back({float(50 + 10 * i), float(i * i)});
+  ten.polygon(points);
+  ASSERT_EQ(boolgroups::load(1, ten), 0);
+  BoolSegmentStore& st = store();
+  ASSERT_EQ(st.last_segment(1) - st.first_segment(1) + 1, 10);
+  const float xs[10] = {50, 60, -0.0f, 70, 80, 0.0f, 90, 100, 110, 120};
+  for (int i = 0; i < 10; ++i) st.x(st.first_segment(1) + i) = xs[i];
+  boolboxes_(false);
+  EXPECT_EQ(st.box_xmin(1), 0);
+  EXPECT_TRUE(std::signbit(st.box_xmin(1)));
+}
+
+// An area compared with 0 gives the sign of the area that reading it
+// works out: where the arcs' bounds settle it, without working it out (the
+// area stays due); where they do not (a figure eight of two loops of about
+// one size), by the area itself. A sign known for one store is not taken
+// for the next.
+TEST(BoolNesting, AreaSignsAgreeWithTheAreas) {
+  auto eight = [](Ik& ik, float r, float lean) {
+    for (int i = 0; i <= 24; ++i) {
+      const double t = 2 * M_PI * (i % 24) / 24;
+      ik.add(i == 0 ? 12 : 14, float(r * std::sin(t)), float(r * std::sin(t) * std::cos(t) + lean * std::sin(t)));
+    }
+  };
+  struct Case {
+    const char* name;
+    bool reversed, eightShape, settledByBounds;
+  };
+  for (const Case& k : {Case{"counter-clockwise", false, false, true}, Case{"clockwise", true, false, true},
+                        Case{"eight", false, true, false}}) {
+    Ik ik;
+    if (k.eightShape)
+      eight(ik, 300, 0.01f);
+    else if (k.reversed)
+      for (int i = 0; i <= 9; ++i) {
+        const double a = -2 * M_PI * (i % 9) / 9;
+        ik.add(i == 0 ? 12 : 14, float(500 + 300 * std::cos(a)), float(500 + 300 * std::sin(a)));
+      }
+    else
+      ik.circle(500, 500, 300, 9);
+    ASSERT_EQ(boolgroups::load(1, ik), 0) << k.name;
+    boolboxes_(false);
+    contourareas_();
+    const BoolContourAreas& areas = bool_engine().nest.contour_area;
+    const bool negative = areas(1) < 0, positive = areas(1) > 0;
+    EXPECT_EQ(areas.due(1) == 1, k.settledByBounds) << k.name;
+    const float area = areas(1);
+    EXPECT_EQ(negative, area < 0) << k.name;
+    EXPECT_EQ(positive, area > 0) << k.name;
+    if (!k.eightShape) EXPECT_EQ(negative, k.reversed) << k.name;
+  }
 }
 
 // Segment boxes of contours met before are kept: after each boxing the
