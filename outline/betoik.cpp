@@ -350,14 +350,7 @@ class Walk {
 
   // Turning angle at on-curve point j of the contour; the last point joins
   // the first.
-  float turnAt(int j) const {
-    float a = 0;
-    if (j == last_)
-      turn_angle_(lab_, cx_, cy_, last_, first_, a);
-    else
-      turn_angle_(lab_, cx_, cy_, j, j, a);
-    return a;
-  }
+  IkTurn turnAt(int j) const { return j == last_ ? IkTurn(lab_, cx_, cy_, last_, first_) : IkTurn(lab_, cx_, cy_, j, j); }
 
   bool inflection(int k, float& t) const {
     int found = 0;
@@ -427,7 +420,7 @@ class Walk {
       const int label = startLabel(i, hasInflection, known ? &ahead_.turn : nullptr);
       if (!emitPoint(i, label)) return false;
       const int j = i + 3;
-      const float aj = turnAt(j);
+      const IkTurn aj = turnAt(j);
       // The segment after this one: from j, or the contour's first when j
       // closes the contour.
       int next = 0;
@@ -461,25 +454,25 @@ class Walk {
       i = j;
       if (i == last_) return true;
       if (cubicAt(i)) continue;
-      if (!emitPoint(i, aj <= v_.threshold ? KXB_SOFT : KXB_ANCHOR)) return false;
+      if (!emitPoint(i, aj.atMost(v_.threshold) ? KXB_SOFT : KXB_ANCHOR)) return false;
       ++i;
       return true;
     }
   }
 
   // knownTurn: turnAt(i) when already found.
-  int startLabel(int i, bool hasInflection, const float* knownTurn) const {
+  int startLabel(int i, bool hasInflection, const IkTurn* knownTurn) const {
     if (i == first_) return KXB_START;
-    const float a = knownTurn ? *knownTurn : turnAt(i);
+    const IkTurn a = knownTurn ? *knownTurn : turnAt(i);
     switch (v_.rule) {
       case StartRule::Plain:
-        if (a > v_.threshold) return KXB_ANCHOR;
+        if (a.above(v_.threshold)) return KXB_ANCHOR;
         return lab_[i - 1] == KXB_CONTROL ? KXB_CONTROL : KXB_SOFT;
       case StartRule::Quadratic:
-        if (a > v_.threshold) return KXB_ANCHOR;
+        if (a.above(v_.threshold)) return KXB_ANCHOR;
         return lab_[i] == KXB_SOFT ? KXB_CONTROL : KXB_SOFT;
       case StartRule::Inflection:
-        if ((!hasInflection && a > v_.threshold) || (hasInflection && a > 0)) return KXB_ANCHOR;
+        if ((!hasInflection && a.above(v_.threshold)) || (hasInflection && a.above(0))) return KXB_ANCHOR;
         return count_ >= 1 && olab_[count_] == KXB_CONTROL ? KXB_CONTROL : KXB_SOFT;
     }
     return KXB_ANCHOR;
@@ -501,14 +494,14 @@ class Walk {
     if (ends) s.append(1 - r);
   }
 
-  void sampleByTurning(int i, int label, float aj, bool hasInflection, float ti, int next, bool nextInflection,
+  void sampleByTurning(int i, int label, const IkTurn& aj, bool hasInflection, float ti, int next, bool nextInflection,
                        bool prevInflection, Samples& s) {
     tangents_.reset(cx_, cy_, i);
     const float a0 = tangents_.at(0), a1 = tangents_.at(1);
     const float ai = hasInflection ? tangents_.at(ti) : 0.0f;
     if (v_.shortcut && hasInflection && std::fabs(angle_diff_(a1, a0)) < 0.1f &&
         std::fabs(angle_diff_(ai, a0)) < 0.1f && std::fabs(angle_diff_(ai, a1)) < 0.1f &&
-        (label == KXB_ANCHOR || aj > 10 * kDegree)) {
+        (label == KXB_ANCHOR || aj.above(10 * kDegree))) {
       s.append(ti);
       return;
     }
@@ -555,7 +548,7 @@ class Walk {
       searchEvenTurning(tangents_, ai, theta2, n2, ti, 1, s);
     }
 
-    if ((aj > v_.endThreshold || nextInflection || ahead) && s.n > 0 && s.t[s.n - 1] < 0.88f)
+    if ((aj.above(v_.endThreshold) || nextInflection || ahead) && s.n > 0 && s.t[s.n - 1] < 0.88f)
       s.append(std::max((s.t[s.n - 1] + 1) / 2, 0.88f));
 
     if (v_.gap > 0) fillGaps(n > 3 ? 1.0f / float(n) : v_.gap, s);
@@ -605,7 +598,7 @@ class Walk {
     int label = KXB_ANCHOR;
     const bool firstCubic = cubicAt(first_);
     const bool lastCubic = last_ - 3 >= first_ && lab_[last_ - 1] == KXB_CONTROL;
-    if ((firstCubic || lastCubic) && turnAt(last_) <= v_.threshold) label = firstCubic && lastCubic ? KXB_CONTROL : KXB_SOFT;
+    if ((firstCubic || lastCubic) && turnAt(last_).atMost(v_.threshold)) label = firstCubic && lastCubic ? KXB_CONTROL : KXB_SOFT;
     emitPoint(last_, label);
   }
 
@@ -636,7 +629,7 @@ class Walk {
   // What the segment before found of the segment from `at` (0: nothing).
   struct Ahead {
     int at = 0;
-    float turn = 0;
+    IkTurn turn;
     bool inflection = false;
     float t = 0;
   } ahead_;

@@ -98,7 +98,7 @@ void inside_contour_(IkCoords x, IkCoords y, const int& first, const int& last, 
   if (ray_crossings(&x[first], &y[first], n, px, py) & 1) result = -1;
 }
 
-void turn_angle_(IkLabels labels, IkCoords x, IkCoords y, const int& p, const int& q, float& angle) {
+IkTurn::IkTurn(IkLabels labels, IkCoords x, IkCoords y, int p, int q) {
   float ix = x[p] - x[p - 1], iy = y[p] - y[p - 1];
   if (ix == 0 && iy == 0 && p - 2 >= 1 && labels[p - 1] == KXB_CONTROL && labels[p - 2] == KXB_CONTROL) {
     ix = x[p] - x[p - 2];
@@ -109,11 +109,14 @@ void turn_angle_(IkLabels labels, IkCoords x, IkCoords y, const int& p, const in
     ox = x[q + 2] - x[q];
     oy = y[q + 2] - y[q];
   }
-  if ((ix == 0 && iy == 0) || (ox == 0 && oy == 0)) {
-    angle = 3.14159265f;
-    return;
-  }
-  angle = std::fabs(std::atan2(ix * oy - iy * ox, ix * ox + iy * oy));
+  none_ = (ix == 0 && iy == 0) || (ox == 0 && oy == 0);
+  if (none_) return;
+  cross_ = ix * oy - iy * ox;
+  dot_ = ix * ox + iy * oy;
+}
+
+void turn_angle_(IkLabels labels, IkCoords x, IkCoords y, const int& p, const int& q, float& angle) {
+  angle = IkTurn(labels, x, y, p, q).angle();
 }
 
 void contour_orientation_(IkLabels labels, IkCoords x, IkCoords y, const int& first, const int& last,
