@@ -121,6 +121,10 @@ class StepTest {
   StepTest(float target, float direction) : usable_(std::fabs(target) <= 3.1f), forward_(direction > 0) {
     if (usable_) sinCos(target, sin_, cos_);
   }
+  // The test towards the unit direction (cosine, sine), which lies within a
+  // few units of 1e-6 of a target within [-3.1, 3.1].
+  StepTest(double cosine, double sine, float direction)
+      : usable_(true), forward_(direction > 0), cos_(cosine), sin_(sine) {}
   // stepAt's value for the derivative (fx, fy), or -1 when not sure.
   int step(float fx, float fy) const {
     if (!usable_ || !std::isfinite(fx) || !std::isfinite(fy)) return -1;
@@ -180,6 +184,12 @@ class TangentMemo {
   }
   // bezier_tangent_angle_ of the segment at t, from the points in doubles.
   float angleAt(float t) const {
+    float vx = 0, vy = 0;
+    directionAt(t, vx, vy);
+    return std::atan2(vy, vx);
+  }
+  // The direction whose angle angleAt(t) takes.
+  void directionAt(float t, float& vx, float& vy) const {
     double dx = 0, dy = 0;
     if (t == 0 || t == 1) {
       const int a = t == 0 ? 0 : 2, b = a + 1;
@@ -193,7 +203,52 @@ class TangentMemo {
       derivativeAt(px_, py_, t, fx, fy);
       dx = fx, dy = fy;
     }
-    return std::atan2(float(dy), float(dx));
+    vx = float(dx), vy = float(dy);
+  }
+  // findTangentAngle between lo and hi for the tangent turned half way from
+  // lo's (the target alo + turn / 2 of the angles at lo and hi, turn their
+  // angle_diff_), told from the directions alone: their bisector lies within
+  // a few units of 1e-6 of that target, and the turn's sign is their cross
+  // product's. False, with nothing found, where that is not sure (a turn
+  // near 0 or +-pi, a target near or beyond +-3.1) or a step is not sure:
+  // the search then goes by the angles.
+  bool halfTurn(float lo, float hi, float& t) const {
+    float lx = 0, ly = 0, hx = 0, hy = 0;
+    directionAt(lo, lx, ly);
+    directionAt(hi, hx, hy);
+    const double ll = std::sqrt(double(lx) * lx + double(ly) * ly), lh = std::sqrt(double(hx) * hx + double(hy) * hy);
+    if (!(ll > 0 && lh > 0 && ll < kHuge && lh < kHuge)) return false;
+    const double ux = lx / ll, uy = ly / ll, wx = hx / lh, wy = hy / lh;
+    const double cr = ux * wy - uy * wx, dt = ux * wx + uy * wy;
+    if (!(dt > -0.9) || std::fabs(cr) < 1e-5) return false;
+    const double lb = std::sqrt((ux + wx) * (ux + wx) + (uy + wy) * (uy + wy));
+    const double bx = (ux + wx) / lb, by = (uy + wy) / lb;
+    if (bx <= 0) {
+      // Within about pi - 3.1 + 1e-3 of +-pi: near the end of the usable
+      // targets or beyond it.
+      if (std::fabs(by) < 0.0426) return false;
+      // lo's angle and the target on either side of +-pi: the target is
+      // carried past it.
+      if (lx < 0 && std::signbit(ly) != std::signbit(by)) return false;
+    }
+    const float direction = cr < 0 ? -1.0f : 1.0f;
+    const StepTest test(bx, by, direction);
+    float a = lo, b = hi;
+    t = (a + b) / 2;
+    for (int round = 0; round < 1000; ++round) {
+      t = (a + b) / 2;
+      if (t == a || t == b) return true;
+      float fx = 0, fy = 0;
+      derivativeAt(px_, py_, t, fx, fy);
+      const int step = test.step(fx, fy);
+      if (step < 0) return false;
+      if (step == 0) return true;
+      if (step == 1)
+        a = t;
+      else
+        b = t;
+    }
+    return true;
   }
   // The bisection's step at 0 < t < 1 (see stepAt): from the derivative
   // where the test is sure (it then gives what the angle gives, kept or
@@ -211,6 +266,7 @@ class TangentMemo {
 
  private:
   static constexpr int kBits = 7, kSlots = 1 << kBits;
+  static constexpr double kHuge = 1e30;
   struct Slot {
     uint32_t stamp = 0, bits = 0;
     float angle = 0;
@@ -581,12 +637,14 @@ class Walk {
       }
       const float lo = first ? 0.0f : s.t[s.n - 1];
       const float hi = last ? 1.0f : in.t[r];
-      const float alo = tangents_.at(lo), ahi = tangents_.at(hi);
-      const float turn = angle_diff_(ahi, alo);
       float t = 0;
-      findTangentAngle([&](float u, const StepTest& test, float aim, float direction) {
-        return tangents_.step(u, test, aim, direction);
-      }, t, lo, hi, turn, alo + turn / 2);
+      if (!tangents_.halfTurn(lo, hi, t)) {
+        const float alo = tangents_.at(lo), ahi = tangents_.at(hi);
+        const float turn = angle_diff_(ahi, alo);
+        findTangentAngle([&](float u, const StepTest& test, float aim, float direction) {
+          return tangents_.step(u, test, aim, direction);
+        }, t, lo, hi, turn, alo + turn / 2);
+      }
       s.t[s.n++] = t;
     }
     while (r < in.n) s.t[s.n++] = in.t[r++];
@@ -720,6 +778,16 @@ void find_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const i
         return stepAt(std::atan2(fy, fx), aim, direction);
       },
       t, low, high, reference, target);
+}
+
+bool find_half_turn_(IkArray<const float> x, IkArray<const float> y, const int& k, const float& low,
+                     const float& high, float& t) {
+  TangentMemo memo;
+  memo.reset(x, y, k);
+  float found = 0;
+  if (!memo.halfTurn(low, high, found)) return false;
+  t = found;
+  return true;
 }
 
 namespace {
