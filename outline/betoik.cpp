@@ -553,17 +553,19 @@ class Walk {
   void sampleByTurning(int i, int label, const IkTurn& aj, bool hasInflection, float ti, int next, bool nextInflection,
                        bool prevInflection, Samples& s) {
     tangents_.reset(cx_, cy_, i);
-    const float a0 = tangents_.at(0), a1 = tangents_.at(1);
+    // The end angles only where a rule asks for them (the memo keeps them).
+    auto a0 = [this] { return tangents_.at(0); };
+    auto a1 = [this] { return tangents_.at(1); };
     const float ai = hasInflection ? tangents_.at(ti) : 0.0f;
-    if (v_.shortcut && hasInflection && std::fabs(angle_diff_(a1, a0)) < 0.1f &&
-        std::fabs(angle_diff_(ai, a0)) < 0.1f && std::fabs(angle_diff_(ai, a1)) < 0.1f &&
+    if (v_.shortcut && hasInflection && std::fabs(angle_diff_(a1(), a0())) < 0.1f &&
+        std::fabs(angle_diff_(ai, a0())) < 0.1f && std::fabs(angle_diff_(ai, a1())) < 0.1f &&
         (label == KXB_ANCHOR || aj.above(10 * kDegree))) {
       s.append(ti);
       return;
     }
     float theta = 0, low = 0, high = 1;
     if (hasInflection) {
-      theta = angle_diff_(ai, a0);
+      theta = angle_diff_(ai, a0());
       high = ti;
     } else {
       theta = turns_.get(cx_, cy_, i);
@@ -580,10 +582,10 @@ class Walk {
     int n = ik_round_to<int>(std::fabs(theta) / v_.step);
     if (!inflections) {
       n = std::clamp(n, 2, kMaxSamples + 1);
-      searchEvenTurning(tangents_, a0, theta, n, 0, 1, s);
+      searchEvenTurning(tangents_, a0(), theta, n, 0, 1, s);
     } else if (n > 2) {
       n = std::min(n, kMaxSamples + 1);
-      searchEvenTurning(tangents_, a0, theta, n, low, high, s);
+      searchEvenTurning(tangents_, a0(), theta, n, low, high, s);
       bool atEnd = false;
       for (int m = 0; m < s.n; ++m) atEnd = atEnd || s.t[m] == low || s.t[m] == high;
       if (atEnd)
@@ -598,7 +600,7 @@ class Walk {
 
     if (hasInflection) {
       s.append(ti);
-      const float theta2 = angle_diff_(a1, ai);
+      const float theta2 = angle_diff_(a1(), ai);
       int n2 = std::max(ik_round_to<int>(std::fabs(theta2) / v_.step), 2);
       n2 = std::min(n2, s.room() + 1);
       searchEvenTurning(tangents_, ai, theta2, n2, ti, 1, s);
