@@ -140,6 +140,15 @@ void contour_orientation_(IkLabels labels, IkCoords x, IkCoords y, const int& fi
     const int16_t* l = &labels[first];
     const float *px = &x[first], *py = &y[first];
     const int end = last - first;
+    // Most contours have no point to step over: their sum, term for term
+    // the same, needs no look at the labels.
+    int16_t marks = 0;
+    for (int i = 0; i <= end; ++i) marks |= l[i];
+    if (marks >= 0) {
+      for (int i = 0; i <= end - 1; ++i) sum += double(px[i]) * py[i + 1] - double(px[i + 1]) * py[i];
+      orientation = sum < 0 ? -1.0f : 1.0f;
+      return;
+    }
     for (int i = 0; i <= end - 1; ++i) {
       if (l[i] < 0) continue;
       int j = i + 1;
