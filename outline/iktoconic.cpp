@@ -34,8 +34,21 @@ int conicContours(IkArray<const int16_t> dir) {
 
 int merge_near_points_(int& n, IkArray<int16_t> lab, IkArray<float> x, IkArray<float> y, const float& tol) {
   const float tol2 = tol * tol;
+  // Points 1..n inside the views (n only falls): the pairs further apart
+  // than tol, most of them, are passed over on plain pointers (element p - 1
+  // is point p).
+  const bool inViews = n <= x.size() && n <= y.size();
+  const float *px = x.data(), *py = y.data();
   int i = 1;
   while (i < n) {
+    if (inViews) {
+      while (i < n) {
+        const float ddx = px[i] - px[i - 1], ddy = py[i] - py[i - 1];
+        if (!(ddx * ddx + ddy * ddy > tol2)) break;
+        ++i;
+      }
+      if (i >= n) break;
+    }
     const int j = i + 1;
     const float ddx = x[j] - x[i], ddy = y[j] - y[i];
     const float d2 = ddx * ddx + ddy * ddy;
