@@ -125,8 +125,9 @@ class StepTest {
   // few units of 1e-6 of a target within [-3.1, 3.1].
   StepTest(double cosine, double sine, float direction)
       : usable_(true), forward_(direction > 0), cos_(cosine), sin_(sine) {}
-  // stepAt's value for the derivative (fx, fy), or -1 when not sure.
-  int step(float fx, float fy) const {
+  // stepAt's value for the derivative (fx, fy), or -1 when not sure (the
+  // derivative's floats, or a direction within 1e-7 of theirs).
+  int step(double fx, double fy) const {
     if (!usable_ || !std::isfinite(fx) || !std::isfinite(fy)) return -1;
     const double cr = cos_ * fy - sin_ * fx, dt = cos_ * fx + sin_ * fy;
     const double across = std::fabs(cr);
@@ -168,6 +169,8 @@ class TangentMemo {
     const SegmentPoints seg(x, y, k);
     // In doubles once, as every derivative takes them.
     for (int j = 0; j < 4; ++j) px_[j] = seg.x[j], py_[j] = seg.y[j];
+    powerForm(px_, ax_);
+    powerForm(py_, ay_);
     n_ = 0;
     // A new stamp empties every slot at once.
     if (++stamp_ == 0) {
@@ -213,9 +216,9 @@ class TangentMemo {
   // near 0 or +-pi, a target near or beyond +-3.1) or a step is not sure:
   // the search then goes by the angles.
   bool halfTurn(float lo, float hi, float& t) const {
-    float lx = 0, ly = 0, hx = 0, hy = 0;
-    directionAt(lo, lx, ly);
-    directionAt(hi, hx, hy);
+    double lx = 0, ly = 0, hx = 0, hy = 0;
+    endDirection(lo, lx, ly);
+    endDirection(hi, hx, hy);
     const double ll = std::sqrt(double(lx) * lx + double(ly) * ly), lh = std::sqrt(double(hx) * hx + double(hy) * hy);
     if (!(ll > 0 && lh > 0 && ll < kHuge && lh < kHuge)) return false;
     const double ux = lx / ll, uy = ly / ll, wx = hx / lh, wy = hy / lh;
@@ -238,8 +241,8 @@ class TangentMemo {
     for (int round = 0; round < 1000; ++round) {
       t = (a + b) / 2;
       if (t == a || t == b) return true;
-      float fx = 0, fy = 0;
-      derivativeAt(px_, py_, t, fx, fy);
+      double fx = 0, fy = 0;
+      if (!nearDerivative(t, fx, fy)) return false;
       const int step = test.step(fx, fy);
       if (step < 0) return false;
       if (step == 0) return true;
@@ -254,6 +257,9 @@ class TangentMemo {
   // where the test is sure (it then gives what the angle gives, kept or
   // not; a bisection seldom meets a kept parameter), else from the angle.
   int step(float t, const StepTest& test, float target, float direction) {
+    double ex = 0, ey = 0;
+    if (nearDerivative(t, ex, ey))
+      if (const int sure = test.step(ex, ey); sure >= 0) return sure;
     float fx = 0, fy = 0;
     derivativeAt(px_, py_, t, fx, fy);
     if (const int sure = test.step(fx, fy); sure >= 0) return sure;
@@ -265,6 +271,35 @@ class TangentMemo {
   }
 
  private:
+  // The derivative's coefficients of 1, t and t^2, and the scale of the
+  // errors: their size, for the sum by them, and a hundredth of the largest
+  // coordinate, for derivativeAt's own sum of the points.
+  static void powerForm(const double* p, double* a) {
+    a[0] = 3 * (p[1] - p[0]);
+    a[1] = 6 * (p[0] - 2 * p[1] + p[2]);
+    a[2] = 3 * (p[3] - 3 * p[2] + 3 * p[1] - p[0]);
+    const double largest = std::max({std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2]), std::fabs(p[3])});
+    a[3] = std::fabs(a[0]) + std::fabs(a[1]) + std::fabs(a[2]) + 0.01 * largest;
+  }
+  // The derivative at 0 < t < 1 from the coefficients, off by a few units of
+  // 1e-16 of their size. True where both it and derivativeAt's rounded to
+  // floats lie within about 1e-7 of their length of the derivative (the
+  // step test allows 1e-4); false near a cusp, or where not a number.
+  bool nearDerivative(float t, double& dx, double& dy) const {
+    const double u = t;
+    dx = ax_[0] + u * (ax_[1] + u * ax_[2]);
+    dy = ay_[0] + u * (ay_[1] + u * ay_[2]);
+    return std::fabs(dx) + std::fabs(dy) > 1e-6 * (ax_[3] + ay_[3]);
+  }
+  // A search end's direction for the bisector: directionAt's, or one within
+  // about 1e-7 of it.
+  void endDirection(float t, double& vx, double& vy) const {
+    if (t != 0 && t != 1 && nearDerivative(t, vx, vy)) return;
+    float fx = 0, fy = 0;
+    directionAt(t, fx, fy);
+    vx = fx, vy = fy;
+  }
+  double ax_[4] = {}, ay_[4] = {};
   static constexpr int kBits = 7, kSlots = 1 << kBits;
   static constexpr double kHuge = 1e30;
   struct Slot {

@@ -537,6 +537,16 @@ TEST(CubicSegment, HalfTurnByDirectionsTakesTheStepsOfTheAngles) {
       segments.push_back({{0, float(100 * std::cos(a0)), float(300 - 100 * std::cos(a1)), 300},
                           {0, float(100 * std::sin(a0)), float(40 - 100 * std::sin(a1)), 40}});
     }
+  // Small segments far from the origin, and ones with a cusp or nearly one
+  // (the derivative vanishing inside).
+  for (int c = 0; c < 200; ++c) {
+    const float ox = 30000.0f + float(next(1000)), oy = -20000.0f - float(next(1000));
+    const float q = float(next(100) + 1) / 64;
+    segments.push_back({{ox, ox + q * float(next(5)), ox + q * float(next(5)), ox + q * float(next(5))},
+                        {oy, oy + q * float(next(5)), oy + q * float(next(5)), oy + q * float(next(5))}});
+  }
+  for (const float bend : {0.0f, 0.001f, -0.01f, 0.5f})
+    segments.push_back({{0, 100, 0, 100}, {0, 100 + bend, 100, 0}});
   const float ranges[][2] = {{0, 1}, {0, 0.37f}, {0.37f, 1}, {0.2f, 0.21f}, {0.5f, 0.75f}};
   int wrong = 0, answered = 0, tried = 0;
   for (const auto& [x, y] : segments)
