@@ -171,6 +171,7 @@ class TangentMemo {
     for (int j = 0; j < 4; ++j) px_[j] = seg.x[j], py_[j] = seg.y[j];
     powerForm(px_, ax_);
     powerForm(py_, ay_);
+    unsure_ = 1e-6 * (ax_[3] + ay_[3]);
     n_ = 0;
     // A new stamp empties every slot at once.
     if (++stamp_ == 0) {
@@ -289,7 +290,7 @@ class TangentMemo {
     const double u = t;
     dx = ax_[0] + u * (ax_[1] + u * ax_[2]);
     dy = ay_[0] + u * (ay_[1] + u * ay_[2]);
-    return std::fabs(dx) + std::fabs(dy) > 1e-6 * (ax_[3] + ay_[3]);
+    return std::fabs(dx) + std::fabs(dy) > unsure_;
   }
   // A search end's direction for the bisector: directionAt's, or one within
   // about 1e-7 of it.
@@ -300,6 +301,7 @@ class TangentMemo {
     vx = fx, vy = fy;
   }
   double ax_[4] = {}, ay_[4] = {};
+  double unsure_ = 0;  // nearDerivative's bound: 1e-6 of the scales of both
   static constexpr int kBits = 7, kSlots = 1 << kBits;
   static constexpr double kHuge = 1e30;
   struct Slot {
