@@ -119,6 +119,30 @@ void turn_angle_(IkLabels labels, IkCoords x, IkCoords y, const int& p, const in
   angle = IkTurn(labels, x, y, p, q).angle();
 }
 
+namespace {
+
+// contour_orientation_'s sum over the points l[0..end] (plain pointers, a
+// negative label a point to step over). Most contours have no such point:
+// their sum, term for term the same, needs no look at the labels.
+double orientationSum(const int16_t* l, const float* px, const float* py, int end) {
+  double sum = 0;
+  int16_t marks = 0;
+  for (int i = 0; i <= end; ++i) marks |= l[i];
+  if (marks >= 0) {
+    for (int i = 0; i <= end - 1; ++i) sum += double(px[i]) * py[i + 1] - double(px[i + 1]) * py[i];
+    return sum;
+  }
+  for (int i = 0; i <= end - 1; ++i) {
+    if (l[i] < 0) continue;
+    int j = i + 1;
+    if (l[j] < 0 && j < end) j = i + 2;
+    sum += double(px[i]) * py[j] - double(px[j]) * py[i];
+  }
+  return sum;
+}
+
+}  // namespace
+
 void contour_orientation_(IkLabels labels, IkCoords x, IkCoords y, const int& first, const int& last,
                           float& orientation, int& status) {
   if (first >= last) {
@@ -137,24 +161,7 @@ void contour_orientation_(IkLabels labels, IkCoords x, IkCoords y, const int& fi
   if (first >= 1 && last <= labels.size() && last <= x.size() && last <= y.size()) {
     // The walk reads points first..last only: plain pointers from the
     // first (element k is point first + k).
-    const int16_t* l = &labels[first];
-    const float *px = &x[first], *py = &y[first];
-    const int end = last - first;
-    // Most contours have no point to step over: their sum, term for term
-    // the same, needs no look at the labels.
-    int16_t marks = 0;
-    for (int i = 0; i <= end; ++i) marks |= l[i];
-    if (marks >= 0) {
-      for (int i = 0; i <= end - 1; ++i) sum += double(px[i]) * py[i + 1] - double(px[i + 1]) * py[i];
-      orientation = sum < 0 ? -1.0f : 1.0f;
-      return;
-    }
-    for (int i = 0; i <= end - 1; ++i) {
-      if (l[i] < 0) continue;
-      int j = i + 1;
-      if (l[j] < 0 && j < end) j = i + 2;
-      sum += double(px[i]) * py[j] - double(px[j]) * py[i];
-    }
+    sum = orientationSum(&labels[first], &x[first], &y[first], last - first);
   } else {
     for (int i = first; i <= last - 1; ++i) {
       if (labels[i] < 0) continue;
