@@ -121,8 +121,13 @@ class StepTest {
   StepTest(float target, float direction) : usable_(std::fabs(target) <= 3.1f), forward_(direction > 0) {
     if (usable_) sinCos(target, sin_, cos_);
   }
-  // stepAt's value for the derivative (fx, fy), or -1 when not sure.
-  int step(float fx, float fy) const {
+  // The test towards the unit direction (cosine, sine), which lies within a
+  // few units of 1e-6 of a target within [-3.1, 3.1].
+  StepTest(double cosine, double sine, float direction)
+      : usable_(true), forward_(direction > 0), cos_(cosine), sin_(sine) {}
+  // stepAt's value for the derivative (fx, fy), or -1 when not sure (the
+  // derivative's floats, or a direction within 1e-7 of theirs).
+  int step(double fx, double fy) const {
     if (!usable_ || !std::isfinite(fx) || !std::isfinite(fy)) return -1;
     const double cr = cos_ * fy - sin_ * fx, dt = cos_ * fx + sin_ * fy;
     const double across = std::fabs(cr);
@@ -164,6 +169,9 @@ class TangentMemo {
     const SegmentPoints seg(x, y, k);
     // In doubles once, as every derivative takes them.
     for (int j = 0; j < 4; ++j) px_[j] = seg.x[j], py_[j] = seg.y[j];
+    powerForm(px_, ax_);
+    powerForm(py_, ay_);
+    unsure_ = 1e-6 * (ax_[3] + ay_[3]);
     n_ = 0;
     // A new stamp empties every slot at once.
     if (++stamp_ == 0) {
@@ -180,6 +188,12 @@ class TangentMemo {
   }
   // bezier_tangent_angle_ of the segment at t, from the points in doubles.
   float angleAt(float t) const {
+    float vx = 0, vy = 0;
+    directionAt(t, vx, vy);
+    return std::atan2(vy, vx);
+  }
+  // The direction whose angle angleAt(t) takes.
+  void directionAt(float t, float& vx, float& vy) const {
     double dx = 0, dy = 0;
     if (t == 0 || t == 1) {
       const int a = t == 0 ? 0 : 2, b = a + 1;
@@ -193,12 +207,60 @@ class TangentMemo {
       derivativeAt(px_, py_, t, fx, fy);
       dx = fx, dy = fy;
     }
-    return std::atan2(float(dy), float(dx));
+    vx = float(dx), vy = float(dy);
+  }
+  // findTangentAngle between lo and hi for the tangent turned half way from
+  // lo's (the target alo + turn / 2 of the angles at lo and hi, turn their
+  // angle_diff_), told from the directions alone: their bisector lies within
+  // a few units of 1e-6 of that target, and the turn's sign is their cross
+  // product's. False, with nothing found, where that is not sure (a turn
+  // near 0 or +-pi, a target near or beyond +-3.1) or a step is not sure:
+  // the search then goes by the angles.
+  bool halfTurn(float lo, float hi, float& t) const {
+    double lx = 0, ly = 0, hx = 0, hy = 0;
+    endDirection(lo, lx, ly);
+    endDirection(hi, hx, hy);
+    const double ll = std::sqrt(double(lx) * lx + double(ly) * ly), lh = std::sqrt(double(hx) * hx + double(hy) * hy);
+    if (!(ll > 0 && lh > 0 && ll < kHuge && lh < kHuge)) return false;
+    const double ux = lx / ll, uy = ly / ll, wx = hx / lh, wy = hy / lh;
+    const double cr = ux * wy - uy * wx, dt = ux * wx + uy * wy;
+    if (!(dt > -0.9) || std::fabs(cr) < 1e-5) return false;
+    const double lb = std::sqrt((ux + wx) * (ux + wx) + (uy + wy) * (uy + wy));
+    const double bx = (ux + wx) / lb, by = (uy + wy) / lb;
+    if (bx <= 0) {
+      // Within about pi - 3.1 + 1e-3 of +-pi: near the end of the usable
+      // targets or beyond it.
+      if (std::fabs(by) < 0.0426) return false;
+      // lo's angle and the target on either side of +-pi: the target is
+      // carried past it.
+      if (lx < 0 && std::signbit(ly) != std::signbit(by)) return false;
+    }
+    const float direction = cr < 0 ? -1.0f : 1.0f;
+    const StepTest test(bx, by, direction);
+    float a = lo, b = hi;
+    t = (a + b) / 2;
+    for (int round = 0; round < 1000; ++round) {
+      t = (a + b) / 2;
+      if (t == a || t == b) return true;
+      double fx = 0, fy = 0;
+      if (!nearDerivative(t, fx, fy)) return false;
+      const int step = test.step(fx, fy);
+      if (step < 0) return false;
+      if (step == 0) return true;
+      if (step == 1)
+        a = t;
+      else
+        b = t;
+    }
+    return true;
   }
   // The bisection's step at 0 < t < 1 (see stepAt): from the derivative
   // where the test is sure (it then gives what the angle gives, kept or
   // not; a bisection seldom meets a kept parameter), else from the angle.
   int step(float t, const StepTest& test, float target, float direction) {
+    double ex = 0, ey = 0;
+    if (nearDerivative(t, ex, ey))
+      if (const int sure = test.step(ex, ey); sure >= 0) return sure;
     float fx = 0, fy = 0;
     derivativeAt(px_, py_, t, fx, fy);
     if (const int sure = test.step(fx, fy); sure >= 0) return sure;
@@ -210,7 +272,38 @@ class TangentMemo {
   }
 
  private:
+  // The derivative's coefficients of 1, t and t^2, and the scale of the
+  // errors: their size, for the sum by them, and a hundredth of the largest
+  // coordinate, for derivativeAt's own sum of the points.
+  static void powerForm(const double* p, double* a) {
+    a[0] = 3 * (p[1] - p[0]);
+    a[1] = 6 * (p[0] - 2 * p[1] + p[2]);
+    a[2] = 3 * (p[3] - 3 * p[2] + 3 * p[1] - p[0]);
+    const double largest = std::max({std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2]), std::fabs(p[3])});
+    a[3] = std::fabs(a[0]) + std::fabs(a[1]) + std::fabs(a[2]) + 0.01 * largest;
+  }
+  // The derivative at 0 < t < 1 from the coefficients, off by a few units of
+  // 1e-16 of their size. True where both it and derivativeAt's rounded to
+  // floats lie within about 1e-7 of their length of the derivative (the
+  // step test allows 1e-4); false near a cusp, or where not a number.
+  bool nearDerivative(float t, double& dx, double& dy) const {
+    const double u = t;
+    dx = ax_[0] + u * (ax_[1] + u * ax_[2]);
+    dy = ay_[0] + u * (ay_[1] + u * ay_[2]);
+    return std::fabs(dx) + std::fabs(dy) > unsure_;
+  }
+  // A search end's direction for the bisector: directionAt's, or one within
+  // about 1e-7 of it.
+  void endDirection(float t, double& vx, double& vy) const {
+    if (t != 0 && t != 1 && nearDerivative(t, vx, vy)) return;
+    float fx = 0, fy = 0;
+    directionAt(t, fx, fy);
+    vx = fx, vy = fy;
+  }
+  double ax_[4] = {}, ay_[4] = {};
+  double unsure_ = 0;  // nearDerivative's bound: 1e-6 of the scales of both
   static constexpr int kBits = 7, kSlots = 1 << kBits;
+  static constexpr double kHuge = 1e30;
   struct Slot {
     uint32_t stamp = 0, bits = 0;
     float angle = 0;
@@ -350,14 +443,7 @@ class Walk {
 
   // Turning angle at on-curve point j of the contour; the last point joins
   // the first.
-  float turnAt(int j) const {
-    float a = 0;
-    if (j == last_)
-      turn_angle_(lab_, cx_, cy_, last_, first_, a);
-    else
-      turn_angle_(lab_, cx_, cy_, j, j, a);
-    return a;
-  }
+  IkTurn turnAt(int j) const { return j == last_ ? IkTurn(lab_, cx_, cy_, last_, first_) : IkTurn(lab_, cx_, cy_, j, j); }
 
   bool inflection(int k, float& t) const {
     int found = 0;
@@ -427,7 +513,7 @@ class Walk {
       const int label = startLabel(i, hasInflection, known ? &ahead_.turn : nullptr);
       if (!emitPoint(i, label)) return false;
       const int j = i + 3;
-      const float aj = turnAt(j);
+      const IkTurn aj = turnAt(j);
       // The segment after this one: from j, or the contour's first when j
       // closes the contour.
       int next = 0;
@@ -461,25 +547,25 @@ class Walk {
       i = j;
       if (i == last_) return true;
       if (cubicAt(i)) continue;
-      if (!emitPoint(i, aj <= v_.threshold ? KXB_SOFT : KXB_ANCHOR)) return false;
+      if (!emitPoint(i, aj.atMost(v_.threshold) ? KXB_SOFT : KXB_ANCHOR)) return false;
       ++i;
       return true;
     }
   }
 
   // knownTurn: turnAt(i) when already found.
-  int startLabel(int i, bool hasInflection, const float* knownTurn) const {
+  int startLabel(int i, bool hasInflection, const IkTurn* knownTurn) const {
     if (i == first_) return KXB_START;
-    const float a = knownTurn ? *knownTurn : turnAt(i);
+    const IkTurn a = knownTurn ? *knownTurn : turnAt(i);
     switch (v_.rule) {
       case StartRule::Plain:
-        if (a > v_.threshold) return KXB_ANCHOR;
+        if (a.above(v_.threshold)) return KXB_ANCHOR;
         return lab_[i - 1] == KXB_CONTROL ? KXB_CONTROL : KXB_SOFT;
       case StartRule::Quadratic:
-        if (a > v_.threshold) return KXB_ANCHOR;
+        if (a.above(v_.threshold)) return KXB_ANCHOR;
         return lab_[i] == KXB_SOFT ? KXB_CONTROL : KXB_SOFT;
       case StartRule::Inflection:
-        if ((!hasInflection && a > v_.threshold) || (hasInflection && a > 0)) return KXB_ANCHOR;
+        if ((!hasInflection && a.above(v_.threshold)) || (hasInflection && a.above(0))) return KXB_ANCHOR;
         return count_ >= 1 && olab_[count_] == KXB_CONTROL ? KXB_CONTROL : KXB_SOFT;
     }
     return KXB_ANCHOR;
@@ -501,20 +587,22 @@ class Walk {
     if (ends) s.append(1 - r);
   }
 
-  void sampleByTurning(int i, int label, float aj, bool hasInflection, float ti, int next, bool nextInflection,
+  void sampleByTurning(int i, int label, const IkTurn& aj, bool hasInflection, float ti, int next, bool nextInflection,
                        bool prevInflection, Samples& s) {
     tangents_.reset(cx_, cy_, i);
-    const float a0 = tangents_.at(0), a1 = tangents_.at(1);
+    // The end angles only where a rule asks for them (the memo keeps them).
+    auto a0 = [this] { return tangents_.at(0); };
+    auto a1 = [this] { return tangents_.at(1); };
     const float ai = hasInflection ? tangents_.at(ti) : 0.0f;
-    if (v_.shortcut && hasInflection && std::fabs(angle_diff_(a1, a0)) < 0.1f &&
-        std::fabs(angle_diff_(ai, a0)) < 0.1f && std::fabs(angle_diff_(ai, a1)) < 0.1f &&
-        (label == KXB_ANCHOR || aj > 10 * kDegree)) {
+    if (v_.shortcut && hasInflection && std::fabs(angle_diff_(a1(), a0())) < 0.1f &&
+        std::fabs(angle_diff_(ai, a0())) < 0.1f && std::fabs(angle_diff_(ai, a1())) < 0.1f &&
+        (label == KXB_ANCHOR || aj.above(10 * kDegree))) {
       s.append(ti);
       return;
     }
     float theta = 0, low = 0, high = 1;
     if (hasInflection) {
-      theta = angle_diff_(ai, a0);
+      theta = angle_diff_(ai, a0());
       high = ti;
     } else {
       theta = turns_.get(cx_, cy_, i);
@@ -531,10 +619,10 @@ class Walk {
     int n = ik_round_to<int>(std::fabs(theta) / v_.step);
     if (!inflections) {
       n = std::clamp(n, 2, kMaxSamples + 1);
-      searchEvenTurning(tangents_, a0, theta, n, 0, 1, s);
+      searchEvenTurning(tangents_, a0(), theta, n, 0, 1, s);
     } else if (n > 2) {
       n = std::min(n, kMaxSamples + 1);
-      searchEvenTurning(tangents_, a0, theta, n, low, high, s);
+      searchEvenTurning(tangents_, a0(), theta, n, low, high, s);
       bool atEnd = false;
       for (int m = 0; m < s.n; ++m) atEnd = atEnd || s.t[m] == low || s.t[m] == high;
       if (atEnd)
@@ -549,13 +637,13 @@ class Walk {
 
     if (hasInflection) {
       s.append(ti);
-      const float theta2 = angle_diff_(a1, ai);
+      const float theta2 = angle_diff_(a1(), ai);
       int n2 = std::max(ik_round_to<int>(std::fabs(theta2) / v_.step), 2);
       n2 = std::min(n2, s.room() + 1);
       searchEvenTurning(tangents_, ai, theta2, n2, ti, 1, s);
     }
 
-    if ((aj > v_.endThreshold || nextInflection || ahead) && s.n > 0 && s.t[s.n - 1] < 0.88f)
+    if ((aj.above(v_.endThreshold) || nextInflection || ahead) && s.n > 0 && s.t[s.n - 1] < 0.88f)
       s.append(std::max((s.t[s.n - 1] + 1) / 2, 0.88f));
 
     if (v_.gap > 0) fillGaps(n > 3 ? 1.0f / float(n) : v_.gap, s);
@@ -588,12 +676,14 @@ class Walk {
       }
       const float lo = first ? 0.0f : s.t[s.n - 1];
       const float hi = last ? 1.0f : in.t[r];
-      const float alo = tangents_.at(lo), ahi = tangents_.at(hi);
-      const float turn = angle_diff_(ahi, alo);
       float t = 0;
-      findTangentAngle([&](float u, const StepTest& test, float aim, float direction) {
-        return tangents_.step(u, test, aim, direction);
-      }, t, lo, hi, turn, alo + turn / 2);
+      if (!tangents_.halfTurn(lo, hi, t)) {
+        const float alo = tangents_.at(lo), ahi = tangents_.at(hi);
+        const float turn = angle_diff_(ahi, alo);
+        findTangentAngle([&](float u, const StepTest& test, float aim, float direction) {
+          return tangents_.step(u, test, aim, direction);
+        }, t, lo, hi, turn, alo + turn / 2);
+      }
       s.t[s.n++] = t;
     }
     while (r < in.n) s.t[s.n++] = in.t[r++];
@@ -605,7 +695,7 @@ class Walk {
     int label = KXB_ANCHOR;
     const bool firstCubic = cubicAt(first_);
     const bool lastCubic = last_ - 3 >= first_ && lab_[last_ - 1] == KXB_CONTROL;
-    if ((firstCubic || lastCubic) && turnAt(last_) <= v_.threshold) label = firstCubic && lastCubic ? KXB_CONTROL : KXB_SOFT;
+    if ((firstCubic || lastCubic) && turnAt(last_).atMost(v_.threshold)) label = firstCubic && lastCubic ? KXB_CONTROL : KXB_SOFT;
     emitPoint(last_, label);
   }
 
@@ -636,7 +726,7 @@ class Walk {
   // What the segment before found of the segment from `at` (0: nothing).
   struct Ahead {
     int at = 0;
-    float turn = 0;
+    IkTurn turn;
     bool inflection = false;
     float t = 0;
   } ahead_;
@@ -727,6 +817,16 @@ void find_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const i
         return stepAt(std::atan2(fy, fx), aim, direction);
       },
       t, low, high, reference, target);
+}
+
+bool find_half_turn_(IkArray<const float> x, IkArray<const float> y, const int& k, const float& low,
+                     const float& high, float& t) {
+  TangentMemo memo;
+  memo.reset(x, y, k);
+  float found = 0;
+  if (!memo.halfTurn(low, high, found)) return false;
+  t = found;
+  return true;
 }
 
 namespace {

@@ -74,6 +74,14 @@ inline void emit_point_(const int& capacity, const float& scale, const int& labe
 // target; the sign of reference says which way the tangent turns.
 void find_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const int& k, float& t, const float& low,
                          const float& high, const float& reference, const float& target);
+// find_tangent_angle_ in [low, high] for the tangent turned half way from
+// its direction at low to its direction at high (the target a(low) +
+// angle_diff_(a(high), a(low)) / 2 of bezier_tangent_angle_'s angles there,
+// the reference their angle_diff_), with every step told from directions
+// alone; false, t left alone, where one is not sure (the search then needs
+// the angles).
+bool find_half_turn_(IkArray<const float> x, IkArray<const float> y, const int& k, const float& low,
+                     const float& high, float& t);
 // Signed turning of the tangent along the segment, summed over 100 steps.
 void bezier_total_turn_(IkArray<const float> x, IkArray<const float> y, const int& k, float& turn);
 // Shoelace area of first..last without the closing term; open = 1 when the

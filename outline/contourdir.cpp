@@ -47,7 +47,7 @@ struct DirScratch {
 };
 DirScratch dirScratch;
 
-constexpr int kDepthRun = 16;
+constexpr int kDepthRun = 8;
 constexpr int kExtentWords = 5;
 
 // 1-based word of word w (0..5) of entry k (1-based).

@@ -98,7 +98,7 @@ void inside_contour_(IkCoords x, IkCoords y, const int& first, const int& last, 
   if (ray_crossings(&x[first], &y[first], n, px, py) & 1) result = -1;
 }
 
-void turn_angle_(IkLabels labels, IkCoords x, IkCoords y, const int& p, const int& q, float& angle) {
+IkTurn::IkTurn(IkLabels labels, IkCoords x, IkCoords y, int p, int q) {
   float ix = x[p] - x[p - 1], iy = y[p] - y[p - 1];
   if (ix == 0 && iy == 0 && p - 2 >= 1 && labels[p - 1] == KXB_CONTROL && labels[p - 2] == KXB_CONTROL) {
     ix = x[p] - x[p - 2];
@@ -109,12 +109,39 @@ void turn_angle_(IkLabels labels, IkCoords x, IkCoords y, const int& p, const in
     ox = x[q + 2] - x[q];
     oy = y[q + 2] - y[q];
   }
-  if ((ix == 0 && iy == 0) || (ox == 0 && oy == 0)) {
-    angle = 3.14159265f;
-    return;
-  }
-  angle = std::fabs(std::atan2(ix * oy - iy * ox, ix * ox + iy * oy));
+  none_ = (ix == 0 && iy == 0) || (ox == 0 && oy == 0);
+  if (none_) return;
+  cross_ = ix * oy - iy * ox;
+  dot_ = ix * ox + iy * oy;
 }
+
+void turn_angle_(IkLabels labels, IkCoords x, IkCoords y, const int& p, const int& q, float& angle) {
+  angle = IkTurn(labels, x, y, p, q).angle();
+}
+
+namespace {
+
+// contour_orientation_'s sum over the points l[0..end] (plain pointers, a
+// negative label a point to step over). Most contours have no such point:
+// their sum, term for term the same, needs no look at the labels.
+double orientationSum(const int16_t* l, const float* px, const float* py, int end) {
+  double sum = 0;
+  int16_t marks = 0;
+  for (int i = 0; i <= end; ++i) marks |= l[i];
+  if (marks >= 0) {
+    for (int i = 0; i <= end - 1; ++i) sum += double(px[i]) * py[i + 1] - double(px[i + 1]) * py[i];
+    return sum;
+  }
+  for (int i = 0; i <= end - 1; ++i) {
+    if (l[i] < 0) continue;
+    int j = i + 1;
+    if (l[j] < 0 && j < end) j = i + 2;
+    sum += double(px[i]) * py[j] - double(px[j]) * py[i];
+  }
+  return sum;
+}
+
+}  // namespace
 
 void contour_orientation_(IkLabels labels, IkCoords x, IkCoords y, const int& first, const int& last,
                           float& orientation, int& status) {
@@ -134,15 +161,7 @@ void contour_orientation_(IkLabels labels, IkCoords x, IkCoords y, const int& fi
   if (first >= 1 && last <= labels.size() && last <= x.size() && last <= y.size()) {
     // The walk reads points first..last only: plain pointers from the
     // first (element k is point first + k).
-    const int16_t* l = &labels[first];
-    const float *px = &x[first], *py = &y[first];
-    const int end = last - first;
-    for (int i = 0; i <= end - 1; ++i) {
-      if (l[i] < 0) continue;
-      int j = i + 1;
-      if (l[j] < 0 && j < end) j = i + 2;
-      sum += double(px[i]) * py[j] - double(px[j]) * py[i];
-    }
+    sum = orientationSum(&labels[first], &x[first], &y[first], last - first);
   } else {
     for (int i = first; i <= last - 1; ++i) {
       if (labels[i] < 0) continue;

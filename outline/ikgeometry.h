@@ -58,6 +58,40 @@ void inside_contour_(IkCoords x, IkCoords y, const int& first, const int& last, 
 // direction that stays undefined gives pi.
 void turn_angle_(IkLabels labels, IkCoords x, IkCoords y, const int& p, const int& q, float& angle);
 
+// turn_angle_'s directions at p and q, taken when made, with the angle
+// worked out only where a comparison needs it: the angle is never negative,
+// so against a negative threshold only a NaN tells, and against 0 only a
+// cross product of 0 (or one too small beside the dot product to leave the
+// angle above 0).
+class IkTurn {
+ public:
+  IkTurn() = default;
+  IkTurn(IkLabels labels, IkCoords x, IkCoords y, int p, int q);
+  float angle() const {
+    if (none_) return 3.14159265f;
+    return std::fabs(std::atan2(cross_, dot_));
+  }
+  // angle() > threshold.
+  bool above(float threshold) const {
+    if (none_) return 3.14159265f > threshold;
+    if (std::isnan(cross_) || std::isnan(dot_)) return false;
+    if (threshold < 0) return true;
+    if (threshold == 0 && cross_ != 0 && !(std::fabs(cross_) < std::fabs(dot_) * 1e-30f)) return true;
+    return angle() > threshold;
+  }
+  // angle() <= threshold.
+  bool atMost(float threshold) const {
+    if (none_) return 3.14159265f <= threshold;
+    if (std::isnan(cross_) || std::isnan(dot_)) return false;
+    if (threshold < 0) return false;
+    return angle() <= threshold;
+  }
+
+ private:
+  float cross_ = 0, dot_ = 0;
+  bool none_ = true;  // a direction stayed undefined
+};
+
 // The angle moved once by 2 pi towards the range of about +-pi.
 inline float angle_wrap_(const float& a) {
   if (a + 3.14159f < 0) return a + 6.28318f;

@@ -30,12 +30,29 @@ int conicContours(IkArray<const int16_t> dir) {
   return n < 0 ? 0 : int(n);
 }
 
+// The first i from `from` on (below n) whose points i and i + 1 lie no
+// further apart than tol (tol2 its square; a distance that is not a number
+// counts as near), as merge_near_points_ measures them, or n. Element p - 1
+// of x and y is point p.
+int nextNearPair(const float* x, const float* y, int from, int n, float tol2) {
+  int i = from;
+  for (; i < n; ++i) {
+    const float ddx = x[i] - x[i - 1], ddy = y[i] - y[i - 1];
+    if (!(ddx * ddx + ddy * ddy > tol2)) break;
+  }
+  return i;
+}
+
 }  // namespace
 
 int merge_near_points_(int& n, IkArray<int16_t> lab, IkArray<float> x, IkArray<float> y, const float& tol) {
   const float tol2 = tol * tol;
+  // Points 1..n inside the views (n only falls): the pairs further apart
+  // than tol, most of them, are passed over on plain pointers.
+  const bool inViews = n <= x.size() && n <= y.size();
   int i = 1;
   while (i < n) {
+    if (inViews && (i = nextNearPair(x.data(), y.data(), i, n, tol2)) >= n) break;
     const int j = i + 1;
     const float ddx = x[j] - x[i], ddy = y[j] - y[i];
     const float d2 = ddx * ddx + ddy * ddy;

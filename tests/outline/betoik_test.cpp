@@ -498,6 +498,69 @@ TEST(CubicSegment, TangentSearchTakesTheStepsOfTheAngles) {
   EXPECT_EQ(wrong, 0) << tried;
 }
 
+// The half-turn search by directions finds what the search by the angles
+// finds wherever it answers: over segments of every bend, parameter ranges
+// from the ends and inside, and end directions set around the +-3.1 where
+// the target stops being usable, around +-pi and beside turns near 0.
+TEST(CubicSegment, HalfTurnByDirectionsTakesTheStepsOfTheAngles) {
+  auto byAngles = [](const std::vector<float>& x, const std::vector<float>& y, float low, float high) {
+    float alo = 0, ahi = 0;
+    bezier_tangent_angle_(x, y, 1, low, alo);
+    bezier_tangent_angle_(x, y, 1, high, ahi);
+    const float turn = angle_diff_(ahi, alo), target = alo + turn / 2;
+    const float direction = turn < 0 ? -1.0f : 1.0f;
+    float lo = low, hi = high, t = (lo + hi) / 2;
+    for (int round = 0; round < 1000; ++round) {
+      t = (lo + hi) / 2;
+      float a = 0;
+      bezier_tangent_angle_(x, y, 1, t, a);
+      const float d = angle_diff_(a, target);
+      if (std::fabs(d) < 0.005f || t == lo || t == hi) break;
+      (d * direction < 0 ? lo : hi) = t;
+    }
+    return t;
+  };
+  uint32_t seed = 5;
+  auto next = [&](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % uint32_t(range));
+  };
+  std::vector<std::pair<std::vector<float>, std::vector<float>>> segments;
+  for (int c = 0; c < 2000; ++c)
+    segments.push_back({{float(next(200)), float(next(200)), float(next(200)), float(next(200))},
+                        {float(next(200)), float(next(200)), float(next(200)), float(next(200))}});
+  // End directions a -+ half, so that the whole segment's half turn aims at a.
+  const double aims[] = {3.1, 3.1 - 0.0011, 3.1 + 0.0011, -3.1, -3.1 + 0.0011, -3.1 - 0.0011, kPi, -kPi, 0.5};
+  for (const double a : aims)
+    for (const double half : {0.3, 1.2, 1e-5, 2e-4, -0.3, -2e-4}) {
+      const double a0 = a - half, a1 = a + half;
+      segments.push_back({{0, float(100 * std::cos(a0)), float(300 - 100 * std::cos(a1)), 300},
+                          {0, float(100 * std::sin(a0)), float(40 - 100 * std::sin(a1)), 40}});
+    }
+  // Small segments far from the origin, and ones with a cusp or nearly one
+  // (the derivative vanishing inside).
+  for (int c = 0; c < 200; ++c) {
+    const float ox = 30000.0f + float(next(1000)), oy = -20000.0f - float(next(1000));
+    const float q = float(next(100) + 1) / 64;
+    segments.push_back({{ox, ox + q * float(next(5)), ox + q * float(next(5)), ox + q * float(next(5))},
+                        {oy, oy + q * float(next(5)), oy + q * float(next(5)), oy + q * float(next(5))}});
+  }
+  for (const float bend : {0.0f, 0.001f, -0.01f, 0.5f})
+    segments.push_back({{0, 100, 0, 100}, {0, 100 + bend, 100, 0}});
+  const float ranges[][2] = {{0, 1}, {0, 0.37f}, {0.37f, 1}, {0.2f, 0.21f}, {0.5f, 0.75f}};
+  int wrong = 0, answered = 0, tried = 0;
+  for (const auto& [x, y] : segments)
+    for (const auto& r : ranges) {
+      float t = -1;
+      ++tried;
+      if (!find_half_turn_(x, y, 1, r[0], r[1], t)) continue;
+      ++answered;
+      wrong += t != byAngles(x, y, r[0], r[1]);
+    }
+  EXPECT_EQ(wrong, 0) << answered << " of " << tried;
+  EXPECT_GT(answered, tried * 3 / 4);
+}
+
 TEST(CubicSegment, Routines) {
   // Tangent angle at the ends falls back past a coinciding control.
   const std::vector<float> x = {0, 0, 100, 100}, y = {0, 0, 100, 0};

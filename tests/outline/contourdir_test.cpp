@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -471,6 +472,41 @@ TEST(Geometry, TurnAngleAndOrientation) {
   int status = -1;
   contour_orientation_(orients[0].l, orients[0].x, orients[0].y, 3, 3, orientation, status);
   EXPECT_EQ(status, 2);
+}
+
+// The join's comparisons without its angle give what the angle gives, on
+// the joins where a shortcut could go wrong: straight on (a cross product of
+// 0, either sign), straight back, a turn too small beside the dot product to
+// leave the angle above 0, NaN and undefined directions.
+TEST(Geometry, TurnComparisonsAgreeWithTheAngle) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<int16_t> l = {13, 13, 13};
+  struct Join {
+    const char* what;
+    std::vector<float> x, y;
+  };
+  const Join joins[] = {
+      {"straight on", {0, 10, 20}, {0, 0, 0}},
+      {"straight on, downwards", {0, 0, 0}, {10, 0, -10}},
+      {"straight back", {0, 10, 0}, {0, 0, 0}},
+      {"a slight turn", {0, 10, 20}, {0, 0, 0.001f}},
+      {"a right angle", {0, 10, 10}, {0, 0, 10}},
+      {"a turn lost beside an unbounded dot product", {0, 1e20f, 2e20f}, {0, 0, 1e-10f}},
+      {"a NaN", {0, 10, nan}, {0, 0, 5}},
+      {"a repeated point", {0, 10, 10}, {0, 0, 0}},
+  };
+  const float thresholds[] = {-0.1f * 0.0174532905f, 0, 1e-6f, 0.1745329f, 3.14159265f};
+  for (const Join& j : joins) {
+    float angle = 0;
+    turn_angle_(l, j.x, j.y, 2, 2, angle);
+    const IkTurn turn(l, j.x, j.y, 2, 2);
+    const float again = turn.angle();
+    EXPECT_EQ(std::memcmp(&angle, &again, sizeof angle), 0) << j.what;
+    for (const float t : thresholds) {
+      EXPECT_EQ(turn.above(t), angle > t) << j.what << " against " << t;
+      EXPECT_EQ(turn.atMost(t), angle <= t) << j.what << " against " << t;
+    }
+  }
 }
 
 TEST(IkArrayDeathTest, IndexOutsideTheArrayStops) {
