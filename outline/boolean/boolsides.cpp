@@ -2,6 +2,7 @@
 // which side of the other group's contour the piece of contour beside the
 // entry lies on, from the other contour's local geometry or a sample point.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -41,6 +42,69 @@ int intervalClosing(int j, int g) {
   return id >= 1 && id <= kBoolMaxEvents ? entryAt(E().cross.event_position(id, 2, g), g) : 0;
 }
 
+// The sign of twice the signed area of contour c as boolcontourarea_ works
+// it out (the cross products of its segment ends about its box's centre,
+// in double, and for each arc r^2 asin(cr / r^2) - cr of the cross product
+// cr of its ends about its centre), told from the ends' sum alone where that
+// stands clear of what the arcs and the rounding may add: 1 or -1, 0 where
+// it does not (or a value is not finite). |r^2 asin(s) - r^2 s| is at most
+// (pi/2 - 1) r^2 |s|^3 for |s| <= 1, that is 0.571 |cr| s^2; a clamped arc
+// adds at most |cr| + pi/2 r^2. The sums of n terms differ from the exact
+// ones by less than n 2^-53 times the sum of the terms' sizes.
+int areaSignEstimate(const BoolSegmentStore& st, int c) {
+  const int first = st.first_segment(c), last = st.last_segment(c);
+  if (first > last) return 0;
+  (void)st.x(first), (void)st.x(last);
+  const double ox = (double(st.box_xmin(c)) + st.box_xmax(c)) / 2, oy = (double(st.box_ymin(c)) + st.box_ymax(c)) / 2;
+  const float *xs = st.x.v.data(), *ys = st.y.v.data(), *cxs = st.centre_x.v.data(), *cys = st.centre_y.v.data();
+  const float* rs = st.radius.v.data();
+  const int* kinds = st.kind.v.data();
+  double sum = 0, size = 0, arcs = 0;
+  for (int k = first; k <= last; ++k) {
+    const size_t i = size_t(k - 1), j = size_t((k == last ? first : k + 1) - 1);
+    const double ax = xs[i], ay = ys[i], bx = xs[j], by = ys[j];
+    const double p = (ax - ox) * (by - oy), q = (ay - oy) * (bx - ox);
+    sum += p - q;
+    size += std::fabs(p) + std::fabs(q);
+    const double r = rs[i];
+    if (!bool_is_arc(kinds[i]) || r == 0) continue;
+    const double r2 = r * r, cx = cxs[i], cy = cys[i];
+    const double cr = std::fabs((ax - cx) * (by - cy) - (ay - cy) * (bx - cx)), s = cr / r2;
+    arcs += s <= 1 ? 0.6 * cr * s * s + 1e-12 * (cr + r2) : cr + 2 * r2;
+  }
+  const double bound = arcs + (3.0 * (last - first + 1) + 16) * 0x1p-52 * (size + arcs);
+  if (!std::isfinite(sum) || !std::isfinite(bound)) return 0;
+  const double margin = bound * (1 + 1e-6) + 1e-30;
+  return sum > margin ? 1 : sum < -margin ? -1 : 0;
+}
+
+}  // namespace
+}  // namespace boolsides
+
+bool boolareanegative_(int c) {
+  using namespace boolsides;
+  BoolEngine& e = E();
+  BoolContourAreas& areas = e.nest.contour_area;
+  if (areas.due(c))
+    if (const int sign = areaSignEstimate(e.seg, c)) return sign < 0;
+  return areas(c) < 0;
+}
+
+namespace boolsides {
+namespace {
+
+// The signs of the contours' areas as boolareanegative_ tells them, each
+// asked for once in a stage that leaves the store as it is.
+struct AreaSigns {
+  std::array<int8_t, kBoolMaxContours + 1> sign{};
+  bool negative(int c) {
+    if (c < 1 || c > kBoolMaxContours) ik_index_fault(c, kBoolMaxContours);
+    int8_t& s = sign[size_t(c)];
+    if (s == 0) s = boolareanegative_(c) ? -1 : 1;
+    return s < 0;
+  }
+};
+
 // Sets the side code of entry k of group g and negates its kind where the
 // trace leaves the contour.
 void settle(int k, int g, int oc, int side, int tens) {
@@ -56,11 +120,11 @@ void settle(int k, int g, int oc, int side, int tens) {
 
 // The side of P against contour oc at its vertex v, from the directions
 // arriving at and leaving v; 0 when the contour doubles back there.
-int vertexSide(int oc, int v, float px, float py) {
+int vertexSide(int oc, int v, float px, float py, AreaSigns& signs) {
   float ix, iy, ox, oy;
   int status = 0;
   crosstangents_(oc, v, ix, iy, ox, oy, status);
-  if (status != 0) return E().nest.contour_area(oc) < 0 ? -1 : 1;
+  if (status != 0) return signs.negative(oc) ? -1 : 1;
   const float ax = -ix, ay = -iy, bx = ox, by = oy;
   const float s = ax * by - ay * bx, c = ax * bx + ay * by;
   if (c >= 0 && std::fabs(s) <= 0.1f) return 0;
@@ -350,6 +414,7 @@ void boolclassify_() {
   BoolEngine& e = E();
   BoolCrossings& cr = e.cross;
   const BoolSegmentStore& st = e.seg;
+  AreaSigns signs;
   for (int g = 1; g <= 2; ++g) {
     const int o = 3 - g;
     for (int k = 1; k <= cr.cross_count; ++k) {
@@ -375,13 +440,13 @@ void boolclassify_() {
         continue;  // ones digit 0: undecided
       }
       if (vertex != 0) {
-        side = vertexSide(oc, vertex, px, py);
+        side = vertexSide(oc, vertex, px, py, signs);
         if (side == 0) {
           cr.cross_code(k, g) = tens * 10;
           continue;
         }
       }
-      if (e.nest.contour_area(oc) < 0) side = -side;
+      if (signs.negative(oc)) side = -side;
       settle(k, g, oc, side, tens);
     }
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "outline/boolean/boolsegments.h"
+#include "outline/boolean/booltrace.h"
 #include "outline/boolean/contact.h"
 #include "outline/splines.h"
 #include "tests/outline/boolean/boolgroups.h"
@@ -421,6 +422,45 @@ TEST(BoolNesting, AreasReadAfterEachReloadAreTheStoresOwn) {
   EXPECT_EQ(bool_engine().nest.contour_area(1), 7);
   contourareas_();
   EXPECT_FLOAT_EQ(bool_engine().nest.contour_area(1), -2 * 100 * 100);
+}
+
+// The sign of an area told without working it out agrees with the area:
+// where the arcs outweigh the polygon of their ends (a thin rectangle
+// whose long sides bulge inwards past each other) and where an area was
+// assigned.
+TEST(BoolNesting, AreaSignsAgreeWithTheAreas) {
+  Ik g;
+  g.rect(0, 0, 300, 300);
+  g.rect(400, 0, 500, 100, true);
+  g.circle(900, 500, 300, 12);
+  g.rect(0, 1000, 100, 1010);
+  ASSERT_EQ(boolgroups::load(1, g), 0);
+  ASSERT_EQ(store().contour_count, 4);
+  int bent = 0;
+  for (int k = store().first_segment(4); k <= store().last_segment(4); ++k) {
+    const int next = k == store().last_segment(4) ? store().first_segment(4) : k + 1;
+    if (store().y(k) != store().y(next)) continue;
+    // A quarter circle about a centre beyond the other long side.
+    store().kind(k) = kBoolArc;
+    store().centre_x(k) = 50;
+    store().centre_y(k) = store().y(k) == 1000 ? 950 : 1060;
+    store().radius(k) = std::sqrt(5000.f);
+    ++bent;
+  }
+  ASSERT_EQ(bent, 2);
+  boolboxes_();
+  contourareas_();
+  const bool expected[] = {false, true, false, true};
+  bool told[4];
+  for (int c = 1; c <= 4; ++c) told[c - 1] = boolareanegative_(c);
+  for (int c = 1; c <= 4; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(told[c - 1], expected[c - 1]);
+    EXPECT_EQ(told[c - 1], bool_engine().nest.contour_area(c) < 0);
+  }
+  contourareas_();
+  bool_engine().nest.contour_area(3) = -1;
+  EXPECT_TRUE(boolareanegative_(3));
 }
 
 // Segment boxes of contours met before are kept: after each boxing the
