@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "outline/boolean/boolpass.h"
@@ -656,6 +657,40 @@ bool splitAtPinch(int c, float px, float py) {
   return true;
 }
 
+// The sign of the sum over points first..last - 1 (from 1) of
+// x(k) y(k+1) - x(k+1) y(k), as a sum in double of the products (exact in
+// double) works it out: told from the same sum in float, four terms at a
+// time, where it stands clear of the rounding of both (a product's error in
+// float is at most 2^-24 of it, the difference's adds 2^-24 of the two, a
+// sum's of n terms at most n 2^-24 of their sizes; in double 2^-53): 1 or
+// -1 (the sum in double is then not 0), 0 where it does not.
+using V4 = float __attribute__((vector_size(16)));
+using V4i = int __attribute__((vector_size(16)));
+
+int chainAreaSign(const float* px, const float* py, int first, int last) {
+  V4 sum{}, size{};
+  auto load = [](const float* at) {
+    V4 v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+  };
+  auto add = [&](V4 xa, V4 ya, V4 xb, V4 yb) {
+    const V4 p = xa * yb, q = xb * ya;
+    sum += p - q;
+    size += (V4)((V4i)p & 0x7fffffff) + (V4)((V4i)q & 0x7fffffff);
+  };
+  int k = first;
+  for (; k + 3 < last; k += 4) add(load(px + k - 1), load(py + k - 1), load(px + k), load(py + k));
+  for (; k < last; ++k) add(V4{px[k - 1]}, V4{py[k - 1]}, V4{px[k]}, V4{py[k]});
+  double total = 0, sizes = 0;
+  for (int l = 0; l < 4; ++l) total += sum[l], sizes += size[l];
+  const double n = last - first;
+  const double bound = ((n + 8) * 0x1p-23 + (n + 4) * 0x1p-52) * sizes;
+  if (!std::isfinite(total) || !std::isfinite(bound)) return 0;
+  const double margin = bound * (1 + 1e-6) + 1e-30;
+  return total > margin ? 1 : total < -margin ? -1 : 0;
+}
+
 // Outer contours run clockwise and holes counter-clockwise, by their depth
 // in the result, whichever group they came from.
 void orientResults(BoolEngine& e, int n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y) {
@@ -667,8 +702,9 @@ void orientResults(BoolEngine& e, int n, IkArray<int16_t> label, IkArray<float> 
   for (int first = 1; first <= n; ++r) {
     int last = first;
     while (last + 1 <= n && labels[last] != KXB_START) ++last;
-    double area = 0;
-    for (int k = first; k < last; ++k) area += double(px[k - 1]) * py[k] - double(px[k]) * py[k - 1];
+    double area = chainAreaSign(px, py, first, last);
+    if (area == 0)
+      for (int k = first; k < last; ++k) area += double(px[k - 1]) * py[k] - double(px[k]) * py[k - 1];
     const int i = r + 1 <= e.result.result_count ? e.result_order()(r + 1) : 0;
     const int depth = i > 0 ? e.result_depth()(i) : 0;
     const bool wantClockwise = depth % 2 == 0;

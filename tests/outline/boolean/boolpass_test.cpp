@@ -119,6 +119,23 @@ TEST(BoolPass, CrossingSquares) {
   }
 }
 
+// Slivers far from the origin, whose areas are small beside the products
+// of their coordinates: each comes back clockwise, whichever way it ran.
+TEST(BoolPass, FarSliversComeBackClockwise) {
+  Ik a;
+  for (int i = 0; i < 8; ++i) {
+    const float x = 4000000.f + 1000.f * float(i), y = 4000000.f + 7.f * float(i);
+    std::vector<std::pair<float, float>> pts{{x, y}, {x + 300 + float(i), y + 1}, {x, y + 2}};
+    if (i % 2 == 1) std::reverse(pts.begin(), pts.end());
+    a.polygon(pts);
+  }
+  const Pass p = run(a, rect(0, 0, 100, 100), 3);
+  ASSERT_EQ(p.status, 0);
+  const auto c = contours(p.out);
+  ASSERT_EQ(c.size(), 9u) << dump(p.out);
+  for (const auto& cc : c) EXPECT_LT(area(p.out, cc), 0) << dump(p.out);
+}
+
 TEST(BoolPass, HolesAreOrientedAgainstTheirOuterContours) {
   // A square subtracted from inside another leaves a hole running the
   // other way; so does a square of group 1 inside group 2 for "2 - 1".
