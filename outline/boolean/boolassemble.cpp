@@ -39,7 +39,8 @@ constexpr float kArcStep = 50;      // added points lie 50 (as a chord) from the
 class Writer {
  public:
   Writer(int capacity, int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y)
-      : capacity_(capacity), n_(n), label_(label), x_(x), y_(y) {}
+      : capacity_(capacity), n_(n), label_(label), x_(x), y_(y), labels_(label.data()), xs_(x.data()),
+        ys_(y.data()), room_(std::min({int64_t(capacity), int64_t(label.size()), int64_t(x.size()), int64_t(y.size())})) {}
   bool failed() const { return status_ != 0; }
   // A point that counts as the last one written.
   void point(int lab, float fx, float fy) { emit(lab, fx, fy, true); }
@@ -60,20 +61,26 @@ class Writer {
   void emit(int lab, float fx, float fy, bool counts) {
     if (status_ != 0) return;
     const int64_t at = int64_t(n_) + 1;
-    if (at > capacity_ || at > label_.size()) return void(status_ = 1);
-    if (at > x_.size()) ik_index_fault(at, x_.size());
-    if (at > y_.size()) ik_index_fault(at, y_.size());
+    // Past the room of every array: checked one by one.
+    if (at > room_) {
+      if (at > capacity_ || at > label_.size()) return void(status_ = 1);
+      if (at > x_.size()) ik_index_fault(at, x_.size());
+      if (at > y_.size()) ik_index_fault(at, y_.size());
+    }
     n_ = int(at);
-    label_.data()[at - 1] = int16_t(lab);
+    labels_[at - 1] = int16_t(lab);
     const float ix = float(ik_round(fx)), iy = float(ik_round(fy));
-    x_.data()[at - 1] = ix;
-    y_.data()[at - 1] = iy;
+    xs_[at - 1] = ix;
+    ys_[at - 1] = iy;
     if (counts) lastX_ = ix, lastY_ = iy, haveLast_ = true;
   }
   int capacity_;
   int& n_;
   IkArray<int16_t> label_;
   IkArray<float> x_, y_;
+  int16_t* labels_;
+  float *xs_, *ys_;
+  int64_t room_;  // the points all the arrays and the capacity have room for
   int status_ = 0;
   float lastX_ = 0, lastY_ = 0;
   bool haveLast_ = false;

@@ -38,14 +38,16 @@ int loadGroup(int g, Ik& ik, const std::vector<float>& extent) {
   return status;
 }
 
-Pass run(Ik a, Ik b, int mode, int capacity = 10000) {
+// room: the size of the output arrays, when more than the capacity.
+Pass run(Ik a, Ik b, int mode, int capacity = 10000, int room = 0) {
   BoolEngine& e = bool_engine();
   e.seg.mode = mode;
   e.nest.parity_modulus = 1;
   Pass p;
   const std::vector<float> ea{0, 0, -10, 500, 7, 8}, eb{0, 0, -20, 400, 9, 10};
   if (loadGroup(1, a, ea) != 0 || loadGroup(2, b, eb) != 0) return p;
-  p.out.l.resize(size_t(capacity) + 1), p.out.x.resize(size_t(capacity) + 1), p.out.y.resize(size_t(capacity) + 1);
+  const size_t size = size_t(std::max(capacity, room)) + 1;
+  p.out.l.resize(size), p.out.x.resize(size), p.out.y.resize(size);
   int n = 0;
   boolpass_(capacity, n, p.extent, p.out.l, p.out.x, p.out.y, p.status);
   p.out.l.resize(size_t(n)), p.out.x.resize(size_t(n)), p.out.y.resize(size_t(n));
@@ -246,6 +248,9 @@ TEST(BoolPass, EmptyResultsAndCapacity) {
   EXPECT_EQ(p.out.n(), 0);
   // A result beyond the capacity.
   p = run(rect(0, 0, 100, 100), rect(50, 50, 150, 150), 3, 5);
+  EXPECT_EQ(p.status, 1);
+  // And in arrays with room for it.
+  p = run(rect(0, 0, 100, 100), rect(50, 50, 150, 150), 3, 5, 100);
   EXPECT_EQ(p.status, 1);
   // Loading group 1 again starts the store afresh.
   Ik a = rect(0, 0, 10, 10), b = rect(0, 0, 20, 20);
