@@ -102,6 +102,31 @@ TEST(BoolPass, UntouchedContoursComeBackRounded) {
   EXPECT_FLOAT_EQ(p.extent[5], 8);
 }
 
+// Halves round away from zero, and a negative value that rounds to zero
+// comes back as -0.
+TEST(BoolPass, NegativeCoordinatesComeBackRounded) {
+  Ik a;
+  a.polygon({{-0.4f, -0.6f}, {-100.5f, -0.3f}, {-100, -99.5f}, {-2.5f, -100}});
+  const Pass p = run(a, rect(300, 0, 400, 100), 3);
+  ASSERT_EQ(p.status, 0);
+  const auto c = contours(p.out);
+  ASSERT_EQ(c.size(), 2u) << dump(p.out);
+  struct Want {
+    float x, y;
+    bool negativeZeroX, negativeZeroY;
+  };
+  for (const Want& want : std::vector<Want>{{0, -1, true, false}, {-101, 0, false, true}, {-100, -100, false, false},
+                                            {-3, -100, false, false}}) {
+    SCOPED_TRACE(std::to_string(want.x) + " " + std::to_string(want.y));
+    int found = -1;
+    for (int i = c[0].first; i < c[0].second; ++i)
+      if (p.out.x[size_t(i)] == want.x && p.out.y[size_t(i)] == want.y) found = i;
+    ASSERT_GE(found, 0) << dump(p.out);
+    EXPECT_EQ(std::signbit(p.out.x[size_t(found)]), want.x < 0 || want.negativeZeroX);
+    EXPECT_EQ(std::signbit(p.out.y[size_t(found)]), want.y < 0 || want.negativeZeroY);
+  }
+}
+
 TEST(BoolPass, CrossingSquares) {
   const double want[4] = {2500, 7500, 7500, 17500};
   for (int op = 0; op < 4; ++op) {
