@@ -501,8 +501,13 @@ void boolassemble_(const int& capacity, int& n, IkArray<int16_t> label, IkArray<
       const int first = st.first_segment(c);
       const int kept = st.label(first);
       st.label(first) = KXB_START;
-      for (int k = first; k <= st.last_segment(c); ++k)
-        if (st.label(k) != 0) w.point(st.label(k), st.x(k), st.y(k));
+      const int last = st.last_segment(c);
+      // Through the arrays' storage once both ends are checked.
+      if (last >= first) (void)st.label(last), (void)st.x(last), (void)st.y(last);
+      const int* labels = st.label.v.data();
+      const float *xs = st.x.v.data(), *ys = st.y.v.data();
+      for (int k = first; k <= last; ++k)
+        if (labels[k - 1] != 0) w.point(labels[k - 1], xs[k - 1], ys[k - 1]);
       w.point(kept, st.x(first), st.y(first));
       continue;
     }
