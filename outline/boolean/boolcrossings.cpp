@@ -170,7 +170,7 @@ class Collection {
             st_.last_segment(c2) - st_.first_segment(c2) + 1, w_.clean2[i] != 0};
   }
   bool contourRun(int c1, int K0, int K1, int candidates);
-  bool segmentPairs(int c1, int K, int candidates);
+  bool segmentPairs(int c1, int K, const Box& box, int candidates);
   void listed(int ci, int& from, int& to);
   bool record(int K, int L, int c1, int c2, bool swapped);
 
@@ -265,7 +265,7 @@ bool Collection::contourRun(int c1, int K0, int K1, int candidates) {
   w_.near.clear();
   w_.nearStart.assign(size_t(candidates) * 2, -1);
   for (int K = K0; K <= K1; ++K)
-    if (kb[K - K0].meets(g2_) && !segmentPairs(c1, K, candidates)) return false;
+    if (kb[K - K0].meets(g2_) && !segmentPairs(c1, K, kb[K - K0], candidates)) return false;
   return true;
 }
 
@@ -290,11 +290,11 @@ void Collection::listed(int ci, int& from, int& to) {
   from = ends[0], to = ends[1];
 }
 
-// Segment K of contour c1 against the candidates; false when the list is
-// full.
-bool Collection::segmentPairs(int c1, int K, int candidates) {
+// Segment K of contour c1 (its box as boolboxes_ made it) against the
+// candidates; false when the list is full.
+bool Collection::segmentPairs(int c1, int K, const Box& box, int candidates) {
   const int kn = successor(st_, K, c1);
-  const Box kw = madeBox(st_, K).widened();
+  const Box kw = box.widened();
   for (int ci = 1; ci <= candidates; ++ci) {
     const Candidate& cand = w_.cand[size_t(ci - 1)];
     if (!cand.box.meets(kw)) continue;
