@@ -143,10 +143,12 @@ class PieceWalk {
   int lab(int v) const { return st_.label(v); }
   bool line(int s) const { return !bool_is_arc(st_.kind(s)); }
   float rdir(int s) const { return st_.radius(s) * float(dir_); }
-  int step(int v) const { return dir_ > 0 ? successorOf(v, c_) : predecessorOf(v, c_); }
-  int back(int v) const { return dir_ > 0 ? predecessorOf(v, c_) : successorOf(v, c_); }
+  int next(int v) const { return v == last_ ? first_ : v + 1; }
+  int previous(int v) const { return v == first_ ? last_ : v - 1; }
+  int step(int v) const { return dir_ > 0 ? next(v) : previous(v); }
+  int back(int v) const { return dir_ > 0 ? previous(v) : next(v); }
   // The segment joining v and the next point in walking order.
-  int segAfter(int v) const { return dir_ > 0 ? v : predecessorOf(v, c_); }
+  int segAfter(int v) const { return dir_ > 0 ? v : previous(v); }
   bool is1315(int v) const { return lab(v) == KXB_ANCHOR || lab(v) == KXB_SOFT; }
   float sqTo(int a, int b) const { return sq(st_.x(a), st_.y(a), st_.x(b), st_.y(b)); }
 
@@ -178,6 +180,7 @@ class PieceWalk {
 
   // The outline points the piece passes, V1 .. VL in walking order.
   void collectWalk() {
+    first_ = st_.first_segment(c_), last_ = st_.last_segment(c_);
     V1_ = dir_ > 0 ? successorOf(s1_, c_) : s1_;
     VL_ = dir_ > 0 ? s2_ : successorOf(s2_, c_);
     walk_.assign(1, V1_);
@@ -320,6 +323,7 @@ class PieceWalk {
   const BoolCrossings& cr_;
   const int g_, ka_, kb_, s1_, s2_, c_, dir_;
   const float ax_, ay_, bx_, by_;
+  int first_ = 0, last_ = 0;  // contour c_'s first and last segments, from collectWalk on
   bool onceMore_ = false;
   // The points of the piece: an array kept from piece to piece (a pass
   // writes thousands of pieces, one at a time).
