@@ -87,9 +87,9 @@ void walkTraced(int i, const Visit& visit) {
     int seg = s;
     float px = ex, py = ey;
     bool passedOnce = !twice && s2 != s;
-    const int span = st.last_segment(c) - st.first_segment(c) + 1;
+    const int cf = st.first_segment(c), cl = st.last_segment(c), span = cl - cf + 1;
     for (int steps = 0; steps <= 2 * span + 2; ++steps) {
-      const int next = successorOf(seg, c);
+      const int next = seg == cl ? cf : seg + 1;
       // The end of seg in the walking direction.
       const float qx = dir > 0 ? st.x(next) : st.x(seg), qy = dir > 0 ? st.y(next) : st.y(seg);
       if (steps > 0 && seg == s2) {
@@ -101,7 +101,7 @@ void walkTraced(int i, const Visit& visit) {
       }
       visit({px, py, qx, qy, seg, dir < 0, false});
       px = qx, py = qy;
-      seg = dir > 0 ? next : predecessorOf(seg, c);
+      seg = dir > 0 ? next : seg == cf ? cl : seg - 1;
       if (steps == 0 && s2 == s) passedOnce = true;
     }
   }
