@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "outline/boolean/boolpass.h"
@@ -34,18 +35,28 @@ constexpr float kGuide = 10000;     // a stretch of 100 or more gets a guide poi
 constexpr float kLongArc = 40000;   // an arc piece longer than 200 gets two added points
 constexpr float kArcStep = 50;      // added points lie 50 (as a chord) from the piece's ends
 
+// ik_round of a float's value, through a conversion to a 64-bit integer
+// where the value is small enough (a negative value that rounds to 0 gives
+// -0, as trunc does).
+BOOL_INLINE double roundOf(float f) {
+  const double v = f;
+  if (!(std::fabs(v) < 0x1p52)) return ik_round(v);
+  return v >= 0 ? double(int64_t(v + 0.5)) : -double(int64_t(0.5 - v));
+}
+
 // The writer of one result outline.
 class Writer {
  public:
   Writer(int capacity, int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y)
-      : capacity_(capacity), n_(n), label_(label), x_(x), y_(y) {}
+      : capacity_(capacity), n_(n), label_(label), x_(x), y_(y), labels_(label.data()), xs_(x.data()),
+        ys_(y.data()), room_(std::min({int64_t(capacity), int64_t(label.size()), int64_t(x.size()), int64_t(y.size())})) {}
   bool failed() const { return status_ != 0; }
   // A point that counts as the last one written.
   void point(int lab, float fx, float fy) { emit(lab, fx, fy, true); }
   // A junction or a piece's first outline point: left out when it rounds to
   // the last point written.
   void junction(int lab, float fx, float fy) {
-    if (n_ > 0 && haveLast_ && ik_round(fx) == lastX_ && ik_round(fy) == lastY_) return;
+    if (n_ > 0 && haveLast_ && roundOf(fx) == lastX_ && roundOf(fy) == lastY_) return;
     emit(lab, fx, fy, true);
   }
   // Added points on arcs and guide points.
@@ -59,20 +70,26 @@ class Writer {
   void emit(int lab, float fx, float fy, bool counts) {
     if (status_ != 0) return;
     const int64_t at = int64_t(n_) + 1;
-    if (at > capacity_ || at > label_.size()) return void(status_ = 1);
-    if (at > x_.size()) ik_index_fault(at, x_.size());
-    if (at > y_.size()) ik_index_fault(at, y_.size());
+    // Past the room of every array: checked one by one.
+    if (at > room_) {
+      if (at > capacity_ || at > label_.size()) return void(status_ = 1);
+      if (at > x_.size()) ik_index_fault(at, x_.size());
+      if (at > y_.size()) ik_index_fault(at, y_.size());
+    }
     n_ = int(at);
-    label_.data()[at - 1] = int16_t(lab);
-    const float ix = float(ik_round(fx)), iy = float(ik_round(fy));
-    x_.data()[at - 1] = ix;
-    y_.data()[at - 1] = iy;
+    labels_[at - 1] = int16_t(lab);
+    const float ix = float(roundOf(fx)), iy = float(roundOf(fy));
+    xs_[at - 1] = ix;
+    ys_[at - 1] = iy;
     if (counts) lastX_ = ix, lastY_ = iy, haveLast_ = true;
   }
   int capacity_;
   int& n_;
   IkArray<int16_t> label_;
   IkArray<float> x_, y_;
+  int16_t* labels_;
+  float *xs_, *ys_;
+  int64_t room_;  // the points all the arrays and the capacity have room for
   int status_ = 0;
   float lastX_ = 0, lastY_ = 0;
   bool haveLast_ = false;
@@ -126,10 +143,12 @@ class PieceWalk {
   int lab(int v) const { return st_.label(v); }
   bool line(int s) const { return !bool_is_arc(st_.kind(s)); }
   float rdir(int s) const { return st_.radius(s) * float(dir_); }
-  int step(int v) const { return dir_ > 0 ? successorOf(v, c_) : predecessorOf(v, c_); }
-  int back(int v) const { return dir_ > 0 ? predecessorOf(v, c_) : successorOf(v, c_); }
+  int next(int v) const { return v == last_ ? first_ : v + 1; }
+  int previous(int v) const { return v == first_ ? last_ : v - 1; }
+  int step(int v) const { return dir_ > 0 ? next(v) : previous(v); }
+  int back(int v) const { return dir_ > 0 ? previous(v) : next(v); }
   // The segment joining v and the next point in walking order.
-  int segAfter(int v) const { return dir_ > 0 ? v : predecessorOf(v, c_); }
+  int segAfter(int v) const { return dir_ > 0 ? v : previous(v); }
   bool is1315(int v) const { return lab(v) == KXB_ANCHOR || lab(v) == KXB_SOFT; }
   float sqTo(int a, int b) const { return sq(st_.x(a), st_.y(a), st_.x(b), st_.y(b)); }
 
@@ -161,6 +180,7 @@ class PieceWalk {
 
   // The outline points the piece passes, V1 .. VL in walking order.
   void collectWalk() {
+    first_ = st_.first_segment(c_), last_ = st_.last_segment(c_);
     V1_ = dir_ > 0 ? successorOf(s1_, c_) : s1_;
     VL_ = dir_ > 0 ? s2_ : successorOf(s2_, c_);
     walk_.assign(1, V1_);
@@ -303,6 +323,7 @@ class PieceWalk {
   const BoolCrossings& cr_;
   const int g_, ka_, kb_, s1_, s2_, c_, dir_;
   const float ax_, ay_, bx_, by_;
+  int first_ = 0, last_ = 0;  // contour c_'s first and last segments, from collectWalk on
   bool onceMore_ = false;
   // The points of the piece: an array kept from piece to piece (a pass
   // writes thousands of pieces, one at a time).
@@ -484,8 +505,13 @@ void boolassemble_(const int& capacity, int& n, IkArray<int16_t> label, IkArray<
       const int first = st.first_segment(c);
       const int kept = st.label(first);
       st.label(first) = KXB_START;
-      for (int k = first; k <= st.last_segment(c); ++k)
-        if (st.label(k) != 0) w.point(st.label(k), st.x(k), st.y(k));
+      const int last = st.last_segment(c);
+      // Through the arrays' storage once both ends are checked.
+      if (last >= first) (void)st.label(last), (void)st.x(last), (void)st.y(last);
+      const int* labels = st.label.v.data();
+      const float *xs = st.x.v.data(), *ys = st.y.v.data();
+      for (int k = first; k <= last; ++k)
+        if (labels[k - 1] != 0) w.point(labels[k - 1], xs[k - 1], ys[k - 1]);
       w.point(kept, st.x(first), st.y(first));
       continue;
     }
@@ -656,6 +682,40 @@ bool splitAtPinch(int c, float px, float py) {
   return true;
 }
 
+// The sign of the sum over points first..last - 1 (from 1) of
+// x(k) y(k+1) - x(k+1) y(k), as a sum in double of the products (exact in
+// double) works it out: told from the same sum in float, four terms at a
+// time, where it stands clear of the rounding of both (a product's error in
+// float is at most 2^-24 of it, the difference's adds 2^-24 of the two, a
+// sum's of n terms at most n 2^-24 of their sizes; in double 2^-53): 1 or
+// -1 (the sum in double is then not 0), 0 where it does not.
+using V4 = float __attribute__((vector_size(16)));
+using V4i = int __attribute__((vector_size(16)));
+
+int chainAreaSign(const float* px, const float* py, int first, int last) {
+  V4 sum{}, size{};
+  auto load = [](const float* at) {
+    V4 v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+  };
+  auto add = [&](V4 xa, V4 ya, V4 xb, V4 yb) {
+    const V4 p = xa * yb, q = xb * ya;
+    sum += p - q;
+    size += (V4)((V4i)p & 0x7fffffff) + (V4)((V4i)q & 0x7fffffff);
+  };
+  int k = first;
+  for (; k + 3 < last; k += 4) add(load(px + k - 1), load(py + k - 1), load(px + k), load(py + k));
+  for (; k < last; ++k) add(V4{px[k - 1]}, V4{py[k - 1]}, V4{px[k]}, V4{py[k]});
+  double total = 0, sizes = 0;
+  for (int l = 0; l < 4; ++l) total += sum[l], sizes += size[l];
+  const double n = last - first;
+  const double bound = ((n + 8) * 0x1p-23 + (n + 4) * 0x1p-52) * sizes;
+  if (!std::isfinite(total) || !std::isfinite(bound)) return 0;
+  const double margin = bound * (1 + 1e-6) + 1e-30;
+  return total > margin ? 1 : total < -margin ? -1 : 0;
+}
+
 // Outer contours run clockwise and holes counter-clockwise, by their depth
 // in the result, whichever group they came from.
 void orientResults(BoolEngine& e, int n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y) {
@@ -667,8 +727,9 @@ void orientResults(BoolEngine& e, int n, IkArray<int16_t> label, IkArray<float> 
   for (int first = 1; first <= n; ++r) {
     int last = first;
     while (last + 1 <= n && labels[last] != KXB_START) ++last;
-    double area = 0;
-    for (int k = first; k < last; ++k) area += double(px[k - 1]) * py[k] - double(px[k]) * py[k - 1];
+    double area = chainAreaSign(px, py, first, last);
+    if (area == 0)
+      for (int k = first; k < last; ++k) area += double(px[k - 1]) * py[k] - double(px[k]) * py[k - 1];
     const int i = r + 1 <= e.result.result_count ? e.result_order()(r + 1) : 0;
     const int depth = i > 0 ? e.result_depth()(i) : 0;
     const bool wantClockwise = depth % 2 == 0;

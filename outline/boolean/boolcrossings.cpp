@@ -2,6 +2,7 @@
 // pairs of segments pruned by their boxes, handed to the contact kernels.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "outline/boolean/boolsegments.h"
@@ -27,12 +28,15 @@ constexpr int kBlock = 8 * kRun;
 constexpr int kRunsPerBlock = kBlock / kRun;
 
 // The boxes of a chain of segments (a contour's in order, segment j at j),
-// of its runs of kRun and its blocks of kBlock.
+// of its runs of kRun and its blocks of kBlock. clean: no bound of its
+// segment boxes is not a number (or infinite bounds that cancel), so that a
+// run's or a block's box meets whatever a box of its segments meets.
 struct Chain {
   const Box* boxes;
   const Box* runs;
   const Box* blocks;
   int count;
+  bool clean;
 };
 
 // Appends a segment's box to the boxes of a chain and of its runs and
@@ -86,6 +90,15 @@ bool visitMeeting(const Chain& ch, const int* run, const int* runEnd, const Box&
     for (int j = r * kRun; j < last; ++j)
       if (ch.boxes[j].meets(w) && visit(j)) return true;
   }
+  return false;
+}
+
+// Visits in order the segments j listed whose boxes meet w, of a clean
+// chain; true as soon as a visit returns true.
+template <class Visit>
+bool visitListed(const Chain& ch, const int* j, const int* jEnd, const Box& w, const Visit& visit) {
+  for (; j != jEnd; ++j)
+    if (ch.boxes[*j].meets(w) && visit(*j)) return true;
   return false;
 }
 
@@ -154,10 +167,10 @@ class Collection {
   Chain chainOf(int c2) const {
     const size_t i = size_t(c2 - st_.group_last(1) - 1);
     return {&w_.boxes2[size_t(w_.boxBase[i])], &w_.runs2[size_t(w_.runBase[i])], &w_.blocks2[size_t(w_.blockBase[i])],
-            st_.last_segment(c2) - st_.first_segment(c2) + 1};
+            st_.last_segment(c2) - st_.first_segment(c2) + 1, w_.clean2[i] != 0};
   }
   bool contourRun(int c1, int K0, int K1, int candidates);
-  bool segmentPairs(int c1, int K, int candidates);
+  bool segmentPairs(int c1, int K, const Box& box, int candidates);
   void listed(int ci, int& from, int& to);
   bool record(int K, int L, int c1, int c2, bool swapped);
 
@@ -172,10 +185,15 @@ class Collection {
     std::vector<Box> boxes2, runs2, blocks2;
     // The first segment box, run and block of each contour of group 2.
     std::vector<int> boxBase, runBase, blockBase;
+    // Whether each contour's chain is clean.
+    std::vector<uint8_t> clean2;
     // The runs listed for the run of group 1 at hand, candidate by
     // candidate (candidate ci's from near[nearStart[2 ci - 2]] to before
-    // nearStart[2 ci - 1], -1 while not listed).
-    std::vector<int> near, nearStart;
+    // nearStart[2 ci - 1], -1 while not listed); of a clean chain, the
+    // segments of those runs whose boxes meet the run's box instead (a
+    // segment box that meets a box of the run at hand meets that box, and
+    // its run's and block's boxes meet it too). runs: scratch.
+    std::vector<int> near, nearStart, runs;
     // The candidates of the contour of group 1 at hand (candidate ci at
     // ci - 1, as in the record's candidate list).
     std::vector<Candidate> cand;
@@ -198,12 +216,19 @@ class Collection {
 
 void Collection::makeGroup2() {
   w_.boxes2.clear(), w_.runs2.clear(), w_.blocks2.clear(), w_.boxBase.clear(), w_.runBase.clear(), w_.blockBase.clear();
+  w_.clean2.clear();
   for (int c2 = st_.group_last(1) + 1; c2 <= st_.group_last(2); ++c2) {
     w_.boxBase.push_back(int(w_.boxes2.size()));
     w_.runBase.push_back(int(w_.runs2.size()));
     w_.blockBase.push_back(int(w_.blocks2.size()));
     const int f2 = st_.first_segment(c2);
-    for (int L = f2; L <= st_.last_segment(c2); ++L) addToChain(w_.boxes2, w_.runs2, w_.blocks2, madeBox(st_, L), L - f2);
+    float sum = 0;  // not a number when a bound is one (or where infinite bounds cancel)
+    for (int L = f2; L <= st_.last_segment(c2); ++L) {
+      const Box b = madeBox(st_, L);
+      addToChain(w_.boxes2, w_.runs2, w_.blocks2, b, L - f2);
+      sum += (b.xmin + b.xmax) + (b.ymin + b.ymax);
+    }
+    w_.clean2.push_back(!std::isnan(sum));
   }
 }
 
@@ -240,7 +265,7 @@ bool Collection::contourRun(int c1, int K0, int K1, int candidates) {
   w_.near.clear();
   w_.nearStart.assign(size_t(candidates) * 2, -1);
   for (int K = K0; K <= K1; ++K)
-    if (kb[K - K0].meets(g2_) && !segmentPairs(c1, K, candidates)) return false;
+    if (kb[K - K0].meets(g2_) && !segmentPairs(c1, K, kb[K - K0], candidates)) return false;
   return true;
 }
 
@@ -249,31 +274,42 @@ bool Collection::contourRun(int c1, int K0, int K1, int candidates) {
 void Collection::listed(int ci, int& from, int& to) {
   int* ends = &w_.nearStart[size_t(ci - 1) * 2];
   if (ends[0] < 0) {
+    const Chain& ch = w_.cand[size_t(ci - 1)].chain;
     ends[0] = int(w_.near.size());
-    runsMeeting(w_.cand[size_t(ci - 1)].chain, runBox_, w_.near);
+    if (ch.clean) {
+      w_.runs.clear();
+      runsMeeting(ch, runBox_, w_.runs);
+      for (const int r : w_.runs)
+        for (int j = r * kRun, last = std::min((r + 1) * kRun, ch.count); j < last; ++j)
+          if (ch.boxes[j].meets(runBox_)) w_.near.push_back(j);
+    } else {
+      runsMeeting(ch, runBox_, w_.near);
+    }
     ends[1] = int(w_.near.size());
   }
   from = ends[0], to = ends[1];
 }
 
-// Segment K of contour c1 against the candidates; false when the list is
-// full.
-bool Collection::segmentPairs(int c1, int K, int candidates) {
+// Segment K of contour c1 (its box as boolboxes_ made it) against the
+// candidates; false when the list is full.
+bool Collection::segmentPairs(int c1, int K, const Box& box, int candidates) {
   const int kn = successor(st_, K, c1);
-  const Box kw = madeBox(st_, K).widened();
+  const Box kw = box.widened();
   for (int ci = 1; ci <= candidates; ++ci) {
     const Candidate& cand = w_.cand[size_t(ci - 1)];
     if (!cand.box.meets(kw)) continue;
     int from, to;
     listed(ci, from, to);
-    const int* runs = w_.near.data();
-    const bool full = visitMeeting(cand.chain, runs + from, runs + to, kw, [&](int j) {
+    const int* near = w_.near.data();
+    const auto visit = [&](int j) {
       const int L = cand.first + j;
       if (st_.kind(L) <= 9) return false;
       bool swapped;
       contact(st_, K, kn, L, L == cand.last ? cand.first : L + 1, rec_, swapped);
       return rec_.n != 0 && !record(K, L, c1, cand.c2, swapped);
-    });
+    };
+    const bool full = cand.chain.clean ? visitListed(cand.chain, near + from, near + to, kw, visit)
+                                       : visitMeeting(cand.chain, near + from, near + to, kw, visit);
     if (full) return false;
   }
   return true;

@@ -87,9 +87,9 @@ void walkTraced(int i, const Visit& visit) {
     int seg = s;
     float px = ex, py = ey;
     bool passedOnce = !twice && s2 != s;
-    const int span = st.last_segment(c) - st.first_segment(c) + 1;
+    const int cf = st.first_segment(c), cl = st.last_segment(c), span = cl - cf + 1;
     for (int steps = 0; steps <= 2 * span + 2; ++steps) {
-      const int next = successorOf(seg, c);
+      const int next = seg == cl ? cf : seg + 1;
       // The end of seg in the walking direction.
       const float qx = dir > 0 ? st.x(next) : st.x(seg), qy = dir > 0 ? st.y(next) : st.y(seg);
       if (steps > 0 && seg == s2) {
@@ -101,7 +101,7 @@ void walkTraced(int i, const Visit& visit) {
       }
       visit({px, py, qx, qy, seg, dir < 0, false});
       px = qx, py = qy;
-      seg = dir > 0 ? next : predecessorOf(seg, c);
+      seg = dir > 0 ? next : seg == cf ? cl : seg - 1;
       if (steps == 0 && s2 == s) passedOnce = true;
     }
   }
@@ -163,22 +163,24 @@ struct Traced {
   }
   void prepare() {
     const BoolSegmentStore& st = E().seg;
-    chords.clear(), arcs.clear();
+    const size_t n = pieces.size();
     closed = true;
     prepared = true;
-    chords.reserve(pieces.size());
-    arcs.reserve(pieces.size());
-    for (size_t k = 0; k < pieces.size(); ++k) {
+    // Every element written below.
+    chords.resize(n), arcs.resize(n);
+    Box* chord = chords.data();
+    Arc* arcOf = arcs.data();
+    for (size_t k = 0; k < n; ++k) {
       const Piece& p = pieces[k];
-      const Piece& q = pieces[k + 1 < pieces.size() ? k + 1 : 0];
+      const Piece& q = pieces[k + 1 < n ? k + 1 : 0];
       closed = closed && p.x2 == q.x1 && p.y2 == q.y1;
       // The chord's box widened by the winding test's tolerance.
-      chords.push_back({std::min(p.x1, p.x2) - kWindingClear, std::max(p.x1, p.x2) + kWindingClear,
-                        std::min(p.y1, p.y2) - kWindingClear, std::max(p.y1, p.y2) + kWindingClear});
+      chord[k] = {std::min(p.x1, p.x2) - kWindingClear, std::max(p.x1, p.x2) + kWindingClear,
+                  std::min(p.y1, p.y2) - kWindingClear, std::max(p.y1, p.y2) + kWindingClear};
       const bool arc = !p.link && p.seg != 0 && bool_is_arc(st.kind(p.seg));
       const float r = arc ? (p.reversed ? -st.radius(p.seg) : st.radius(p.seg)) : 0.0f, R = std::fabs(r);
-      arcs.push_back(arc ? Arc{r, st.centre_x(p.seg), st.centre_y(p.seg), (R + kWindingClear) * (R + kWindingClear)}
-                         : Arc{0, 0, 0, 0});
+      arcOf[k] = arc ? Arc{r, st.centre_x(p.seg), st.centre_y(p.seg), (R + kWindingClear) * (R + kWindingClear)}
+                     : Arc{0, 0, 0, 0};
     }
   }
 };

@@ -38,14 +38,16 @@ int loadGroup(int g, Ik& ik, const std::vector<float>& extent) {
   return status;
 }
 
-Pass run(Ik a, Ik b, int mode, int capacity = 10000) {
+// room: the size of the output arrays, when more than the capacity.
+Pass run(Ik a, Ik b, int mode, int capacity = 10000, int room = 0) {
   BoolEngine& e = bool_engine();
   e.seg.mode = mode;
   e.nest.parity_modulus = 1;
   Pass p;
   const std::vector<float> ea{0, 0, -10, 500, 7, 8}, eb{0, 0, -20, 400, 9, 10};
   if (loadGroup(1, a, ea) != 0 || loadGroup(2, b, eb) != 0) return p;
-  p.out.l.resize(size_t(capacity) + 1), p.out.x.resize(size_t(capacity) + 1), p.out.y.resize(size_t(capacity) + 1);
+  const size_t size = size_t(std::max(capacity, room)) + 1;
+  p.out.l.resize(size), p.out.x.resize(size), p.out.y.resize(size);
   int n = 0;
   boolpass_(capacity, n, p.extent, p.out.l, p.out.x, p.out.y, p.status);
   p.out.l.resize(size_t(n)), p.out.x.resize(size_t(n)), p.out.y.resize(size_t(n));
@@ -100,6 +102,31 @@ TEST(BoolPass, UntouchedContoursComeBackRounded) {
   EXPECT_FLOAT_EQ(p.extent[5], 8);
 }
 
+// Halves round away from zero, and a negative value that rounds to zero
+// comes back as -0.
+TEST(BoolPass, NegativeCoordinatesComeBackRounded) {
+  Ik a;
+  a.polygon({{-0.4f, -0.6f}, {-100.5f, -0.3f}, {-100, -99.5f}, {-2.5f, -100}});
+  const Pass p = run(a, rect(300, 0, 400, 100), 3);
+  ASSERT_EQ(p.status, 0);
+  const auto c = contours(p.out);
+  ASSERT_EQ(c.size(), 2u) << dump(p.out);
+  struct Want {
+    float x, y;
+    bool negativeZeroX, negativeZeroY;
+  };
+  for (const Want& want : std::vector<Want>{{0, -1, true, false}, {-101, 0, false, true}, {-100, -100, false, false},
+                                            {-3, -100, false, false}}) {
+    SCOPED_TRACE(std::to_string(want.x) + " " + std::to_string(want.y));
+    int found = -1;
+    for (int i = c[0].first; i < c[0].second; ++i)
+      if (p.out.x[size_t(i)] == want.x && p.out.y[size_t(i)] == want.y) found = i;
+    ASSERT_GE(found, 0) << dump(p.out);
+    EXPECT_EQ(std::signbit(p.out.x[size_t(found)]), want.x < 0 || want.negativeZeroX);
+    EXPECT_EQ(std::signbit(p.out.y[size_t(found)]), want.y < 0 || want.negativeZeroY);
+  }
+}
+
 TEST(BoolPass, CrossingSquares) {
   const double want[4] = {2500, 7500, 7500, 17500};
   for (int op = 0; op < 4; ++op) {
@@ -117,6 +144,23 @@ TEST(BoolPass, CrossingSquares) {
                     (p.out.x[size_t(i)] == 50 && p.out.y[size_t(i)] == 100);
     EXPECT_EQ(atJunction, 2) << dump(p.out);
   }
+}
+
+// Slivers far from the origin, whose areas are small beside the products
+// of their coordinates: each comes back clockwise, whichever way it ran.
+TEST(BoolPass, FarSliversComeBackClockwise) {
+  Ik a;
+  for (int i = 0; i < 8; ++i) {
+    const float x = 4000000.f + 1000.f * float(i), y = 4000000.f + 7.f * float(i);
+    std::vector<std::pair<float, float>> pts{{x, y}, {x + 300 + float(i), y + 1}, {x, y + 2}};
+    if (i % 2 == 1) std::reverse(pts.begin(), pts.end());
+    a.polygon(pts);
+  }
+  const Pass p = run(a, rect(0, 0, 100, 100), 3);
+  ASSERT_EQ(p.status, 0);
+  const auto c = contours(p.out);
+  ASSERT_EQ(c.size(), 9u) << dump(p.out);
+  for (const auto& cc : c) EXPECT_LT(area(p.out, cc), 0) << dump(p.out);
 }
 
 TEST(BoolPass, HolesAreOrientedAgainstTheirOuterContours) {
@@ -229,6 +273,9 @@ TEST(BoolPass, EmptyResultsAndCapacity) {
   EXPECT_EQ(p.out.n(), 0);
   // A result beyond the capacity.
   p = run(rect(0, 0, 100, 100), rect(50, 50, 150, 150), 3, 5);
+  EXPECT_EQ(p.status, 1);
+  // And in arrays with room for it.
+  p = run(rect(0, 0, 100, 100), rect(50, 50, 150, 150), 3, 5, 100);
   EXPECT_EQ(p.status, 1);
   // Loading group 1 again starts the store afresh.
   Ik a = rect(0, 0, 10, 10), b = rect(0, 0, 20, 20);

@@ -11,6 +11,7 @@
 
 #include "outline/boolean/boolpass.h"
 #include "outline/boolean/boolsegments.h"
+#include "outline/boolean/booltrace.h"
 #include "outline/boolean/contact.h"
 #include "outline/splines.h"
 #include "tests/outline/boolean/boolgroups.h"
@@ -528,6 +529,53 @@ TEST(BoolNesting, AreaSignsAgreeWithTheAreas) {
     EXPECT_EQ(positive, area > 0) << k.name;
     if (!k.eightShape) EXPECT_EQ(negative, k.reversed) << k.name;
   }
+}
+
+// The sign of an area told without working it out agrees with the area:
+// where the arcs outweigh the polygon of their ends (a thin rectangle
+// whose long sides bulge inwards past each other) and where an area was
+// assigned.
+TEST(BoolNesting, AreaSignsAgreeWithTheAreas) {
+  Ik g;
+  g.rect(0, 0, 300, 300);
+  g.rect(400, 0, 500, 100, true);
+  g.circle(900, 500, 300, 12);
+  g.rect(0, 1000, 100, 1010);
+  // Thinner, of five segments a side (the sums four segments at a time).
+  std::vector<std::pair<float, float>> thin;
+  for (int i = 0; i <= 5; ++i) thin.push_back({20.f * i, 2000});
+  for (int i = 5; i >= 0; --i) thin.push_back({20.f * i, 2002});
+  g.polygon(thin);
+  ASSERT_EQ(boolgroups::load(1, g), 0);
+  ASSERT_EQ(store().contour_count, 5);
+  for (int c = 4; c <= 5; ++c) {
+    int bent = 0;
+    for (int k = store().first_segment(c); k <= store().last_segment(c); ++k) {
+      const int next = k == store().last_segment(c) ? store().first_segment(c) : k + 1;
+      if (store().y(k) != store().y(next)) continue;
+      // A quarter circle about a centre beyond the other long side.
+      const float half = std::fabs(store().x(next) - store().x(k)) / 2;
+      store().kind(k) = kBoolArc;
+      store().centre_x(k) = (store().x(k) + store().x(next)) / 2;
+      store().centre_y(k) = store().y(k) + (store().x(next) > store().x(k) ? -half : half);
+      store().radius(k) = std::sqrt(2 * half * half);
+      ++bent;
+    }
+    ASSERT_EQ(bent, c == 4 ? 2 : 10);
+  }
+  boolboxes_();
+  contourareas_();
+  const bool expected[] = {false, true, false, true, true};
+  bool told[5];
+  for (int c = 1; c <= 5; ++c) told[c - 1] = boolareanegative_(c);
+  for (int c = 1; c <= 5; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(told[c - 1], expected[c - 1]);
+    EXPECT_EQ(told[c - 1], bool_engine().nest.contour_area(c) < 0);
+  }
+  contourareas_();
+  bool_engine().nest.contour_area(3) = -1;
+  EXPECT_TRUE(boolareanegative_(3));
 }
 
 // Segment boxes of contours met before are kept: after each boxing the
