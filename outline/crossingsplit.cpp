@@ -36,12 +36,30 @@ bool meet(const Box& a, const Box& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a
 
 constexpr int kChords = 16;
 
+// The Bernstein weights of a curve's chord ends, t = k / kChords, each worked
+// out as `at` does (u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t), so
+// that the ends are the same bit for bit.
+const std::array<std::array<double, 4>, kChords + 1> kEndWeights = [] {
+  std::array<std::array<double, 4>, kChords + 1> w{};
+  for (int k = 0; k <= kChords; ++k) {
+    const double t = double(k) / kChords, u = 1 - t;
+    w[size_t(k)] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+  }
+  return w;
+}();
+
 // The ends of the segment's chords (kChords of a curve, one of a line),
 // into `out`; their count.
 int chordsOf(const Seg& s, P* out) {
-  const int n = s.curve ? kChords : 1;
-  for (int k = 0; k <= n; ++k) out[k] = at(s, double(k) / n);
-  return n + 1;
+  if (!s.curve) {
+    out[0] = at(s, 0.0), out[1] = at(s, 1.0);
+    return 2;
+  }
+  const P* p = s.p.data();
+  for (const std::array<double, 4>& w : kEndWeights)
+    *out++ = {w[0] * p[0].x + w[1] * p[1].x + w[2] * p[2].x + w[3] * p[3].x,
+              w[0] * p[0].y + w[1] * p[1].y + w[2] * p[2].y + w[3] * p[3].y};
+  return kChords + 1;
 }
 
 // The ends of each segment's chords, one after another: segment k's lie
@@ -145,10 +163,22 @@ std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
   // The chords of each segment of a pair that reach into the other's
   // chords' box: only those can cross one of its chords.
   thread_local std::vector<size_t> ia, jb;
-  for (size_t a = 0; a < n; ++a)
+  // Each pair tried costs the budget one, and the chords of a pair whose
+  // boxes meet their product: the pairs whose boxes do not meet are paid
+  // for together, up to the next pair that meets, leaving the budget as
+  // one at a time would (-1 where it runs out, one less where it is
+  // already spent).
+  auto spend = [&](size_t pairs) {
+    if (budget >= long(pairs)) return budget -= long(pairs), true;
+    budget = budget >= 0 ? -1 : budget - 1;
+    return false;
+  };
+  for (size_t a = 0; a < n; ++a) {
+    size_t paid = a;  // the pairs (a, b) up to b = paid are paid for
     for (size_t b = a + 1; b < n; ++b) {
-      if (--budget < 0) return found;
       if (!meet(boxes[a], boxes[b])) continue;
+      if (!spend(b - paid)) return found;
+      paid = b;
       const P *ca = chords.of(a), *cb = chords.of(b);
       const size_t na = chords.count(a), nb = chords.count(b);
       budget -= long(na * nb);
@@ -169,6 +199,8 @@ std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
           if (found.size() >= 64) return found;
         }
     }
+    if (n - 1 > paid && !spend(n - 1 - paid)) return found;
+  }
   return found;
 }
 
