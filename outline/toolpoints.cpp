@@ -196,33 +196,37 @@ char* fixedSix(char* at, float v) {
     std::memcpy(at, text, length);
     return at + length;
   }
-  uint64_t m = uint64_t(std::fabs(std::rint(scaled)));
+  // rint by the sum with 2^52 (exact for these values: its ulp is 1, so
+  // the sum rounds to an integer in the current rounding mode as rint does).
+  constexpr double kTwo52 = 4503599627370496.0;
+  const double rounded = scaled >= 0 ? (scaled + kTwo52) - kTwo52 : (scaled - kTwo52) + kTwo52;
+  const uint64_t m = uint64_t(std::fabs(rounded));
   if (std::signbit(v)) *at++ = '-';
-  // The digits in pairs from the last: six places, the point, then the
-  // whole part (at least one digit).
+  // The digits in pairs from the last, written in place: six places, the
+  // point, then the whole part (at least one digit).
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char digits[24];
-  char* d = digits + sizeof digits;
+  static constexpr uint32_t kTens[] = {10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+  uint32_t places = uint32_t(m % 1000000), whole = uint32_t(m / 1000000);
+  int wholeDigits = 1;
+  while (wholeDigits < 10 && whole >= kTens[wholeDigits - 1]) ++wholeDigits;
+  char* const end = at + wholeDigits + 7;
+  char* d = end;
   auto pair = [&](uint32_t two) {
     d -= 2;
     d[0] = kPairs[2 * two];
     d[1] = kPairs[2 * two + 1];
   };
-  uint32_t places = uint32_t(m % 1000000);
-  uint64_t whole = m / 1000000;
   for (int k = 0; k < 3; ++k, places /= 100) pair(places % 100);
   *--d = '.';
-  for (; whole >= 100; whole /= 100) pair(uint32_t(whole % 100));
+  for (; whole >= 100; whole /= 100) pair(whole % 100);
   if (whole >= 10)
-    pair(uint32_t(whole));
+    pair(whole);
   else
     *--d = char('0' + whole);
-  const size_t length = size_t(digits + sizeof digits - d);
-  std::memcpy(at, d, length);
-  return at + length;
+  return end;
 }
 
 }  // namespace tooldrivers
