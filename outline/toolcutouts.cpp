@@ -34,25 +34,30 @@ int hiddenLinesRun(Points& marked, int markedContours, long mode, Points& out) {
   for (auto& l : marked.l)
     if (l == KXB_SOFT) l = KXB_ANCHOR;
   // Room for the engine's directory of its result, which it writes before
-  // anything reads it and this driver does not read: left unfilled.
-  std::unique_ptr<int16_t[]> outDir;
-  int count = 0, status = 0;
-  for (int room = firstRoom(marked.count());;) {
-    out.truncate(0);
-    out.reserveRoom(room);
+  // anything reads it and this driver does not read: left unfilled. Its
+  // points likewise: the engine writes each point it counts before it
+  // reads it, and only those are taken.
+  std::unique_ptr<int16_t[]> outDir, outL;
+  std::unique_ptr<float[]> outXY;
+  int count = 0, status = 0, room = firstRoom(marked.count());
+  for (;;) {
     const int dirWords = dirWordsFor(room);
     outDir.reset(new int16_t[size_t(dirWords)]);
+    outL.reset(new int16_t[size_t(room)]);
+    outXY.reset(new float[2 * size_t(room)]);
     WorkArrays work(room, false);
     count = marked.count();
     status = 0;
     e.hiddenlinesbe(dir.data(), marked.l.data(), marked.x.data(), marked.y.data(), count, markedContours,
-                    out.l.data(), out.x.data(), out.y.data(), room, outDir.get(), dirWords, work.w, 10, mode,
+                    outL.get(), outXY.get(), outXY.get() + room, room, outDir.get(), dirWords, work.w, 10, mode,
                     status);
     if (status == 0 || !growRoom(room)) break;
   }
   if (status) return status;
-  if (count < 0 || count > out.count()) return 1;
-  out.truncate(count);
+  if (count < 0 || count > room) return 1;
+  out.l.assign(outL.get(), outL.get() + count);
+  out.x.assign(outXY.get(), outXY.get() + count);
+  out.y.assign(outXY.get() + room, outXY.get() + room + count);
   return 0;
 }
 
@@ -102,8 +107,14 @@ std::vector<std::vector<std::pair<double, double>>> polylinesOf(const Points& p,
     if (form == Form::kCubic && p.l[k] == KXB_CONTROL && i + 2 < p.count() && !line.empty()) {
       const auto [x0, y0] = line.back();
       const double x1 = p.x[k], x2 = p.x[k + 1], x3 = p.x[k + 2], y1 = p.y[k], y2 = p.y[k + 1], y3 = p.y[k + 2];
-      for (const std::array<double, 4>& w : kChordWeights)
-        line.emplace_back(w[0] * x0 + w[1] * x1 + w[2] * x2 + w[3] * x3, w[0] * y0 + w[1] * y1 + w[2] * y2 + w[3] * y3);
+      // The chord ends made apart, then added at once (the line has its
+      // room already).
+      std::pair<double, double> ends[kChordWeights.size()];
+      for (size_t j = 0; j < kChordWeights.size(); ++j) {
+        const std::array<double, 4>& w = kChordWeights[j];
+        ends[j] = {w[0] * x0 + w[1] * x1 + w[2] * x2 + w[3] * x3, w[0] * y0 + w[1] * y1 + w[2] * y2 + w[3] * y3};
+      }
+      line.insert(line.end(), ends, ends + kChordWeights.size());
       i += 2;
       continue;
     }
