@@ -135,14 +135,18 @@ Box spanOf(const P* c, size_t n) {
   return b;
 }
 
-// The chords of c (by their first point) whose box meets `box`, in order.
-void reaching(const P* c, size_t n, const Box& box, std::vector<size_t>& out) {
-  out.clear();
+// The chords of c (by their first point; n ends, kChords + 1 at most)
+// whose box meets `box` (as meet tests it), in order, into `out`; their
+// count.
+size_t reaching(const P* c, size_t n, const Box& box, size_t* out) {
+  size_t k = 0;
+  const double bx0 = box.x0, bx1 = box.x1, by0 = box.y0, by1 = box.y1;
   for (size_t i = 0; i + 1 < n; ++i) {
-    const Box b{std::min(c[i].x, c[i + 1].x), std::max(c[i].x, c[i + 1].x), std::min(c[i].y, c[i + 1].y),
-                std::max(c[i].y, c[i + 1].y)};
-    if (meet(b, box)) out.push_back(i);
+    const double x0 = std::min(c[i].x, c[i + 1].x), x1 = std::max(c[i].x, c[i + 1].x),
+                 y0 = std::min(c[i].y, c[i + 1].y), y1 = std::max(c[i].y, c[i + 1].y);
+    if (x0 <= bx1 && bx0 <= x1 && y0 <= by1 && by0 <= y1) out[k++] = i;
   }
+  return k;
 }
 
 std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
@@ -150,8 +154,13 @@ std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
   std::vector<Crossing> found;
   // Arrays kept from call to call (a call ends before the next begins: the
   // caller goes on with `found` alone).
-  thread_local std::vector<Box> boxes, spans;
-  thread_local ChordEnds chords;
+  thread_local std::vector<Box> keptBoxes, keptSpans;
+  thread_local ChordEnds keptChords;
+  // Taken once: each use of a thread_local object goes through its
+  // wrapper, and the loops below use them for every pair.
+  std::vector<Box>& boxes = keptBoxes;
+  std::vector<Box>& spans = keptSpans;
+  ChordEnds& chords = keptChords;
   boxes.clear(), spans.clear();
   chords.ends.resize(ring.size() * (kChords + 1));
   chords.first.assign(1, 0);
@@ -162,7 +171,7 @@ std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
   }
   // The chords of each segment of a pair that reach into the other's
   // chords' box: only those can cross one of its chords.
-  thread_local std::vector<size_t> ia, jb;
+  size_t ia[kChords], jb[kChords];
   // Each pair tried costs the budget one, and the chords of a pair whose
   // boxes meet their product: the pairs whose boxes do not meet are paid
   // for together, up to the next pair that meets, leaving the budget as
@@ -173,20 +182,23 @@ std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
     budget = budget >= 0 ? -1 : budget - 1;
     return false;
   };
+  const Box* const box = boxes.data();
   for (size_t a = 0; a < n; ++a) {
     size_t paid = a;  // the pairs (a, b) up to b = paid are paid for
+    const Box boxA = box[a];
     for (size_t b = a + 1; b < n; ++b) {
-      if (!meet(boxes[a], boxes[b])) continue;
+      if (!meet(boxA, box[b])) continue;
       if (!spend(b - paid)) return found;
       paid = b;
       const P *ca = chords.of(a), *cb = chords.of(b);
       const size_t na = chords.count(a), nb = chords.count(b);
       budget -= long(na * nb);
-      reaching(ca, na, spans[b], ia);
-      if (ia.empty()) continue;
-      reaching(cb, nb, spans[a], jb);
-      for (const size_t i : ia)
-        for (const size_t j : jb) {
+      const size_t ra = reaching(ca, na, spans[b], ia);
+      if (ra == 0) continue;
+      const size_t rb = reaching(cb, nb, spans[a], jb);
+      for (size_t m = 0; m < ra; ++m)
+        for (size_t q = 0; q < rb; ++q) {
+          const size_t i = ia[m], j = jb[q];
           double u = 0, v = 0;
           if (!chordCrossing(ca[i], ca[i + 1], cb[j], cb[j + 1], u, v)) continue;
           const double ka = double(na - 1), kb = double(nb - 1);
