@@ -302,9 +302,12 @@ bool polylineChordsCross(const PolylineChords& a, const PolylineChords& b, const
 
 // The box of a polyline's points: x min, x max, y min, y max.
 std::array<double, 4> polylineBox(const Polyline& l) {
-  std::array<double, 4> b{1e300, -1e300, 1e300, -1e300};
-  for (const auto& [px, py] : l) b = {std::min(b[0], px), std::max(b[1], px), std::min(b[2], py), std::max(b[3], py)};
-  return b;
+  double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  for (const auto& [px, py] : l) {
+    x0 = std::min(x0, px), x1 = std::max(x1, px);
+    y0 = std::min(y0, py), y1 = std::max(y1, py);
+  }
+  return {x0, x1, y0, y1};
 }
 
 
@@ -347,8 +350,8 @@ struct CutOutNesting {
   std::vector<double> area;
   std::vector<std::array<double, 4>> box;  // x min, x max, y min, y max
   // holds[d][c]: d holds c (it is larger, c's first point lies in it and
-  // the two do not cross).
-  std::vector<std::vector<bool>> holds;
+  // the two do not cross); bytes, read far more often than they are made.
+  std::vector<std::vector<uint8_t>> holds;
   // The smallest contour holding each one, `none` where there is none.
   std::vector<size_t> holder;
   size_t none = 0;
@@ -404,7 +407,7 @@ bool cutOutNestingOf(const Points& marked, CutOutNesting& nest, Form form) {
   std::vector<std::array<double, 4>>& box = nest.box;
   box.assign(n, {});
   for (size_t k = 0; k < n; ++k) box[k] = polylineBox(lines[k]);
-  nest.holds.assign(n, std::vector<bool>(n, false));
+  nest.holds.assign(n, std::vector<uint8_t>(n, 0));
   for (size_t c = 0; c < n; ++c)
     for (size_t d = 0; d < n; ++d)
       nest.holds[d][c] = d != c && lines[c].size() >= 3 && lines[d].size() >= 3 &&
@@ -462,7 +465,7 @@ std::vector<std::pair<double, double>> spansAt(const Polyline& l, double y) {
 struct LevelCrossings {
   double y = 0;
   std::vector<std::vector<double>> xs;  // empty for a contour left out
-  std::vector<bool> reaches, made;
+  std::vector<uint8_t> reaches, made;
   const std::vector<double>& of(const CutOutNesting& nest, size_t k) {
     if (made[k]) return xs[k];
     made[k] = true;
