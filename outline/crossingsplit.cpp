@@ -331,19 +331,20 @@ bool splitContours(std::vector<int16_t>& labels, std::vector<float>& x, std::vec
     loops.clear();
     bool uncut = false;
     if (plain && closed && ring.size() >= 2) {
-      crossingsplit::Box b = boxOf(ring[0]);
-      for (const Seg& sg : ring) {
-        const crossingsplit::Box e = boxOf(sg);
-        b = {std::min(b.x0, e.x0), std::max(b.x1, e.x1), std::min(b.y0, e.y0), std::max(b.y1, e.y1)};
-      }
       // Most contours do not cross themselves: the ring is handed on only
-      // where it does.
+      // where it does (with its box, for the least ground of a loop).
       long budget = kChordPairBudget;
       const std::vector<Crossing> found = crossingsOf(ring, budget);
-      if (found.empty())
+      if (found.empty()) {
         uncut = true;
-      else
+      } else {
+        crossingsplit::Box b = boxOf(ring[0]);
+        for (const Seg& sg : ring) {
+          const crossingsplit::Box e = boxOf(sg);
+          b = {std::min(b.x0, e.x0), std::max(b.x1, e.x1), std::min(b.y0, e.y0), std::max(b.y1, e.y1)};
+        }
         loopsOf(ring, loops, 0.01 * (b.x1 - b.x0) * (b.y1 - b.y0), 0, budget, &found);
+      }
     }
     const bool split = plain && closed && !uncut && !(loops.size() == 1 && loops[0].size() == ring.size());
     if (!split) {
