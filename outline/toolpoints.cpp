@@ -26,13 +26,20 @@ bool growRoom(int& room) {
 
 int dirWordsFor(int points) { return std::max(kDirWords, 2 + 6 * (std::max(points, 0) / 2 + 1)); }
 
+// The ranges ik_contour_range_ gives for contour 1, 2 and on, in one pass
+// over the directory: each contour starts after the points of those before
+// it (its sixth word counts its own).
 std::vector<PointRange> rangesOf(const int16_t* dir, int dir_size) {
+  const IkArray<const int16_t> d(dir, dir_size);
+  int64_t contours = (split_pair_read(d[1], d[2]) - 2) / 6;
+  contours = std::min<int64_t>(contours, (d.size() - 2) / 6);
   std::vector<PointRange> out;
-  for (int k = 1;; ++k) {
-    int direction = 0, depth = 0, f = 0, l = 0, st = 0;
-    ik_contour_range_(IkArray<const int16_t>(dir, dir_size), k, direction, depth, f, l, st);
-    if (st) break;
-    out.push_back({f - 1, l - 1});
+  out.reserve(size_t(std::max<int64_t>(contours, 0)));
+  int64_t before = 0;
+  for (int64_t k = 1; k <= contours; ++k) {
+    const int64_t count = uint16_t(d[6 * k + 2]);
+    out.push_back({int(before + 1) - 1, int(before + count) - 1});
+    before += count;
   }
   return out;
 }
