@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "outline/cubicsegment.h"
@@ -60,6 +61,20 @@ int chordsOf(const Seg& s, P* out) {
     *out++ = {w[0] * p[0].x + w[1] * p[1].x + w[2] * p[2].x + w[3] * p[3].x,
               w[0] * p[0].y + w[1] * p[1].y + w[2] * p[2].y + w[3] * p[3].y};
   return kChords + 1;
+}
+
+// How a segment's chord ends run: kOneWay where they never turn back in x
+// nor in y (no end is not a number), kRightward and kUpward where x and y
+// do not fall. Such a segment's chords that meet a box are one run of them.
+enum : uint8_t { kOneWay = 1, kRightward = 2, kUpward = 4 };
+uint8_t wayOf(const P* c, size_t n) {
+  bool up = true, down = true, right = true, left = true;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    right &= c[i].x <= c[i + 1].x, left &= c[i].x >= c[i + 1].x;
+    up &= c[i].y <= c[i + 1].y, down &= c[i].y >= c[i + 1].y;
+  }
+  if (!(right || left) || !(up || down)) return 0;
+  return uint8_t(kOneWay | (right ? kRightward : 0) | (up ? kUpward : 0));
 }
 
 // The ends of each segment's chords, one after another: segment k's lie
@@ -149,6 +164,54 @@ size_t reaching(const P* c, size_t n, const Box& box, size_t* out) {
   return k;
 }
 
+// The box of chord ends that run one way: that of the first and last.
+Box spanOfOneWay(const P* c, size_t n) {
+  const P &a = c[0], &b = c[n - 1];
+  return {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+}
+
+// reaching for chord ends that run one way (wayOf): along x, a chord's box
+// is from its first end to its second (or back), so the chords whose box
+// starts at or before the box's end run from the first chord on, and those
+// whose box ends at or after its start run to the last: the chords that
+// meet it in x are where the two runs overlap, each found by bisection;
+// likewise in y.
+size_t reachingOneWay(const P* c, size_t n, const Box& box, uint8_t way, size_t* out) {
+  const size_t chords = n - 1;
+  size_t from = 0, to = chords;
+  // The first chord from which `after` holds (it holds for every chord
+  // after one where it holds), or `chords` where it holds for none.
+  auto firstOf = [chords](auto after) {
+    if (after(0)) return size_t(0);
+    if (!after(chords - 1)) return chords;
+    size_t lo = 1, hi = chords - 1;
+    while (lo < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (after(mid))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    return lo;
+  };
+  auto axis = [&](double P::*v, double low, double high, bool rising) {
+    // A chord's box along the axis: from c[i] to c[i + 1] rising, else
+    // from c[i + 1] to c[i].
+    if (rising) {
+      from = std::max(from, firstOf([&](size_t i) { return low <= c[i + 1].*v; }));
+      to = std::min(to, firstOf([&](size_t i) { return !(c[i].*v <= high); }));
+    } else {
+      from = std::max(from, firstOf([&](size_t i) { return c[i + 1].*v <= high; }));
+      to = std::min(to, firstOf([&](size_t i) { return !(low <= c[i].*v); }));
+    }
+  };
+  axis(&P::x, box.x0, box.x1, way & kRightward);
+  if (from < to) axis(&P::y, box.y0, box.y1, way & kUpward);
+  size_t k = 0;
+  for (size_t i = from; i < to; ++i) out[k++] = i;
+  return k;
+}
+
 std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
   const size_t n = ring.size();
   std::vector<Crossing> found;
@@ -156,19 +219,27 @@ std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
   // caller goes on with `found` alone).
   thread_local std::vector<Box> keptBoxes, keptSpans;
   thread_local ChordEnds keptChords;
+  thread_local std::vector<uint8_t> keptWays;
   // Taken once: each use of a thread_local object goes through its
   // wrapper, and the loops below use them for every pair.
   std::vector<Box>& boxes = keptBoxes;
   std::vector<Box>& spans = keptSpans;
   ChordEnds& chords = keptChords;
-  boxes.clear(), spans.clear();
+  std::vector<uint8_t>& ways = keptWays;
+  boxes.clear(), spans.clear(), ways.clear();
   chords.ends.resize(ring.size() * (kChords + 1));
   chords.first.assign(1, 0);
   for (const Seg& s : ring) {
-    const size_t at = chords.first.back(), count = size_t(chordsOf(s, chords.ends.data() + at));
-    chords.first.push_back(at + count);
-    boxes.push_back(boxOf(s)), spans.push_back(spanOf(chords.ends.data() + at, count));
+    const P* const ends = chords.ends.data() + chords.first.back();
+    const size_t count = size_t(chordsOf(s, chords.ends.data() + chords.first.back()));
+    chords.first.push_back(chords.first.back() + count);
+    const uint8_t way = wayOf(ends, count);
+    boxes.push_back(boxOf(s)), ways.push_back(way);
+    spans.push_back(way ? spanOfOneWay(ends, count) : spanOf(ends, count));
   }
+  auto reachingOf = [&](size_t k, const P* c, size_t n, const Box& box, size_t* out) {
+    return ways[k] ? reachingOneWay(c, n, box, ways[k], out) : reaching(c, n, box, out);
+  };
   // The chords of each segment of a pair that reach into the other's
   // chords' box: only those can cross one of its chords.
   size_t ia[kChords], jb[kChords];
@@ -193,9 +264,9 @@ std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
       const P *ca = chords.of(a), *cb = chords.of(b);
       const size_t na = chords.count(a), nb = chords.count(b);
       budget -= long(na * nb);
-      const size_t ra = reaching(ca, na, spans[b], ia);
+      const size_t ra = reachingOf(a, ca, na, spans[b], ia);
       if (ra == 0) continue;
-      const size_t rb = reaching(cb, nb, spans[a], jb);
+      const size_t rb = reachingOf(b, cb, nb, spans[a], jb);
       for (size_t m = 0; m < ra; ++m)
         for (size_t q = 0; q < rb; ++q) {
           const size_t i = ia[m], j = jb[q];
