@@ -216,13 +216,16 @@ struct PolylineChords {
 PolylineChords polylineChordsOf(const Polyline& l) {
   PolylineChords out;
   out.line = &l;
+  out.runs.reserve(l.size() / PolylineChords::kRun + 1);
   for (size_t f = 0; f + 1 < l.size(); f += PolylineChords::kRun) {
     const size_t e = std::min(l.size() - 1, f + PolylineChords::kRun);
-    std::array<double, 4> r{l[f].first, l[f].first, l[f].second, l[f].second};
-    for (size_t i = f + 1; i <= e; ++i)
-      r = {std::min(r[0], l[i].first), std::max(r[1], l[i].first), std::min(r[2], l[i].second),
-           std::max(r[3], l[i].second)};
-    out.runs.push_back(r);
+    double x0 = l[f].first, x1 = x0, y0 = l[f].second, y1 = y0;
+    for (size_t i = f + 1; i <= e; ++i) {
+      const double px = l[i].first, py = l[i].second;
+      x0 = std::min(x0, px), x1 = std::max(x1, px);
+      y0 = std::min(y0, py), y1 = std::max(y1, py);
+    }
+    out.runs.push_back({x0, x1, y0, y1});
   }
   return out;
 }
@@ -310,6 +313,21 @@ std::array<double, 4> polylineBox(const Polyline& l) {
   return {x0, x1, y0, y1};
 }
 
+// polylineArea and polylineBox of a polyline in one pass over its points
+// (the area's terms summed in the same order).
+void areaAndBox(const Polyline& l, double& area, std::array<double, 4>& box) {
+  double twice = 0, x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  const size_t n = l.size();
+  for (size_t i = 0; i < n; ++i) {
+    const double px = l[i].first, py = l[i].second;
+    x0 = std::min(x0, px), x1 = std::max(x1, px);
+    y0 = std::min(y0, py), y1 = std::max(y1, py);
+    if (i + 1 < n) twice += px * l[i + 1].second - l[i + 1].first * py;
+  }
+  if (n > 0) twice += l.back().first * l.front().second - l.front().first * l.back().second;
+  area = twice / 2;
+  box = {x0, x1, y0, y1};
+}
 
 }  // namespace
 
@@ -403,10 +421,9 @@ bool cutOutNestingOf(const Points& marked, CutOutNesting& nest, Form form) {
   if (lines.size() != n) return false;
   std::vector<double>& area = nest.area;
   area.assign(n, 0);
-  for (size_t k = 0; k < n; ++k) area[k] = polylineArea(lines[k]);
   std::vector<std::array<double, 4>>& box = nest.box;
   box.assign(n, {});
-  for (size_t k = 0; k < n; ++k) box[k] = polylineBox(lines[k]);
+  for (size_t k = 0; k < n; ++k) areaAndBox(lines[k], area[k], box[k]);
   nest.holds.assign(n, std::vector<uint8_t>(n, 0));
   for (size_t c = 0; c < n; ++c)
     for (size_t d = 0; d < n; ++d)
