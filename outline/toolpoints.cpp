@@ -207,7 +207,8 @@ char* fixedSix(char* at, float v) {
   // the sum rounds to an integer in the current rounding mode as rint does).
   constexpr double kTwo52 = 4503599627370496.0;
   const double rounded = scaled >= 0 ? (scaled + kTwo52) - kTwo52 : (scaled - kTwo52) + kTwo52;
-  const uint64_t m = uint64_t(std::fabs(rounded));
+  // A whole number under 10^15: its signed conversion is exact.
+  const uint64_t m = uint64_t(int64_t(std::fabs(rounded)));
   if (std::signbit(v)) *at++ = '-';
   // The digits in pairs from the last, written in place: six places, the
   // point, then the whole part (at least one digit).
@@ -216,23 +217,22 @@ char* fixedSix(char* at, float v) {
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
   static constexpr uint32_t kTens[] = {10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-  uint32_t places = uint32_t(m % 1000000), whole = uint32_t(m / 1000000);
+  uint32_t whole = uint32_t(m / 1000000);
+  const uint32_t places = uint32_t(m - uint64_t(whole) * 1000000);
   int wholeDigits = 1;
   while (wholeDigits < 10 && whole >= kTens[wholeDigits - 1]) ++wholeDigits;
   char* const end = at + wholeDigits + 7;
-  char* d = end;
-  auto pair = [&](uint32_t two) {
-    d -= 2;
-    d[0] = kPairs[2 * two];
-    d[1] = kPairs[2 * two + 1];
-  };
-  for (int k = 0; k < 3; ++k, places /= 100) pair(places % 100);
-  *--d = '.';
-  for (; whole >= 100; whole /= 100) pair(whole % 100);
+  auto pair = [](char* to, uint32_t two) { std::memcpy(to, kPairs + 2 * two, 2); };
+  // The places as three pairs: the first two, the middle two, the last two.
+  const uint32_t high = places / 10000, rest = places - high * 10000, middle = rest / 100;
+  pair(end - 6, high), pair(end - 4, middle), pair(end - 2, rest - middle * 100);
+  end[-7] = '.';
+  char* d = end - 7;
+  for (; whole >= 100; whole /= 100) pair(d -= 2, whole % 100);
   if (whole >= 10)
-    pair(whole);
+    pair(d - 2, whole);
   else
-    *--d = char('0' + whole);
+    d[-1] = char('0' + whole);
   return end;
 }
 
