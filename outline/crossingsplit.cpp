@@ -29,9 +29,12 @@ struct Box {
   double x0, x1, y0, y1;
 };
 Box boxOf(const Seg& s) {
-  Box b{s.p[0].x, s.p[0].x, s.p[0].y, s.p[0].y};
-  for (const P& q : s.p) b = {std::min(b.x0, q.x), std::max(b.x1, q.x), std::min(b.y0, q.y), std::max(b.y1, q.y)};
-  return b;
+  double x0 = s.p[0].x, x1 = x0, y0 = s.p[0].y, y1 = y0;
+  for (const P& q : s.p) {
+    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+  }
+  return {x0, x1, y0, y1};
 }
 bool meet(const Box& a, const Box& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
 
