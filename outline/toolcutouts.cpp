@@ -195,12 +195,20 @@ double polylineArea(const Polyline& l) {
 }
 
 // The point lies inside the closed polyline (even-odd).
+// Each point's side of the level line is found once, for the chords on
+// both sides of it.
 bool insidePolyline(const Polyline& l, double px, double py) {
   bool in = false;
+  if (l.empty()) return in;
+  bool aboveJ = l.back().second > py;
   for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
-    const auto [xi, yi] = l[i];
-    const auto [xj, yj] = l[j];
-    if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) in = !in;
+    const bool aboveI = l[i].second > py;
+    if (aboveI != aboveJ) {
+      const auto [xi, yi] = l[i];
+      const auto [xj, yj] = l[j];
+      if (px < (xj - xi) * (py - yi) / (yj - yi) + xi) in = !in;
+    }
+    aboveJ = aboveI;
   }
   return in;
 }
@@ -464,10 +472,15 @@ class ShapeTest {
 // order along it.
 std::vector<std::pair<double, double>> spansAt(const Polyline& l, double y) {
   std::vector<double> xs;
+  bool aboveJ = !l.empty() && l.back().second > y;
   for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
-    const auto [xi, yi] = l[i];
-    const auto [xj, yj] = l[j];
-    if ((yi > y) != (yj > y)) xs.push_back((xj - xi) * (y - yi) / (yj - yi) + xi);
+    const bool aboveI = l[i].second > y;
+    if (aboveI != aboveJ) {
+      const auto [xi, yi] = l[i];
+      const auto [xj, yj] = l[j];
+      xs.push_back((xj - xi) * (y - yi) / (yj - yi) + xi);
+    }
+    aboveJ = aboveI;
   }
   std::sort(xs.begin(), xs.end());
   std::vector<std::pair<double, double>> out;
