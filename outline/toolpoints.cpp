@@ -77,9 +77,15 @@ void split(kxb* b, const std::vector<bool>& mark, Points& marked, Points& kept) 
     p.l.reserve(p.l.size() + counts[side]), p.x.reserve(p.x.size() + counts[side]),
         p.y.reserve(p.y.size() + counts[side]);
   }
-  for (size_t k = 0; k < rs.size(); ++k)
-    for (int i = rs[k].first; i <= rs[k].last && i < b->point_count; ++i)
-      (k < mark.size() && mark[k] ? marked : kept).add(b->labels[i], b->x[i], b->y[i]);
+  // Each contour's points go over together.
+  for (size_t k = 0; k < rs.size(); ++k) {
+    const int first = rs[k].first, last = std::min(rs[k].last, b->point_count - 1);
+    if (first < 0 || last < first) continue;
+    Points& p = k < mark.size() && mark[k] ? marked : kept;
+    p.l.insert(p.l.end(), b->labels + first, b->labels + last + 1);
+    p.x.insert(p.x.end(), b->x + first, b->x + last + 1);
+    p.y.insert(p.y.end(), b->y + first, b->y + last + 1);
+  }
 }
 
 // The engine's result followed by the kept points, when it fits.
