@@ -369,6 +369,15 @@ void orientResult(Points& p, double sign, Form form) {
   }
 }
 
+// A square table of bytes, one block, read as table[row][column].
+struct ByteTable {
+  size_t n = 0;
+  std::vector<uint8_t> cells;
+  void assign(size_t size) { n = size, cells.assign(size * size, 0); }
+  uint8_t* operator[](size_t row) { return cells.data() + row * n; }
+  const uint8_t* operator[](size_t row) const { return cells.data() + row * n; }
+};
+
 // The contours of an outline and how they nest, for cutOutsApart.
 struct CutOutNesting {
   std::vector<PointRange> rs;
@@ -377,7 +386,7 @@ struct CutOutNesting {
   std::vector<std::array<double, 4>> box;  // x min, x max, y min, y max
   // holds[d][c]: d holds c (it is larger, c's first point lies in it and
   // the two do not cross); bytes, read far more often than they are made.
-  std::vector<std::vector<uint8_t>> holds;
+  ByteTable holds;
   // The smallest contour holding each one, `none` where there is none.
   std::vector<size_t> holder;
   size_t none = 0;
@@ -432,7 +441,7 @@ bool cutOutNestingOf(const Points& marked, CutOutNesting& nest, Form form) {
   std::vector<std::array<double, 4>>& box = nest.box;
   box.assign(n, {});
   for (size_t k = 0; k < n; ++k) areaAndBox(lines[k], area[k], box[k]);
-  nest.holds.assign(n, std::vector<uint8_t>(n, 0));
+  nest.holds.assign(n);
   for (size_t c = 0; c < n; ++c)
     for (size_t d = 0; d < n; ++d)
       nest.holds[d][c] = d != c && lines[c].size() >= 3 && lines[d].size() >= 3 &&
