@@ -107,14 +107,14 @@ std::vector<std::vector<std::pair<double, double>>> polylinesOf(const Points& p,
     if (form == Form::kCubic && p.l[k] == KXB_CONTROL && i + 2 < p.count() && !line.empty()) {
       const auto [x0, y0] = line.back();
       const double x1 = p.x[k], x2 = p.x[k + 1], x3 = p.x[k + 2], y1 = p.y[k], y2 = p.y[k + 1], y3 = p.y[k + 2];
-      // The chord ends made apart, then added at once (the line has its
-      // room already).
-      std::pair<double, double> ends[kChordWeights.size()];
+      // The chord ends written in place (the line has its room already).
+      const size_t at = line.size();
+      line.resize(at + kChordWeights.size());
+      std::pair<double, double>* const ends = line.data() + at;
       for (size_t j = 0; j < kChordWeights.size(); ++j) {
         const std::array<double, 4>& w = kChordWeights[j];
         ends[j] = {w[0] * x0 + w[1] * x1 + w[2] * x2 + w[3] * x3, w[0] * y0 + w[1] * y1 + w[2] * y2 + w[3] * y3};
       }
-      line.insert(line.end(), ends, ends + kChordWeights.size());
       i += 2;
       continue;
     }
