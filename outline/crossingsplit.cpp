@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "outline/cubicsegment.h"
@@ -28,20 +29,55 @@ struct Box {
   double x0, x1, y0, y1;
 };
 Box boxOf(const Seg& s) {
-  Box b{s.p[0].x, s.p[0].x, s.p[0].y, s.p[0].y};
-  for (const P& q : s.p) b = {std::min(b.x0, q.x), std::max(b.x1, q.x), std::min(b.y0, q.y), std::max(b.y1, q.y)};
-  return b;
+  double x0 = s.p[0].x, x1 = x0, y0 = s.p[0].y, y1 = y0;
+  for (const P& q : s.p) {
+    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+  }
+  return {x0, x1, y0, y1};
 }
 bool meet(const Box& a, const Box& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
 
 constexpr int kChords = 16;
 
+// The Bernstein weights of a curve's chord ends, t = k / kChords, each worked
+// out as `at` does (u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t), so
+// that the ends are the same bit for bit.
+const std::array<std::array<double, 4>, kChords + 1> kEndWeights = [] {
+  std::array<std::array<double, 4>, kChords + 1> w{};
+  for (int k = 0; k <= kChords; ++k) {
+    const double t = double(k) / kChords, u = 1 - t;
+    w[size_t(k)] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+  }
+  return w;
+}();
+
 // The ends of the segment's chords (kChords of a curve, one of a line),
 // into `out`; their count.
 int chordsOf(const Seg& s, P* out) {
-  const int n = s.curve ? kChords : 1;
-  for (int k = 0; k <= n; ++k) out[k] = at(s, double(k) / n);
-  return n + 1;
+  if (!s.curve) {
+    out[0] = at(s, 0.0), out[1] = at(s, 1.0);
+    return 2;
+  }
+  const P* p = s.p.data();
+  for (const std::array<double, 4>& w : kEndWeights)
+    *out++ = {w[0] * p[0].x + w[1] * p[1].x + w[2] * p[2].x + w[3] * p[3].x,
+              w[0] * p[0].y + w[1] * p[1].y + w[2] * p[2].y + w[3] * p[3].y};
+  return kChords + 1;
+}
+
+// How a segment's chord ends run: kOneWay where they never turn back in x
+// nor in y (no end is not a number), kRightward and kUpward where x and y
+// do not fall. Such a segment's chords that meet a box are one run of them.
+enum : uint8_t { kOneWay = 1, kRightward = 2, kUpward = 4 };
+uint8_t wayOf(const P* c, size_t n) {
+  bool up = true, down = true, right = true, left = true;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    right &= c[i].x <= c[i + 1].x, left &= c[i].x >= c[i + 1].x;
+    up &= c[i].y <= c[i + 1].y, down &= c[i].y >= c[i + 1].y;
+  }
+  if (!(right || left) || !(up || down)) return 0;
+  return uint8_t(kOneWay | (right ? kRightward : 0) | (up ? kUpward : 0));
 }
 
 // The ends of each segment's chords, one after another: segment k's lie
@@ -117,14 +153,66 @@ Box spanOf(const P* c, size_t n) {
   return b;
 }
 
-// The chords of c (by their first point) whose box meets `box`, in order.
-void reaching(const P* c, size_t n, const Box& box, std::vector<size_t>& out) {
-  out.clear();
+// The chords of c (by their first point; n ends, kChords + 1 at most)
+// whose box meets `box` (as meet tests it), in order, into `out`; their
+// count.
+size_t reaching(const P* c, size_t n, const Box& box, size_t* out) {
+  size_t k = 0;
+  const double bx0 = box.x0, bx1 = box.x1, by0 = box.y0, by1 = box.y1;
   for (size_t i = 0; i + 1 < n; ++i) {
-    const Box b{std::min(c[i].x, c[i + 1].x), std::max(c[i].x, c[i + 1].x), std::min(c[i].y, c[i + 1].y),
-                std::max(c[i].y, c[i + 1].y)};
-    if (meet(b, box)) out.push_back(i);
+    const double x0 = std::min(c[i].x, c[i + 1].x), x1 = std::max(c[i].x, c[i + 1].x),
+                 y0 = std::min(c[i].y, c[i + 1].y), y1 = std::max(c[i].y, c[i + 1].y);
+    if (x0 <= bx1 && bx0 <= x1 && y0 <= by1 && by0 <= y1) out[k++] = i;
   }
+  return k;
+}
+
+// The box of chord ends that run one way: that of the first and last.
+Box spanOfOneWay(const P* c, size_t n) {
+  const P &a = c[0], &b = c[n - 1];
+  return {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+}
+
+// reaching for chord ends that run one way (wayOf): along x, a chord's box
+// is from its first end to its second (or back), so the chords whose box
+// starts at or before the box's end run from the first chord on, and those
+// whose box ends at or after its start run to the last: the chords that
+// meet it in x are where the two runs overlap, each found by bisection;
+// likewise in y.
+size_t reachingOneWay(const P* c, size_t n, const Box& box, uint8_t way, size_t* out) {
+  const size_t chords = n - 1;
+  size_t from = 0, to = chords;
+  // The first chord from which `after` holds (it holds for every chord
+  // after one where it holds), or `chords` where it holds for none.
+  auto firstOf = [chords](auto after) {
+    if (after(0)) return size_t(0);
+    if (!after(chords - 1)) return chords;
+    size_t lo = 1, hi = chords - 1;
+    while (lo < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (after(mid))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    return lo;
+  };
+  auto axis = [&](double P::*v, double low, double high, bool rising) {
+    // A chord's box along the axis: from c[i] to c[i + 1] rising, else
+    // from c[i + 1] to c[i].
+    if (rising) {
+      from = std::max(from, firstOf([&](size_t i) { return low <= c[i + 1].*v; }));
+      to = std::min(to, firstOf([&](size_t i) { return !(c[i].*v <= high); }));
+    } else {
+      from = std::max(from, firstOf([&](size_t i) { return c[i + 1].*v <= high; }));
+      to = std::min(to, firstOf([&](size_t i) { return !(low <= c[i].*v); }));
+    }
+  };
+  axis(&P::x, box.x0, box.x1, way & kRightward);
+  if (from < to) axis(&P::y, box.y0, box.y1, way & kUpward);
+  size_t k = 0;
+  for (size_t i = from; i < to; ++i) out[k++] = i;
+  return k;
 }
 
 std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
@@ -132,31 +220,59 @@ std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
   std::vector<Crossing> found;
   // Arrays kept from call to call (a call ends before the next begins: the
   // caller goes on with `found` alone).
-  thread_local std::vector<Box> boxes, spans;
-  thread_local ChordEnds chords;
-  boxes.clear(), spans.clear();
+  thread_local std::vector<Box> keptBoxes, keptSpans;
+  thread_local ChordEnds keptChords;
+  thread_local std::vector<uint8_t> keptWays;
+  // Taken once: each use of a thread_local object goes through its
+  // wrapper, and the loops below use them for every pair.
+  std::vector<Box>& boxes = keptBoxes;
+  std::vector<Box>& spans = keptSpans;
+  ChordEnds& chords = keptChords;
+  std::vector<uint8_t>& ways = keptWays;
+  boxes.clear(), spans.clear(), ways.clear();
   chords.ends.resize(ring.size() * (kChords + 1));
   chords.first.assign(1, 0);
   for (const Seg& s : ring) {
-    const size_t at = chords.first.back(), count = size_t(chordsOf(s, chords.ends.data() + at));
-    chords.first.push_back(at + count);
-    boxes.push_back(boxOf(s)), spans.push_back(spanOf(chords.ends.data() + at, count));
+    const P* const ends = chords.ends.data() + chords.first.back();
+    const size_t count = size_t(chordsOf(s, chords.ends.data() + chords.first.back()));
+    chords.first.push_back(chords.first.back() + count);
+    const uint8_t way = wayOf(ends, count);
+    boxes.push_back(boxOf(s)), ways.push_back(way);
+    spans.push_back(way ? spanOfOneWay(ends, count) : spanOf(ends, count));
   }
+  auto reachingOf = [&](size_t k, const P* c, size_t n, const Box& box, size_t* out) {
+    return ways[k] ? reachingOneWay(c, n, box, ways[k], out) : reaching(c, n, box, out);
+  };
   // The chords of each segment of a pair that reach into the other's
   // chords' box: only those can cross one of its chords.
-  thread_local std::vector<size_t> ia, jb;
-  for (size_t a = 0; a < n; ++a)
+  size_t ia[kChords], jb[kChords];
+  // Each pair tried costs the budget one, and the chords of a pair whose
+  // boxes meet their product: the pairs whose boxes do not meet are paid
+  // for together, up to the next pair that meets, leaving the budget as
+  // one at a time would (-1 where it runs out, one less where it is
+  // already spent).
+  auto spend = [&](size_t pairs) {
+    if (budget >= long(pairs)) return budget -= long(pairs), true;
+    budget = budget >= 0 ? -1 : budget - 1;
+    return false;
+  };
+  const Box* const box = boxes.data();
+  for (size_t a = 0; a < n; ++a) {
+    size_t paid = a;  // the pairs (a, b) up to b = paid are paid for
+    const Box boxA = box[a];
     for (size_t b = a + 1; b < n; ++b) {
-      if (--budget < 0) return found;
-      if (!meet(boxes[a], boxes[b])) continue;
+      if (!meet(boxA, box[b])) continue;
+      if (!spend(b - paid)) return found;
+      paid = b;
       const P *ca = chords.of(a), *cb = chords.of(b);
       const size_t na = chords.count(a), nb = chords.count(b);
       budget -= long(na * nb);
-      reaching(ca, na, spans[b], ia);
-      if (ia.empty()) continue;
-      reaching(cb, nb, spans[a], jb);
-      for (const size_t i : ia)
-        for (const size_t j : jb) {
+      const size_t ra = reachingOf(a, ca, na, spans[b], ia);
+      if (ra == 0) continue;
+      const size_t rb = reachingOf(b, cb, nb, spans[a], jb);
+      for (size_t m = 0; m < ra; ++m)
+        for (size_t q = 0; q < rb; ++q) {
+          const size_t i = ia[m], j = jb[q];
           double u = 0, v = 0;
           if (!chordCrossing(ca[i], ca[i + 1], cb[j], cb[j + 1], u, v)) continue;
           const double ka = double(na - 1), kb = double(nb - 1);
@@ -169,6 +285,8 @@ std::vector<Crossing> crossingsOf(const std::vector<Seg>& ring, long& budget) {
           if (found.size() >= 64) return found;
         }
     }
+    if (n - 1 > paid && !spend(n - 1 - paid)) return found;
+  }
   return found;
 }
 
@@ -287,19 +405,20 @@ bool splitContours(std::vector<int16_t>& labels, std::vector<float>& x, std::vec
     loops.clear();
     bool uncut = false;
     if (plain && closed && ring.size() >= 2) {
-      crossingsplit::Box b = boxOf(ring[0]);
-      for (const Seg& sg : ring) {
-        const crossingsplit::Box e = boxOf(sg);
-        b = {std::min(b.x0, e.x0), std::max(b.x1, e.x1), std::min(b.y0, e.y0), std::max(b.y1, e.y1)};
-      }
       // Most contours do not cross themselves: the ring is handed on only
-      // where it does.
+      // where it does (with its box, for the least ground of a loop).
       long budget = kChordPairBudget;
       const std::vector<Crossing> found = crossingsOf(ring, budget);
-      if (found.empty())
+      if (found.empty()) {
         uncut = true;
-      else
+      } else {
+        crossingsplit::Box b = boxOf(ring[0]);
+        for (const Seg& sg : ring) {
+          const crossingsplit::Box e = boxOf(sg);
+          b = {std::min(b.x0, e.x0), std::max(b.x1, e.x1), std::min(b.y0, e.y0), std::max(b.y1, e.y1)};
+        }
         loopsOf(ring, loops, 0.01 * (b.x1 - b.x0) * (b.y1 - b.y0), 0, budget, &found);
+      }
     }
     const bool split = plain && closed && !uncut && !(loops.size() == 1 && loops[0].size() == ring.size());
     if (!split) {

@@ -34,25 +34,30 @@ int hiddenLinesRun(Points& marked, int markedContours, long mode, Points& out) {
   for (auto& l : marked.l)
     if (l == KXB_SOFT) l = KXB_ANCHOR;
   // Room for the engine's directory of its result, which it writes before
-  // anything reads it and this driver does not read: left unfilled.
-  std::unique_ptr<int16_t[]> outDir;
-  int count = 0, status = 0;
-  for (int room = firstRoom(marked.count());;) {
-    out.truncate(0);
-    out.reserveRoom(room);
+  // anything reads it and this driver does not read: left unfilled. Its
+  // points likewise: the engine writes each point it counts before it
+  // reads it, and only those are taken.
+  std::unique_ptr<int16_t[]> outDir, outL;
+  std::unique_ptr<float[]> outXY;
+  int count = 0, status = 0, room = firstRoom(marked.count());
+  for (;;) {
     const int dirWords = dirWordsFor(room);
     outDir.reset(new int16_t[size_t(dirWords)]);
+    outL.reset(new int16_t[size_t(room)]);
+    outXY.reset(new float[2 * size_t(room)]);
     WorkArrays work(room, false);
     count = marked.count();
     status = 0;
     e.hiddenlinesbe(dir.data(), marked.l.data(), marked.x.data(), marked.y.data(), count, markedContours,
-                    out.l.data(), out.x.data(), out.y.data(), room, outDir.get(), dirWords, work.w, 10, mode,
+                    outL.get(), outXY.get(), outXY.get() + room, room, outDir.get(), dirWords, work.w, 10, mode,
                     status);
     if (status == 0 || !growRoom(room)) break;
   }
   if (status) return status;
-  if (count < 0 || count > out.count()) return 1;
-  out.truncate(count);
+  if (count < 0 || count > room) return 1;
+  out.l.assign(outL.get(), outL.get() + count);
+  out.x.assign(outXY.get(), outXY.get() + count);
+  out.y.assign(outXY.get() + room, outXY.get() + room + count);
   return 0;
 }
 
@@ -102,8 +107,14 @@ std::vector<std::vector<std::pair<double, double>>> polylinesOf(const Points& p,
     if (form == Form::kCubic && p.l[k] == KXB_CONTROL && i + 2 < p.count() && !line.empty()) {
       const auto [x0, y0] = line.back();
       const double x1 = p.x[k], x2 = p.x[k + 1], x3 = p.x[k + 2], y1 = p.y[k], y2 = p.y[k + 1], y3 = p.y[k + 2];
-      for (const std::array<double, 4>& w : kChordWeights)
-        line.emplace_back(w[0] * x0 + w[1] * x1 + w[2] * x2 + w[3] * x3, w[0] * y0 + w[1] * y1 + w[2] * y2 + w[3] * y3);
+      // The chord ends written in place (the line has its room already).
+      const size_t at = line.size();
+      line.resize(at + kChordWeights.size());
+      std::pair<double, double>* const ends = line.data() + at;
+      for (size_t j = 0; j < kChordWeights.size(); ++j) {
+        const std::array<double, 4>& w = kChordWeights[j];
+        ends[j] = {w[0] * x0 + w[1] * x1 + w[2] * x2 + w[3] * x3, w[0] * y0 + w[1] * y1 + w[2] * y2 + w[3] * y3};
+      }
       i += 2;
       continue;
     }
@@ -184,12 +195,20 @@ double polylineArea(const Polyline& l) {
 }
 
 // The point lies inside the closed polyline (even-odd).
+// Each point's side of the level line is found once, for the chords on
+// both sides of it.
 bool insidePolyline(const Polyline& l, double px, double py) {
   bool in = false;
+  if (l.empty()) return in;
+  bool aboveJ = l.back().second > py;
   for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
-    const auto [xi, yi] = l[i];
-    const auto [xj, yj] = l[j];
-    if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) in = !in;
+    const bool aboveI = l[i].second > py;
+    if (aboveI != aboveJ) {
+      const auto [xi, yi] = l[i];
+      const auto [xj, yj] = l[j];
+      if (px < (xj - xi) * (py - yi) / (yj - yi) + xi) in = !in;
+    }
+    aboveJ = aboveI;
   }
   return in;
 }
@@ -205,13 +224,16 @@ struct PolylineChords {
 PolylineChords polylineChordsOf(const Polyline& l) {
   PolylineChords out;
   out.line = &l;
+  out.runs.reserve(l.size() / PolylineChords::kRun + 1);
   for (size_t f = 0; f + 1 < l.size(); f += PolylineChords::kRun) {
     const size_t e = std::min(l.size() - 1, f + PolylineChords::kRun);
-    std::array<double, 4> r{l[f].first, l[f].first, l[f].second, l[f].second};
-    for (size_t i = f + 1; i <= e; ++i)
-      r = {std::min(r[0], l[i].first), std::max(r[1], l[i].first), std::min(r[2], l[i].second),
-           std::max(r[3], l[i].second)};
-    out.runs.push_back(r);
+    double x0 = l[f].first, x1 = x0, y0 = l[f].second, y1 = y0;
+    for (size_t i = f + 1; i <= e; ++i) {
+      const double px = l[i].first, py = l[i].second;
+      x0 = std::min(x0, px), x1 = std::max(x1, px);
+      y0 = std::min(y0, py), y1 = std::max(y1, py);
+    }
+    out.runs.push_back({x0, x1, y0, y1});
   }
   return out;
 }
@@ -291,11 +313,29 @@ bool polylineChordsCross(const PolylineChords& a, const PolylineChords& b, const
 
 // The box of a polyline's points: x min, x max, y min, y max.
 std::array<double, 4> polylineBox(const Polyline& l) {
-  std::array<double, 4> b{1e300, -1e300, 1e300, -1e300};
-  for (const auto& [px, py] : l) b = {std::min(b[0], px), std::max(b[1], px), std::min(b[2], py), std::max(b[3], py)};
-  return b;
+  double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  for (const auto& [px, py] : l) {
+    x0 = std::min(x0, px), x1 = std::max(x1, px);
+    y0 = std::min(y0, py), y1 = std::max(y1, py);
+  }
+  return {x0, x1, y0, y1};
 }
 
+// polylineArea and polylineBox of a polyline in one pass over its points
+// (the area's terms summed in the same order).
+void areaAndBox(const Polyline& l, double& area, std::array<double, 4>& box) {
+  double twice = 0, x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  const size_t n = l.size();
+  for (size_t i = 0; i < n; ++i) {
+    const double px = l[i].first, py = l[i].second;
+    x0 = std::min(x0, px), x1 = std::max(x1, px);
+    y0 = std::min(y0, py), y1 = std::max(y1, py);
+    if (i + 1 < n) twice += px * l[i + 1].second - l[i + 1].first * py;
+  }
+  if (n > 0) twice += l.back().first * l.front().second - l.front().first * l.back().second;
+  area = twice / 2;
+  box = {x0, x1, y0, y1};
+}
 
 }  // namespace
 
@@ -329,6 +369,15 @@ void orientResult(Points& p, double sign, Form form) {
   }
 }
 
+// A square table of bytes, one block, read as table[row][column].
+struct ByteTable {
+  size_t n = 0;
+  std::vector<uint8_t> cells;
+  void assign(size_t size) { n = size, cells.assign(size * size, 0); }
+  uint8_t* operator[](size_t row) { return cells.data() + row * n; }
+  const uint8_t* operator[](size_t row) const { return cells.data() + row * n; }
+};
+
 // The contours of an outline and how they nest, for cutOutsApart.
 struct CutOutNesting {
   std::vector<PointRange> rs;
@@ -336,8 +385,8 @@ struct CutOutNesting {
   std::vector<double> area;
   std::vector<std::array<double, 4>> box;  // x min, x max, y min, y max
   // holds[d][c]: d holds c (it is larger, c's first point lies in it and
-  // the two do not cross).
-  std::vector<std::vector<bool>> holds;
+  // the two do not cross); bytes, read far more often than they are made.
+  ByteTable holds;
   // The smallest contour holding each one, `none` where there is none.
   std::vector<size_t> holder;
   size_t none = 0;
@@ -389,11 +438,10 @@ bool cutOutNestingOf(const Points& marked, CutOutNesting& nest, Form form) {
   if (lines.size() != n) return false;
   std::vector<double>& area = nest.area;
   area.assign(n, 0);
-  for (size_t k = 0; k < n; ++k) area[k] = polylineArea(lines[k]);
   std::vector<std::array<double, 4>>& box = nest.box;
   box.assign(n, {});
-  for (size_t k = 0; k < n; ++k) box[k] = polylineBox(lines[k]);
-  nest.holds.assign(n, std::vector<bool>(n, false));
+  for (size_t k = 0; k < n; ++k) areaAndBox(lines[k], area[k], box[k]);
+  nest.holds.assign(n);
   for (size_t c = 0; c < n; ++c)
     for (size_t d = 0; d < n; ++d)
       nest.holds[d][c] = d != c && lines[c].size() >= 3 && lines[d].size() >= 3 &&
@@ -433,10 +481,15 @@ class ShapeTest {
 // order along it.
 std::vector<std::pair<double, double>> spansAt(const Polyline& l, double y) {
   std::vector<double> xs;
+  bool aboveJ = !l.empty() && l.back().second > y;
   for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
-    const auto [xi, yi] = l[i];
-    const auto [xj, yj] = l[j];
-    if ((yi > y) != (yj > y)) xs.push_back((xj - xi) * (y - yi) / (yj - yi) + xi);
+    const bool aboveI = l[i].second > y;
+    if (aboveI != aboveJ) {
+      const auto [xi, yi] = l[i];
+      const auto [xj, yj] = l[j];
+      xs.push_back((xj - xi) * (y - yi) / (yj - yi) + xi);
+    }
+    aboveJ = aboveI;
   }
   std::sort(xs.begin(), xs.end());
   std::vector<std::pair<double, double>> out;
@@ -451,7 +504,7 @@ std::vector<std::pair<double, double>> spansAt(const Polyline& l, double y) {
 struct LevelCrossings {
   double y = 0;
   std::vector<std::vector<double>> xs;  // empty for a contour left out
-  std::vector<bool> reaches, made;
+  std::vector<uint8_t> reaches, made;
   const std::vector<double>& of(const CutOutNesting& nest, size_t k) {
     if (made[k]) return xs[k];
     made[k] = true;

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -93,13 +94,13 @@ bool hiddenLinesQuadraticRebuild(Points& out, int count, const Points& quad, con
   return true;
 }
 
-// One line of the point trace, "bezier nach hl %d: k %d x %f y %f", added
-// to `text`: the same text as printf's, at a fraction of its cost on
-// outlines of thousands of points.
-void traceLine(std::string& text, int i, int label, float x, float y) {
-  char line[160];
-  char* p = line;
-  char* const end = line + sizeof line;
+// One line of the point trace, "bezier nach hl %d: k %d x %f y %f",
+// written from `p` (room for kTraceLine characters): the same text as
+// printf's, at a fraction of its cost on outlines of thousands of points.
+// The end of what was written.
+constexpr size_t kTraceLine = 160;
+char* traceLine(char* p, int i, int label, float x, float y) {
+  char* const end = p + kTraceLine;
   auto put = [&](std::string_view s) {
     std::memcpy(p, s.data(), s.size());
     p += s.size();
@@ -113,20 +114,29 @@ void traceLine(std::string& text, int i, int label, float x, float y) {
   put(" y ");
   p = fixedSix(p, y);
   *p++ = '\n';
-  text.append(line, size_t(p - line));
+  return p;
 }
 
 // The engine's smooth points as anchors (a quadratic outline's points
 // listed on the way).
 void engineLabels(Points& out, int count, bool quadratic) {
-  // The trace's lines go out at once: nothing else is printed on the way.
-  std::string trace;
-  if (quadratic) trace.reserve(size_t(std::max(count, 0)) * 64);
+  // The trace's lines go out in blocks of many, one after another: nothing
+  // else is printed on the way.
+  constexpr size_t kBlock = size_t(1) << 16;
+  const std::unique_ptr<char[]> block(quadratic && count > 0 ? new char[kBlock] : nullptr);
+  char* p = block.get();
+  auto flush = [&] {
+    if (p != block.get()) std::fwrite(block.get(), 1, size_t(p - block.get()), stdout);
+    p = block.get();
+  };
   for (int i = 0; i < count; ++i) {
-    if (quadratic) traceLine(trace, i, out.l[size_t(i)], out.x[size_t(i)], out.y[size_t(i)]);
+    if (block) {
+      if (size_t(p - block.get()) > kBlock - kTraceLine) flush();
+      p = traceLine(p, i, out.l[size_t(i)], out.x[size_t(i)], out.y[size_t(i)]);
+    }
     if (out.l[size_t(i)] == KXB_SOFT) out.l[size_t(i)] = KXB_ANCHOR;
   }
-  if (!trace.empty()) std::fwrite(trace.data(), 1, trace.size(), stdout);
+  if (block) flush();
 }
 
 }  // namespace

@@ -26,13 +26,20 @@ bool growRoom(int& room) {
 
 int dirWordsFor(int points) { return std::max(kDirWords, 2 + 6 * (std::max(points, 0) / 2 + 1)); }
 
+// The ranges ik_contour_range_ gives for contour 1, 2 and on, in one pass
+// over the directory: each contour starts after the points of those before
+// it (its sixth word counts its own).
 std::vector<PointRange> rangesOf(const int16_t* dir, int dir_size) {
+  const IkArray<const int16_t> d(dir, dir_size);
+  int64_t contours = (split_pair_read(d[1], d[2]) - 2) / 6;
+  contours = std::min<int64_t>(contours, (d.size() - 2) / 6);
   std::vector<PointRange> out;
-  for (int k = 1;; ++k) {
-    int direction = 0, depth = 0, f = 0, l = 0, st = 0;
-    ik_contour_range_(IkArray<const int16_t>(dir, dir_size), k, direction, depth, f, l, st);
-    if (st) break;
-    out.push_back({f - 1, l - 1});
+  out.reserve(size_t(std::max<int64_t>(contours, 0)));
+  int64_t before = 0;
+  for (int64_t k = 1; k <= contours; ++k) {
+    const int64_t count = uint16_t(d[6 * k + 2]);
+    out.push_back({int(before + 1) - 1, int(before + count) - 1});
+    before += count;
   }
   return out;
 }
@@ -70,9 +77,15 @@ void split(kxb* b, const std::vector<bool>& mark, Points& marked, Points& kept) 
     p.l.reserve(p.l.size() + counts[side]), p.x.reserve(p.x.size() + counts[side]),
         p.y.reserve(p.y.size() + counts[side]);
   }
-  for (size_t k = 0; k < rs.size(); ++k)
-    for (int i = rs[k].first; i <= rs[k].last && i < b->point_count; ++i)
-      (k < mark.size() && mark[k] ? marked : kept).add(b->labels[i], b->x[i], b->y[i]);
+  // Each contour's points go over together.
+  for (size_t k = 0; k < rs.size(); ++k) {
+    const int first = rs[k].first, last = std::min(rs[k].last, b->point_count - 1);
+    if (first < 0 || last < first) continue;
+    Points& p = k < mark.size() && mark[k] ? marked : kept;
+    p.l.insert(p.l.end(), b->labels + first, b->labels + last + 1);
+    p.x.insert(p.x.end(), b->x + first, b->x + last + 1);
+    p.y.insert(p.y.end(), b->y + first, b->y + last + 1);
+  }
 }
 
 // The engine's result followed by the kept points, when it fits.
@@ -196,33 +209,37 @@ char* fixedSix(char* at, float v) {
     std::memcpy(at, text, length);
     return at + length;
   }
-  uint64_t m = uint64_t(std::fabs(std::rint(scaled)));
+  // rint by the sum with 2^52 (exact for these values: its ulp is 1, so
+  // the sum rounds to an integer in the current rounding mode as rint does).
+  constexpr double kTwo52 = 4503599627370496.0;
+  const double rounded = scaled >= 0 ? (scaled + kTwo52) - kTwo52 : (scaled - kTwo52) + kTwo52;
+  // A whole number under 10^15: its signed conversion is exact.
+  const uint64_t m = uint64_t(int64_t(std::fabs(rounded)));
   if (std::signbit(v)) *at++ = '-';
-  // The digits in pairs from the last: six places, the point, then the
-  // whole part (at least one digit).
+  // The digits in pairs from the last, written in place: six places, the
+  // point, then the whole part (at least one digit).
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char digits[24];
-  char* d = digits + sizeof digits;
-  auto pair = [&](uint32_t two) {
-    d -= 2;
-    d[0] = kPairs[2 * two];
-    d[1] = kPairs[2 * two + 1];
-  };
-  uint32_t places = uint32_t(m % 1000000);
-  uint64_t whole = m / 1000000;
-  for (int k = 0; k < 3; ++k, places /= 100) pair(places % 100);
-  *--d = '.';
-  for (; whole >= 100; whole /= 100) pair(uint32_t(whole % 100));
+  static constexpr uint32_t kTens[] = {10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+  uint32_t whole = uint32_t(m / 1000000);
+  const uint32_t places = uint32_t(m - uint64_t(whole) * 1000000);
+  int wholeDigits = 1;
+  while (wholeDigits < 10 && whole >= kTens[wholeDigits - 1]) ++wholeDigits;
+  char* const end = at + wholeDigits + 7;
+  auto pair = [](char* to, uint32_t two) { std::memcpy(to, kPairs + 2 * two, 2); };
+  // The places as three pairs: the first two, the middle two, the last two.
+  const uint32_t high = places / 10000, rest = places - high * 10000, middle = rest / 100;
+  pair(end - 6, high), pair(end - 4, middle), pair(end - 2, rest - middle * 100);
+  end[-7] = '.';
+  char* d = end - 7;
+  for (; whole >= 100; whole /= 100) pair(d -= 2, whole % 100);
   if (whole >= 10)
-    pair(uint32_t(whole));
+    pair(d - 2, whole);
   else
-    *--d = char('0' + whole);
-  const size_t length = size_t(digits + sizeof digits - d);
-  std::memcpy(at, d, length);
-  return at + length;
+    d[-1] = char('0' + whole);
+  return end;
 }
 
 }  // namespace tooldrivers

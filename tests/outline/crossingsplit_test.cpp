@@ -65,6 +65,29 @@ TEST(CrossingSplit, OnlyTheContourCrossingItselfIsCut) {
   }
 }
 
+// Two curves of one contour that cross where only some of their chords
+// reach into the other's box (each runs one way in x and in y, so those
+// chords are found as one run of them): the contour comes out as its two
+// loops, both closed on the crossing.
+TEST(CrossingSplit, CurvesCrossingPartWayAlongAreCut) {
+  Outline in;
+  // (0, 0) curving up to (100, 100), down the side to (100, 20), curving
+  // back up and left across the first curve to (40, 100), and home.
+  const std::vector<std::pair<int16_t, std::pair<float, float>>> points = {
+      {12, {0, 0}},   {14, {60, 10}}, {14, {90, 40}},  {13, {100, 100}}, {13, {100, 20}},
+      {14, {80, 40}}, {14, {60, 80}}, {13, {40, 100}}, {13, {0, 0}}};
+  for (const auto& [label, at] : points) in.l.push_back(label), in.x.push_back(at.first), in.y.push_back(at.second);
+  Outline out = in;
+  ASSERT_TRUE(split_self_crossings(out.l, out.x, out.y));
+  std::vector<std::pair<float, float>> starts;
+  for (size_t i = 0; i < out.l.size(); ++i)
+    if (out.l[i] == 12) starts.emplace_back(out.x[i], out.y[i]);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[0], starts[1]);
+  EXPECT_GT(starts[0].first, 60);
+  EXPECT_LT(starts[0].first, 100);
+}
+
 TEST(CrossingSplit, SimpleContoursAreLeftAsTheyAre) {
   Outline in;
   in.polygon(kSquare);

@@ -2,6 +2,7 @@
 // returns more points than the room it was given and one that fails.
 #include "outline/tooldrivers.h"
 
+#include "outline/contourdir.h"
 #include "outline/pointedit.h"
 #include "outline/toolpoints.h"
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tooldrivers_test {
@@ -424,6 +426,30 @@ TEST(ToolDrivers, TraceNumbersAreThoseOfPrintf) {
   std::memcpy(&from, &halves, sizeof from);
   for (uint32_t k = 0; k < 200000; ++k) check(from + k), check((from + k) | 0x80000000u);
   EXPECT_EQ(wrong, 0) << first;
+}
+
+// The contours' ranges, read in one pass over the directory, are those
+// ik_contour_range_ gives one contour at a time: the directory whole, and
+// cut short of its last entry (its length word then claims more).
+TEST(ToolDrivers, ContourRangesFollowTheDirectory) {
+  const std::vector<P> triangle = {{12, 0, 0}, {13, 40, 0}, {13, 0, 40}, {13, 0, 0}};
+  tooldrivers::Points p;
+  for (const std::vector<P>& c : {square(10, 10, 10), triangle, square(100, 0, 50)})
+    for (const P& q : c) p.add(q.l, q.x, q.y);
+  std::vector<int16_t> dir;
+  ASSERT_TRUE(tooldrivers::directoryOf(p, dir, 1000));
+  for (const int size : {1000, 2 + 6 * 2}) {
+    std::vector<std::pair<int, int>> want, got;
+    for (int k = 1;; ++k) {
+      int direction = 0, depth = 0, f = 0, l = 0, st = 0;
+      ik_contour_range_(IkArray<const int16_t>(dir.data(), size), k, direction, depth, f, l, st);
+      if (st) break;
+      want.emplace_back(f - 1, l - 1);
+    }
+    for (const tooldrivers::PointRange& r : tooldrivers::rangesOf(dir.data(), size)) got.emplace_back(r.first, r.last);
+    EXPECT_EQ(got, want) << size;
+    EXPECT_EQ(got.size(), size == 1000 ? 3u : 2u);
+  }
 }
 
 TEST(ToolDrivers, MinMax) {
