@@ -498,70 +498,87 @@ float areaOf(const StoreArrays& arrays, int first, int last, double ox, double o
   return float(sum);
 }
 
-// The sign of areaOf() where bounds on the arcs' terms settle it, else 0.
-// An arc's term r²·asin(s) - c (s = c / r², clamped to [-1, 1]) is
-// r²·(asin(s) - s) but for rounding, at most (π/2 - 1)·|c|·s² (asin(s) - s
-// over s³ grows from 1/6 to π/2 - 1), and at most |c| where s was clamped;
-// the sum of the chords' terms decides where it lies beyond the arcs'
-// bounds with room for the rounding of both sums.
-int areaSignOf(const StoreArrays& arrays, int first, int last, double ox, double oy) {
-  const size_t n = size_t(last - first + 1), at = size_t(first - 1);
-  const float *x = arrays.x + at, *y = arrays.y + at, *cx = arrays.cx + at, *cy = arrays.cy + at, *r = arrays.r + at;
-  const int* kind = arrays.kind + at;
-  // The sums, in any order: the chords' terms, their sizes, the arcs'
-  // bounds and the sizes of their cross products.
-  double sums[4] = {0, 0, 0, 0};
-  auto add = [&](size_t j, size_t next) {
-    const double ax = x[j], ay = y[j], bx = x[next], by = y[next], gx = cx[j], gy = cy[j], gr = r[j];
-    const double chord = (ax - ox) * (by - oy) - (ay - oy) * (bx - ox);
-    sums[0] += chord, sums[1] += std::fabs(chord);
-    if (!(bool_is_arc(kind[j]) && r[j] != 0)) return;
-    const double cr = (ax - gx) * (by - gy) - (ay - gy) * (bx - gx), c = std::fabs(cr);
-    const double sine = std::clamp(cr / (gr * gr), -1.0, 1.0);
-    // A sine of size 1 may have been clamped.
-    sums[2] += std::fabs(sine) < 1 ? 0.5709 * c * (sine * sine) : c;
-    sums[3] += c;
+// The sign of areaOf() about (oxd, oyd): the cross products of the segment
+// ends about the centre, and for each arc r^2 asin(cr / r^2) - cr of the
+// cross product cr of its ends about its centre, told from the ends' sum
+// alone where that stands clear of all the arcs and the rounding may add:
+// 1 or -1; 0 where it does not (or a value is not finite).
+//  - |r^2 asin(s) - r^2 s| is at most (pi/2 - 1) r^2 |s|^3 for |s| <= 1,
+//    0.571 |cr| s^2; a clamped arc adds at most |cr| + pi/2 r^2.
+//  - Here in float, four segments at a time: a product's error is at most
+//    3 2^-24 of its size, cr's at most 5 2^-24 of w (the sizes of its two
+//    products), a sum's of n terms at most (n + 1) 2^-24 of their sizes;
+//    the area's own rounding in double is smaller than 2^-52 (2n + 8) of
+//    its terms' sizes, which (about its own centre) are at most n (X + dx)
+//    (Y + dy), X and Y the largest distances of an end from the centre
+//    here, dx and dy how far that centre is from the area's.
+using V4 = float __attribute__((vector_size(16)));
+using V4i = int __attribute__((vector_size(16)));
+
+struct AreaParts {
+  V4 sum{}, size{}, arcs{}, far_x{}, far_y{};
+};
+
+BOOL_INLINE V4 absOf(V4 v) { return (V4)((V4i)v & 0x7fffffff); }
+BOOL_INLINE V4 pick(V4i mask, V4 yes, V4 no) { return (V4)(((V4i)yes & mask) | ((V4i)no & ~mask)); }
+BOOL_INLINE V4 maxOf(V4 a, V4 b) { return pick(a > b, a, b); }
+
+// Segments from (ax, ay) to (bx, by) with their centres, radii and kinds,
+// four at a time (the lanes not used add nothing).
+BOOL_INLINE void addSegments(AreaParts& in, V4 ox, V4 oy, V4 ax, V4 ay, V4 bx, V4 by, V4 cx, V4 cy, V4 r, V4i kind,
+                             V4i used) {
+  const V4 dax = ax - ox, day = ay - oy, dbx = bx - ox, dby = by - oy;
+  const V4 p = dax * dby, q = day * dbx;
+  in.sum += pick(used, p - q, V4{});
+  in.size += pick(used, absOf(p) + absOf(q), V4{});
+  in.far_x = maxOf(in.far_x, pick(used, absOf(dax), V4{}));
+  in.far_y = maxOf(in.far_y, pick(used, absOf(day), V4{}));
+  const V4 u = (ax - cx) * (by - cy), v = (ay - cy) * (bx - cx);
+  const V4 w = absOf(u) + absOf(v);
+  const V4 cr = absOf(u - v) + w * 0x1.4p-22f;  // 5 2^-24 w
+  const V4 r2 = r * r, s = cr / r2 * 1.0001f;
+  const V4 inside = cr * s * s * 0.6f + (cr + r2) * 1e-12f, clamped = cr + r2 * 2.01f;
+  const V4i arc = ((kind == kBoolArc) | (kind == kBoolArc + kBoolNearMark)) & (r != 0) & used;
+  in.arcs += pick(arc, pick(s <= 1, inside, clamped), V4{});
+}
+
+int areaSignOf(const StoreArrays& arrays, int first, int last, double oxd, double oyd) {
+  const float oxf = float(oxd), oyf = float(oyd);
+  const V4 ox = {oxf, oxf, oxf, oxf}, oy = {oyf, oyf, oyf, oyf};
+  AreaParts in;
+  auto load = [](const float* at) {
+    V4 v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
   };
-  size_t j = 0;
-#if defined(__SSE2__)
-  // Two segments at a time in double lanes while the second's end is not
-  // the contour's first point.
-  __m128d chords = _mm_setzero_pd(), chordSizes = chords, arcBound = chords, arcSizes = chords;
-  const __m128d o_x = _mm_set1_pd(ox), o_y = _mm_set1_pd(oy), one = _mm_set1_pd(1), zero = _mm_setzero_pd();
-  const __m128d size = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffll));
-  auto two = [](const float* p) { return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))); };
-  for (; j + 2 < n; j += 2) {
-    const __m128d ax = two(x + j), ay = two(y + j), bx = two(x + j + 1), by = two(y + j + 1);
-    const __m128d gx = two(cx + j), gy = two(cy + j), gr = two(r + j);
-    const __m128d chord = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(ax, o_x), _mm_sub_pd(by, o_y)),
-                                     _mm_mul_pd(_mm_sub_pd(ay, o_y), _mm_sub_pd(bx, o_x)));
-    chords = _mm_add_pd(chords, chord), chordSizes = _mm_add_pd(chordSizes, _mm_and_pd(chord, size));
-    const __m128i k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kind + j));
-    const __m128i arcKind = _mm_or_si128(_mm_cmpeq_epi32(k, _mm_set1_epi32(kBoolArc)),
-                                         _mm_cmpeq_epi32(k, _mm_set1_epi32(kBoolArc + kBoolNearMark)));
-    const __m128d arc = _mm_and_pd(_mm_castsi128_pd(_mm_unpacklo_epi32(arcKind, arcKind)), _mm_cmpneq_pd(gr, zero));
-    const __m128d cr = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(ax, gx), _mm_sub_pd(by, gy)),
-                                  _mm_mul_pd(_mm_sub_pd(ay, gy), _mm_sub_pd(bx, gx)));
-    const __m128d c = _mm_and_pd(cr, size);
-    // The sine before its clamp: of size below 1 it is the sine, else the
-    // bound is c (a quotient not a number comes of a cross product not a
-    // number, which keeps the sums not numbers through c).
-    const __m128d q = _mm_div_pd(cr, _mm_mul_pd(gr, gr));
-    const __m128d inside = _mm_cmplt_pd(_mm_and_pd(q, size), one);
-    const __m128d bound = _mm_or_pd(_mm_and_pd(inside, _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.5709), c), _mm_mul_pd(q, q))),
-                                    _mm_andnot_pd(inside, c));
-    arcBound = _mm_add_pd(arcBound, _mm_and_pd(arc, bound)), arcSizes = _mm_add_pd(arcSizes, _mm_and_pd(arc, c));
+  const float *xs = arrays.x, *ys = arrays.y, *cxs = arrays.cx, *cys = arrays.cy, *rs = arrays.r;
+  const int* kinds = arrays.kind;
+  // Segments i to i + 3 (from 0), none of them the contour's last.
+  size_t i = size_t(first - 1);
+  for (; i + 4 < size_t(last); i += 4) {
+    V4i kind;
+    std::memcpy(&kind, kinds + i, sizeof kind);
+    addSegments(in, ox, oy, load(xs + i), load(ys + i), load(xs + i + 1), load(ys + i + 1), load(cxs + i),
+                load(cys + i), load(rs + i), kind, V4i{-1, -1, -1, -1});
   }
-  double lanes[2];
-  for (int i = 0; i < 4; ++i) {
-    _mm_storeu_pd(lanes, i == 0 ? chords : i == 1 ? chordSizes : i == 2 ? arcBound : arcSizes);
-    sums[i] = lanes[0] + lanes[1];
+  // The rest one lane at a time, the last closing on the first.
+  for (; i < size_t(last); ++i) {
+    const size_t j = i + 1 < size_t(last) ? i + 1 : size_t(first - 1);
+    addSegments(in, ox, oy, V4{xs[i]}, V4{ys[i]}, V4{xs[j]}, V4{ys[j]}, V4{cxs[i]}, V4{cys[i]}, V4{rs[i]},
+                V4i{kinds[i], 0, 0, 0}, V4i{-1, 0, 0, 0});
   }
-#endif
-  for (; j + 1 < n; ++j) add(j, j + 1);
-  add(n - 1, 0);
-  const double room = sums[2] * 1.01 + 1.0e-9 * (sums[1] + sums[3]) + 1.0e-30;
-  return sums[0] > room ? 1 : sums[0] < -room ? -1 : 0;
+  double sum = 0, size = 0, arcs = 0, far_x = 0, far_y = 0;
+  for (int l = 0; l < 4; ++l) {
+    sum += in.sum[l], size += in.size[l], arcs += in.arcs[l];
+    far_x = std::max(far_x, double(in.far_x[l])), far_y = std::max(far_y, double(in.far_y[l]));
+  }
+  const double n = last - first + 1;
+  const double dx = std::fabs(oxd - oxf), dy = std::fabs(oyd - oyf);
+  const double own = (n + 16) * 0x1p-23 * size, theirs = (2 * n + 8) * 0x1p-52 * (n * 2.01 * (far_x + dx) * (far_y + dy) + arcs);
+  const double bound = arcs * 1.0001 + own + theirs;
+  if (!std::isfinite(sum) || !std::isfinite(bound)) return 0;
+  const double margin = bound * (1 + 1e-6) + 1e-30;
+  return sum > margin ? 1 : sum < -margin ? -1 : 0;
 }
 
 // The memo serves one operation, from the beginning of the spline memo's

@@ -43,106 +43,10 @@ int intervalClosing(int j, int g) {
   return id >= 1 && id <= kBoolMaxEvents ? entryAt(E().cross.event_position(id, 2, g), g) : 0;
 }
 
-// The sign of twice the signed area of contour c as boolcontourarea_ works
-// it out (in double: the cross products of its segment ends about its box's
-// centre, and for each arc r^2 asin(cr / r^2) - cr of the cross product cr
-// of its ends about its centre), told from the ends' sum alone where that
-// stands clear of all the arcs and the rounding may add: 1 or -1; 0 where
-// it does not (or a value is not finite).
-//  - |r^2 asin(s) - r^2 s| is at most (pi/2 - 1) r^2 |s|^3 for |s| <= 1,
-//    0.571 |cr| s^2; a clamped arc adds at most |cr| + pi/2 r^2.
-//  - Here in float, four segments at a time: a product's error is at most
-//    3 2^-24 of its size, cr's at most 5 2^-24 of w (the sizes of its two
-//    products), a sum's of n terms at most (n + 1) 2^-24 of their sizes;
-//    the area's own rounding in double is smaller than 2^-52 (2n + 8) of
-//    its terms' sizes, which (about its own centre) are at most n (X + dx)
-//    (Y + dy), X and Y the largest distances of an end from the centre
-//    here, dx and dy how far that centre is from the area's.
-using V4 = float __attribute__((vector_size(16)));
-using V4i = int __attribute__((vector_size(16)));
-
-struct AreaParts {
-  V4 sum{}, size{}, arcs{}, far_x{}, far_y{};
-};
-
-BOOL_INLINE V4 absOf(V4 v) { return (V4)((V4i)v & 0x7fffffff); }
-BOOL_INLINE V4 pick(V4i mask, V4 yes, V4 no) { return (V4)(((V4i)yes & mask) | ((V4i)no & ~mask)); }
-BOOL_INLINE V4 maxOf(V4 a, V4 b) { return pick(a > b, a, b); }
-
-// Segments from (ax, ay) to (bx, by) with their centres, radii and kinds,
-// four at a time (the lanes not used add nothing).
-BOOL_INLINE void addSegments(AreaParts& in, V4 ox, V4 oy, V4 ax, V4 ay, V4 bx, V4 by, V4 cx, V4 cy, V4 r, V4i kind,
-                             V4i used) {
-  const V4 dax = ax - ox, day = ay - oy, dbx = bx - ox, dby = by - oy;
-  const V4 p = dax * dby, q = day * dbx;
-  in.sum += pick(used, p - q, V4{});
-  in.size += pick(used, absOf(p) + absOf(q), V4{});
-  in.far_x = maxOf(in.far_x, pick(used, absOf(dax), V4{}));
-  in.far_y = maxOf(in.far_y, pick(used, absOf(day), V4{}));
-  const V4 u = (ax - cx) * (by - cy), v = (ay - cy) * (bx - cx);
-  const V4 w = absOf(u) + absOf(v);
-  const V4 cr = absOf(u - v) + w * 0x1.4p-22f;  // 5 2^-24 w
-  const V4 r2 = r * r, s = cr / r2 * 1.0001f;
-  const V4 inside = cr * s * s * 0.6f + (cr + r2) * 1e-12f, clamped = cr + r2 * 2.01f;
-  const V4i arc = ((kind == kBoolArc) | (kind == kBoolArc + kBoolNearMark)) & (r != 0) & used;
-  in.arcs += pick(arc, pick(s <= 1, inside, clamped), V4{});
-}
-
-int areaSignEstimate(const BoolSegmentStore& st, int c) {
-  const int first = st.first_segment(c), last = st.last_segment(c);
-  if (first > last) return 0;
-  (void)st.x(first), (void)st.x(last);
-  const double oxd = (double(st.box_xmin(c)) + st.box_xmax(c)) / 2, oyd = (double(st.box_ymin(c)) + st.box_ymax(c)) / 2;
-  const float oxf = float(oxd), oyf = float(oyd);
-  const float *xs = st.x.v.data(), *ys = st.y.v.data(), *cxs = st.centre_x.v.data(), *cys = st.centre_y.v.data();
-  const float* rs = st.radius.v.data();
-  const int* kinds = st.kind.v.data();
-  const V4 ox = {oxf, oxf, oxf, oxf}, oy = {oyf, oyf, oyf, oyf};
-  AreaParts in;
-  auto load = [](const float* at) {
-    V4 v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-  };
-  // Segments i to i + 3 (from 0), none of them the contour's last.
-  size_t i = size_t(first - 1);
-  for (; i + 4 < size_t(last); i += 4) {
-    V4i kind;
-    std::memcpy(&kind, kinds + i, sizeof kind);
-    addSegments(in, ox, oy, load(xs + i), load(ys + i), load(xs + i + 1), load(ys + i + 1), load(cxs + i),
-                load(cys + i), load(rs + i), kind, V4i{-1, -1, -1, -1});
-  }
-  // The rest one lane at a time, the last closing on the first.
-  for (; i < size_t(last); ++i) {
-    const size_t j = i + 1 < size_t(last) ? i + 1 : size_t(first - 1);
-    addSegments(in, ox, oy, V4{xs[i]}, V4{ys[i]}, V4{xs[j]}, V4{ys[j]}, V4{cxs[i]}, V4{cys[i]}, V4{rs[i]},
-                V4i{kinds[i], 0, 0, 0}, V4i{-1, 0, 0, 0});
-  }
-  double sum = 0, size = 0, arcs = 0, far_x = 0, far_y = 0;
-  for (int l = 0; l < 4; ++l) {
-    sum += in.sum[l], size += in.size[l], arcs += in.arcs[l];
-    far_x = std::max(far_x, double(in.far_x[l])), far_y = std::max(far_y, double(in.far_y[l]));
-  }
-  const double n = last - first + 1;
-  const double dx = std::fabs(oxd - oxf), dy = std::fabs(oyd - oyf);
-  const double own = (n + 16) * 0x1p-23 * size, theirs = (2 * n + 8) * 0x1p-52 * (n * 2.01 * (far_x + dx) * (far_y + dy) + arcs);
-  const double bound = arcs * 1.0001 + own + theirs;
-  if (!std::isfinite(sum) || !std::isfinite(bound)) return 0;
-  const double margin = bound * (1 + 1e-6) + 1e-30;
-  return sum > margin ? 1 : sum < -margin ? -1 : 0;
-}
-
 }  // namespace
 }  // namespace boolsides
 
-bool boolareanegative_(int c) {
-  using namespace boolsides;
-  BoolEngine& e = E();
-  BoolContourAreas& areas = e.nest.contour_area;
-  if (areas.due(c))
-    if (const int sign = areaSignEstimate(e.seg, c)) return sign < 0;
-  return areas(c) < 0;
-}
+bool boolareanegative_(int c) { return bool_engine().nest.contour_area(c) < 0; }
 
 namespace boolsides {
 namespace {

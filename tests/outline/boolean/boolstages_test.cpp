@@ -535,7 +535,7 @@ TEST(BoolNesting, AreaSignsAgreeWithTheAreas) {
 // where the arcs outweigh the polygon of their ends (a thin rectangle
 // whose long sides bulge inwards past each other) and where an area was
 // assigned.
-TEST(BoolNesting, AreaSignsAgreeWithTheAreas) {
+TEST(BoolNesting, AreaSignsHoldWhereArcsOutweighTheirEnds) {
   Ik g;
   g.rect(0, 0, 300, 300);
   g.rect(400, 0, 500, 100, true);
