@@ -35,15 +35,6 @@ constexpr float kGuide = 10000;     // a stretch of 100 or more gets a guide poi
 constexpr float kLongArc = 40000;   // an arc piece longer than 200 gets two added points
 constexpr float kArcStep = 50;      // added points lie 50 (as a chord) from the piece's ends
 
-// ik_round of a float's value, through a conversion to a 64-bit integer
-// where the value is small enough (a negative value that rounds to 0 gives
-// -0, as trunc does).
-BOOL_INLINE double roundOf(float f) {
-  const double v = f;
-  if (!(std::fabs(v) < 0x1p52)) return ik_round(v);
-  return v >= 0 ? double(int64_t(v + 0.5)) : -double(int64_t(0.5 - v));
-}
-
 // The writer of one result outline.
 class Writer {
  public:
@@ -56,7 +47,7 @@ class Writer {
   // A junction or a piece's first outline point: left out when it rounds to
   // the last point written.
   void junction(int lab, float fx, float fy) {
-    if (n_ > 0 && haveLast_ && roundOf(fx) == lastX_ && roundOf(fy) == lastY_) return;
+    if (n_ > 0 && haveLast_ && ik_round(fx) == lastX_ && ik_round(fy) == lastY_) return;
     emit(lab, fx, fy, true);
   }
   // Added points on arcs and guide points.
@@ -78,7 +69,7 @@ class Writer {
     }
     n_ = int(at);
     labels_[at - 1] = int16_t(lab);
-    const float ix = float(roundOf(fx)), iy = float(roundOf(fy));
+    const float ix = float(ik_round(fx)), iy = float(ik_round(fy));
     xs_[at - 1] = ix;
     ys_[at - 1] = iy;
     if (counts) lastX_ = ix, lastY_ = iy, haveLast_ = true;

@@ -449,6 +449,23 @@ TEST(CubicToIk, LoopingSegmentKeepsToTwentySamples) {
   }
 }
 
+// The tangent search by the angles alone: bisection of [low, high] until
+// the tangent's angle is within the end's tolerance of the target, the
+// oracle of the searches that step by directions.
+float bisectByAngles(const std::vector<float>& x, const std::vector<float>& y, float low, float high, float direction,
+                     float target) {
+  float lo = low, hi = high, t = (lo + hi) / 2;
+  for (int round = 0; round < 1000; ++round) {
+    t = (lo + hi) / 2;
+    float a = 0;
+    bezier_tangent_angle_(x, y, 1, t, a);
+    const float d = angle_diff_(a, target);
+    if (std::fabs(d) < 0.005f || t == lo || t == hi) break;
+    (d * direction < 0 ? lo : hi) = t;
+  }
+  return t;
+}
+
 // The tangent search steps by the tangent's direction where it can (the
 // angle only where the direction is close to the end's tolerance or half a
 // turn from the target): the same parameters as a search by the angles,
@@ -458,16 +475,7 @@ TEST(CubicSegment, TangentSearchTakesTheStepsOfTheAngles) {
   auto byAngles = [](const std::vector<float>& x, const std::vector<float>& y, float low, float high,
                      float reference, float target) {
     const float direction = reference < 0 ? -1.0f : 1.0f;
-    float lo = low, hi = high, t = (lo + hi) / 2;
-    for (int round = 0; round < 1000; ++round) {
-      t = (lo + hi) / 2;
-      float a = 0;
-      bezier_tangent_angle_(x, y, 1, t, a);
-      const float d = angle_diff_(a, target);
-      if (std::fabs(d) < 0.005f || t == lo || t == hi) break;
-      (d * direction < 0 ? lo : hi) = t;
-    }
-    return t;
+    return bisectByAngles(x, y, low, high, direction, target);
   };
   uint32_t seed = 11;
   auto next = [&](int range) {
@@ -509,16 +517,7 @@ TEST(CubicSegment, HalfTurnByDirectionsTakesTheStepsOfTheAngles) {
     bezier_tangent_angle_(x, y, 1, high, ahi);
     const float turn = angle_diff_(ahi, alo), target = alo + turn / 2;
     const float direction = turn < 0 ? -1.0f : 1.0f;
-    float lo = low, hi = high, t = (lo + hi) / 2;
-    for (int round = 0; round < 1000; ++round) {
-      t = (lo + hi) / 2;
-      float a = 0;
-      bezier_tangent_angle_(x, y, 1, t, a);
-      const float d = angle_diff_(a, target);
-      if (std::fabs(d) < 0.005f || t == lo || t == hi) break;
-      (d * direction < 0 ? lo : hi) = t;
-    }
-    return t;
+    return bisectByAngles(x, y, low, high, direction, target);
   };
   uint32_t seed = 5;
   auto next = [&](int range) {
