@@ -16,6 +16,7 @@
 #include "outline/kxb.h"
 #include "outline/outlineops.h"
 #include "outline/splines.h"
+#include "outline/tangentstep.h"
 
 namespace {
 
@@ -99,66 +100,8 @@ inline void derivativeAt(const Coord* sx, const Coord* sy, float t, float& dx, f
   dy = float(c0 * sy[0] + c1 * sy[1] + c2 * sy[2] + c3 * sy[3]);
 }
 
-// The bisection's step at a tangent angle a: 0 when it lies within 0.005
-// of the target (the search ends), 1 when the parameter becomes the lower
-// bound, 2 the upper.
-int stepAt(float a, float target, float direction) {
-  const float d = angle_diff_(a, target);
-  if (std::fabs(d) < 0.005f) return 0;
-  return d * direction < 0 ? 1 : 2;
-}
-
-// The bisection's step told from the derivative's direction without its
-// angle, where that is sure: the angle's difference from the target, as
-// angle_diff_ takes it from atan2's float result, is the true difference of
-// the two directions within a few units of 1e-6 (atan2's error, the
-// rounding of the difference and the constants standing for 2 pi), as long
-// as the target lies within [-3.1, 3.1] and the difference stays clear of
-// +-pi. Differences within 1e-4 of the end's 0.005, or within 1e-3 of
-// +-pi, are left to the angle (as are a zero or unbounded derivative).
-class StepTest {
- public:
-  StepTest(float target, float direction) : usable_(std::fabs(target) <= 3.1f), forward_(direction > 0) {
-    if (usable_) sinCos(target, sin_, cos_);
-  }
-  // The test towards the unit direction (cosine, sine), which lies within a
-  // few units of 1e-6 of a target within [-3.1, 3.1].
-  StepTest(double cosine, double sine, float direction)
-      : usable_(true), forward_(direction > 0), cos_(cosine), sin_(sine) {}
-  // stepAt's value for the derivative (fx, fy), or -1 when not sure (the
-  // derivative's floats, or a direction within 1e-7 of theirs).
-  int step(double fx, double fy) const {
-    if (!usable_ || !std::isfinite(fx) || !std::isfinite(fy)) return -1;
-    const double cr = cos_ * fy - sin_ * fx, dt = cos_ * fx + sin_ * fy;
-    const double across = std::fabs(cr);
-    if (dt > 0 && across < kNear * dt) return 0;
-    if (dt > 0 ? across > kFar * dt : across > kBack * -dt) return (cr < 0) == forward_ ? 1 : 2;
-    return -1;
-  }
-
- private:
-  // The sine and cosine of |a| <= 3.1 within 1e-8: a quarter turn brought
-  // back to [-pi/4, pi/4] and the series to its 10th power (the steps need
-  // them within 1e-6 only).
-  static void sinCos(double a, double& sine, double& cosine) {
-    constexpr double kQuarterHigh = 1.5707963267948966, kQuarterLow = 6.123233995736766e-17;
-    const double q = double(int(a * (2 / 3.141592653589793) + (a < 0 ? -0.5 : 0.5)));
-    const double r = (a - q * kQuarterHigh) - q * kQuarterLow, r2 = r * r;
-    const double sr = r + r * r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880))));
-    const double cr =
-        1 + r2 * (-0.5 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800)))));
-    switch (int(q) & 3) {
-      case 0: sine = sr, cosine = cr; break;
-      case 1: sine = cr, cosine = -sr; break;
-      case 2: sine = -sr, cosine = -cr; break;
-      default: sine = -cr, cosine = sr; break;
-    }
-  }
-  // tan(0.0049), tan(0.0051), tan(0.001).
-  static constexpr double kNear = 0.0049000392167, kFar = 0.0051000442175, kBack = 0.0010000003333;
-  bool usable_, forward_;
-  double cos_ = 1, sin_ = 0;
-};
+using tangentstep::StepTest;
+using tangentstep::stepAt;
 
 // The tangent angles of one segment at the parameters asked for so far: the
 // sampling asks for many of them twice (each bisection starts at the same
@@ -173,6 +116,7 @@ class TangentMemo {
     powerForm(py_, ay_);
     unsure_ = 1e-6 * (ax_[3] + ay_[3]);
     n_ = 0;
+    highKnown_ = false;
     // A new stamp empties every slot at once.
     if (++stamp_ == 0) {
       for (Slot& s : slots_) s.stamp = 0;
@@ -217,10 +161,17 @@ class TangentMemo {
   // near 0 or +-pi, a target near or beyond +-3.1) or a step is not sure:
   // the search then goes by the angles.
   bool halfTurn(float lo, float hi, float& t) const {
-    double lx = 0, ly = 0, hx = 0, hy = 0;
+    double lx = 0, ly = 0;
     endDirection(lo, lx, ly);
-    endDirection(hi, hx, hy);
-    const double ll = std::sqrt(double(lx) * lx + double(ly) * ly), lh = std::sqrt(double(hx) * hx + double(hy) * hy);
+    // The gap filling asks again with the same upper end, from the
+    // parameter just found: that end's direction is kept for the segment.
+    if (!highKnown_ || !(highT_ == hi)) {
+      endDirection(hi, highX_, highY_);
+      highLength_ = std::sqrt(double(highX_) * highX_ + double(highY_) * highY_);
+      highT_ = hi, highKnown_ = true;
+    }
+    const double hx = highX_, hy = highY_, lh = highLength_;
+    const double ll = std::sqrt(double(lx) * lx + double(ly) * ly);
     if (!(ll > 0 && lh > 0 && ll < kHuge && lh < kHuge)) return false;
     const double ux = lx / ll, uy = ly / ll, wx = hx / lh, wy = hy / lh;
     const double cr = ux * wy - uy * wx, dt = ux * wx + uy * wy;
@@ -321,6 +272,10 @@ class TangentMemo {
     if (n_ < kSlots / 2) slots_[i] = {stamp_, bits, a}, ++n_;
   }
   double px_[4] = {}, py_[4] = {};
+  // halfTurn's last upper end and its direction.
+  mutable double highX_ = 0, highY_ = 0, highLength_ = 0;
+  mutable float highT_ = 0;
+  mutable bool highKnown_ = false;
   int n_ = 0;
   uint32_t stamp_ = 0;
   Slot slots_[kSlots];
@@ -827,6 +782,16 @@ bool find_half_turn_(IkArray<const float> x, IkArray<const float> y, const int& 
   if (!memo.halfTurn(low, high, found)) return false;
   t = found;
   return true;
+}
+
+void find_half_turns_(IkArray<const float> x, IkArray<const float> y, int n, const int* k, const float* low,
+                      const float* high, float* t) {
+  TangentMemo memo;
+  for (int i = 0; i < n; ++i) {
+    if (i == 0 || k[i] != k[i - 1]) memo.reset(x, y, k[i]);
+    float found = 0;
+    t[i] = memo.halfTurn(low[i], high[i], found) ? found : -1.0f;
+  }
 }
 
 namespace {

@@ -82,6 +82,11 @@ void find_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const i
 // the angles).
 bool find_half_turn_(IkArray<const float> x, IkArray<const float> y, const int& k, const float& low,
                      const float& high, float& t);
+// find_half_turn_ for each of n searches (segment k[i] over low[i] to
+// high[i]) on one tangent memo, as the gap filling asks them, reset where
+// the segment changes: t[i] as found, or -1 where not sure.
+void find_half_turns_(IkArray<const float> x, IkArray<const float> y, int n, const int* k, const float* low,
+                      const float* high, float* t);
 // Signed turning of the tangent along the segment, summed over 100 steps.
 void bezier_total_turn_(IkArray<const float> x, IkArray<const float> y, const int& k, float& turn);
 // Shoelace area of first..last without the closing term; open = 1 when the

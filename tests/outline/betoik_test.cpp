@@ -560,6 +560,39 @@ TEST(CubicSegment, HalfTurnByDirectionsTakesTheStepsOfTheAngles) {
   EXPECT_GT(answered, tried * 3 / 4);
 }
 
+// Searches on one memo, as the gap filling makes them (the same upper end
+// again from the parameter just found, another upper end, then the next
+// segment from the same ends), find what a search of its own finds.
+TEST(CubicSegment, HalfTurnsOnOneMemoFindWhatFreshOnesFind) {
+  uint32_t seed = 11;
+  auto next = [&](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return float((seed >> 8) % uint32_t(range));
+  };
+  std::vector<float> x = {0}, y = {0};
+  for (int c = 0; c < 400; ++c)
+    for (int j = 0; j < 4; ++j) x.push_back(next(200)), y.push_back(next(200));
+  int compared = 0, wrong = 0;
+  for (int c = 0; c < 400; ++c) {
+    const int k = 1 + 4 * c;
+    float found = -1;
+    if (!find_half_turn_(x, y, k, 0.0f, 1.0f, found)) continue;
+    const std::vector<int> ks = {k, k, k, k, k + 4 < int(x.size()) ? k + 4 : 1, k + 4 < int(x.size()) ? k + 4 : 1};
+    const std::vector<float> lows = {0.0f, found, found, 0.0f, 0.0f, found};
+    const std::vector<float> highs = {1.0f, 1.0f, 0.9f, 0.9f, 0.9f, 0.9f};
+    std::vector<float> ts(ks.size());
+    find_half_turns_(x, y, int(ks.size()), ks.data(), lows.data(), highs.data(), ts.data());
+    for (size_t i = 0; i < ks.size(); ++i) {
+      float alone = -1;
+      if (!find_half_turn_(x, y, ks[i], lows[i], highs[i], alone)) alone = -1;
+      wrong += ts[i] != alone;
+      compared += alone >= 0;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(compared, 1000);
+}
+
 TEST(CubicSegment, Routines) {
   // Tangent angle at the ends falls back past a coinciding control.
   const std::vector<float> x = {0, 0, 100, 100}, y = {0, 0, 100, 0};
