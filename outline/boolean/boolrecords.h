@@ -152,6 +152,10 @@ void boolcontourarea_(int c);
 // contour c, from bounds on its arcs' terms where they settle it; its area
 // stays due (boolnesting.cpp).
 int boolcontourareasign_(int c);
+// Bounds lo <= hi on the area boolcontourarea_ would work out for contour
+// c, the area itself where it is known (or the bounds do not hold); the
+// sign where they settle it is kept, the area stays due (boolnesting.cpp).
+void boolcontourareabounds_(int c, double& lo, double& hi);
 
 // The signed areas of the contours (twice the area, counter-clockwise
 // positive). contourareas_ only marks the contours' areas due: an area is
