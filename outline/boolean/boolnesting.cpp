@@ -692,6 +692,25 @@ void boolcontourareabounds_(int c, double& lo, double& hi) {
   lo = hi = areas.value(c);
 }
 
+void boolcontourareasinorder_(const std::vector<int>& order) {
+  using namespace boolnesting;
+  BoolContourAreas& areas = bool_engine().nest.contour_area;
+  struct Kept {
+    float value;
+    uint8_t due;
+    int8_t sign;
+    MemoEntry entry;
+  };
+  std::vector<Kept> kept;
+  kept.reserve(order.size());
+  for (int c : order) kept.push_back({areas.value(c), areas.due(c), areas.due_sign(c), areaEntry[c]});
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const int c = int(k) + 1;
+    areas.value(c) = kept[k].value, areas.due(c) = kept[k].due, areas.due_sign(c) = kept[k].sign;
+    areaEntry[c] = kept[k].entry;
+  }
+}
+
 void contourareas_() {
   BoolEngine& e = bool_engine();
   BoolContourAreas& areas = e.nest.contour_area;

@@ -603,7 +603,7 @@ void storeInOrder(const std::vector<int>& order, int contours) {
   BoolEngine& e = E();
   BoolSegmentStore& st = e.seg;
   struct Contour {
-    float xmin, xmax, ymin, ymax, area;
+    float xmin, xmax, ymin, ymax;
   };
   std::vector<BoolSegmentStore::Segment> segs;
   std::vector<BoolSegmentStore::Box> boxes;
@@ -615,7 +615,7 @@ void storeInOrder(const std::vector<int>& order, int contours) {
       boxes.push_back(st.segment_box[size_t(k - 1)]);
     }
     ends.push_back(int(segs.size()));
-    cs.push_back({st.box_xmin(c), st.box_xmax(c), st.box_ymin(c), st.box_ymax(c), e.nest.contour_area(c)});
+    cs.push_back({st.box_xmin(c), st.box_xmax(c), st.box_ymin(c), st.box_ymax(c)});
   }
   for (size_t i = 0; i < segs.size(); ++i) {
     st.set_segment(int(i) + 1, segs[i]);
@@ -625,8 +625,8 @@ void storeInOrder(const std::vector<int>& order, int contours) {
     const Contour& c = cs[size_t(k - 1)];
     st.contour_end(k) = ends[size_t(k - 1)];
     st.box_xmin(k) = c.xmin, st.box_xmax(k) = c.xmax, st.box_ymin(k) = c.ymin, st.box_ymax(k) = c.ymax;
-    e.nest.contour_area(k) = c.area;
   }
+  boolcontourareasinorder_(order);
   st.block_box_made = false;
 }
 

@@ -425,6 +425,27 @@ TEST(BoolNesting, AreasReadAfterEachReloadAreTheStoresOwn) {
   EXPECT_FLOAT_EQ(bool_engine().nest.contour_area(1), -2 * 100 * 100);
 }
 
+// Areas put in order with the store's contours go with their contours,
+// whether worked out (the first) or still due (the second).
+TEST(BoolNesting, AreasInOrderFollowTheirContours) {
+  Ik ik, swapped;
+  ik.rect(0, 0, 300, 300);
+  ik.rect(1000, 0, 1100, 100, true);
+  swapped.rect(1000, 0, 1100, 100, true);
+  swapped.rect(0, 0, 300, 300);
+  ASSERT_EQ(boolgroups::load(1, ik), 0);
+  boolboxes_();
+  contourareas_();
+  EXPECT_FLOAT_EQ(bool_engine().nest.contour_area(1), 2 * 300 * 300);
+  ASSERT_EQ(bool_engine().nest.contour_area.due(2), 1);
+  ASSERT_EQ(boolgroups::load(1, swapped), 0);
+  boolboxes_();
+  boolcontourareasinorder_({2, 1});
+  EXPECT_EQ(bool_engine().nest.contour_area.due(1), 1);
+  EXPECT_FLOAT_EQ(bool_engine().nest.contour_area(1), -2 * 100 * 100);
+  EXPECT_FLOAT_EQ(bool_engine().nest.contour_area(2), 2 * 300 * 300);
+}
+
 // The boxes boolboxes_ makes, four segments at a time where it can, are
 // those of each segment alone: contours of every length against the step
 // of four, arcs running either way (each passing its circle's extremes),
