@@ -542,7 +542,10 @@ BOOL_INLINE void addSegments(AreaParts& in, V4 ox, V4 oy, V4 ax, V4 ay, V4 bx, V
   in.arcs += pick(arc, pick(s <= 1, inside, clamped), V4{});
 }
 
-int areaSignOf(const StoreArrays& arrays, int first, int last, double oxd, double oyd) {
+// The area about (oxd, oyd) lies within margin of sum; false where a value
+// is not finite.
+bool areaBoundsOf(const StoreArrays& arrays, int first, int last, double oxd, double oyd, double& sum,
+                  double& margin) {
   const float oxf = float(oxd), oyf = float(oyd);
   const V4 ox = {oxf, oxf, oxf, oxf}, oy = {oyf, oyf, oyf, oyf};
   AreaParts in;
@@ -567,7 +570,8 @@ int areaSignOf(const StoreArrays& arrays, int first, int last, double oxd, doubl
     addSegments(in, ox, oy, V4{xs[i]}, V4{ys[i]}, V4{xs[j]}, V4{ys[j]}, V4{cxs[i]}, V4{cys[i]}, V4{rs[i]},
                 V4i{kinds[i], 0, 0, 0}, V4i{-1, 0, 0, 0});
   }
-  double sum = 0, size = 0, arcs = 0, far_x = 0, far_y = 0;
+  double size = 0, arcs = 0, far_x = 0, far_y = 0;
+  sum = 0;
   for (int l = 0; l < 4; ++l) {
     sum += in.sum[l], size += in.size[l], arcs += in.arcs[l];
     far_x = std::max(far_x, double(in.far_x[l])), far_y = std::max(far_y, double(in.far_y[l]));
@@ -576,8 +580,14 @@ int areaSignOf(const StoreArrays& arrays, int first, int last, double oxd, doubl
   const double dx = std::fabs(oxd - oxf), dy = std::fabs(oyd - oyf);
   const double own = (n + 16) * 0x1p-23 * size, theirs = (2 * n + 8) * 0x1p-52 * (n * 2.01 * (far_x + dx) * (far_y + dy) + arcs);
   const double bound = arcs * 1.0001 + own + theirs;
-  if (!std::isfinite(sum) || !std::isfinite(bound)) return 0;
-  const double margin = bound * (1 + 1e-6) + 1e-30;
+  if (!std::isfinite(sum) || !std::isfinite(bound)) return false;
+  margin = bound * (1 + 1e-6) + 1e-30;
+  return true;
+}
+
+int areaSignOf(const StoreArrays& arrays, int first, int last, double oxd, double oyd) {
+  double sum = 0, margin = 0;
+  if (!areaBoundsOf(arrays, first, last, oxd, oyd, sum, margin)) return 0;
   return sum > margin ? 1 : sum < -margin ? -1 : 0;
 }
 
@@ -659,6 +669,46 @@ int boolcontourareasign_(int c) {
   }
   const float v = areas.value(c);
   return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+
+void boolcontourareabounds_(int c, double& lo, double& hi) {
+  using namespace boolnesting;
+  BoolEngine& e = bool_engine();
+  BoolContourAreas& areas = e.nest.contour_area;
+  if (areas.due(c)) {
+    const StoreArrays arrays(e.seg);
+    const AreaSource a = areaSource(e.seg, c, arrays);
+    double sum = 0, margin = 0;
+    if (a.first <= a.last && (a.entry < 0 || !contourMemo.areaKnown(a.entry)) &&
+        areaBoundsOf(arrays, a.first, a.last, a.ox, a.oy, sum, margin) && std::fabs(sum) + margin < 1e37) {
+      if (sum > margin || sum < -margin) areas.due_sign(c) = int8_t(sum > margin ? 1 : -1);
+      // The float the area is rounded to stays within 2^-24 of it.
+      const double wide = margin + (std::fabs(sum) + margin) * 0x1p-22;
+      lo = sum - wide, hi = sum + wide;
+      return;
+    }
+    boolcontourarea_(c);
+  }
+  lo = hi = areas.value(c);
+}
+
+void boolcontourareasinorder_(const std::vector<int>& order) {
+  using namespace boolnesting;
+  BoolContourAreas& areas = bool_engine().nest.contour_area;
+  struct Kept {
+    float value;
+    uint8_t due;
+    int8_t sign;
+    MemoEntry entry;
+  };
+  std::vector<Kept> kept;
+  kept.reserve(order.size());
+  for (int c : order) kept.push_back({areas.value(c), areas.due(c), areas.due_sign(c), areaEntry[c]});
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const int c = int(k) + 1;
+    areas.value(c) = kept[k].value, areas.due(c) = kept[k].due, areas.due_sign(c) = kept[k].sign;
+    areaEntry[c] = kept[k].entry;
+  }
 }
 
 void contourareas_() {

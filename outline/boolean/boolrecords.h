@@ -152,6 +152,14 @@ void boolcontourarea_(int c);
 // contour c, from bounds on its arcs' terms where they settle it; its area
 // stays due (boolnesting.cpp).
 int boolcontourareasign_(int c);
+// Bounds lo <= hi on the area boolcontourarea_ would work out for contour
+// c, the area itself where it is known (or the bounds do not hold); the
+// sign where they settle it is kept, the area stays due (boolnesting.cpp).
+void boolcontourareabounds_(int c, double& lo, double& hi);
+// The areas of the contours, due or worked out, put in order with the
+// store's contours: contour k gets what contour order[k - 1] had
+// (boolnesting.cpp).
+void boolcontourareasinorder_(const std::vector<int>& order);
 
 // The signed areas of the contours (twice the area, counter-clockwise
 // positive). contourareas_ only marks the contours' areas due: an area is

@@ -206,14 +206,38 @@ int passWorking() {
 // that hold it.
 struct Holding {
   // Whether each contour's area is negative, and the size of its area
-  // where asked for (the areas of contours that neither lie in the box of
-  // another nor hold another in theirs are compared with 0 alone).
+  // where asked for; bounds on each size (the size itself once known),
+  // which settle most comparisons of two sizes without them.
   std::vector<uint8_t> negative;
   mutable std::vector<float> area;
   mutable std::vector<uint8_t> sized;
+  mutable std::vector<double> least, most;
   float size(int c) const {
-    if (!sized[size_t(c)]) area[size_t(c)] = E().nest.contour_area(c), sized[size_t(c)] = 1;
+    if (!sized[size_t(c)]) {
+      area[size_t(c)] = E().nest.contour_area(c), sized[size_t(c)] = 1;
+      least[size_t(c)] = most[size_t(c)] = std::fabs(area[size_t(c)]);
+    }
     return std::fabs(area[size_t(c)]);
+  }
+  // size(d) >= size(c).
+  bool noSmaller(int d, int c) const {
+    if (least[size_t(d)] >= most[size_t(c)]) return true;
+    if (most[size_t(d)] < least[size_t(c)]) return false;
+    return size(d) >= size(c);
+  }
+  // size(b) <= size(a) * (1 + 1.0e-3f): within the rounding of that
+  // product the bounds settle it.
+  bool aboutAsLarge(int b, int a) const {
+    constexpr double k = double(1 + 1.0e-3f);
+    if (most[size_t(b)] <= least[size_t(a)] * k * (1 - 0x1p-22)) return true;
+    if (least[size_t(b)] > most[size_t(a)] * k * (1 + 0x1p-22)) return false;
+    return size(b) <= size(a) * (1 + 1.0e-3f);
+  }
+  // size(a) < size(b).
+  bool smaller(int a, int b) const {
+    if (most[size_t(a)] < least[size_t(b)]) return true;
+    if (least[size_t(a)] >= most[size_t(b)]) return false;
+    return size(a) < size(b);
   }
   // The holders of each contour, in order: where the directions tell, only
   // those running the other way (all that the choice of parents looks at;
@@ -232,7 +256,7 @@ struct Holding {
   bool holds(int d, int c) const {
     int8_t& k = known[size_t(d) * n + size_t(c)];
     if (k < 0)
-      k = d != c && within(boxOf(c), boxOf(d)) && size(d) >= size(c) &&
+      k = d != c && within(boxOf(c), boxOf(d)) && noSmaller(d, c) &&
                   heldBy(c, d)
               ? 1
               : 0;
@@ -257,7 +281,7 @@ struct Holding {
   bool counter(int c) const {
     int smallest = 0;
     for (int d : holders[size_t(c)])
-      if (opposite(c, d) && (smallest == 0 || size(d) < size(smallest)))
+      if (opposite(c, d) && (smallest == 0 || smaller(d, smallest)))
         smallest = d;
     return smallest != 0 && !held(smallest);
   }
@@ -269,14 +293,14 @@ Holding holdingOf(int contours) {
   h.area.assign(size_t(contours) + 1, 0.f);
   h.sized.assign(size_t(contours) + 1, 0);
   h.negative.assign(size_t(contours) + 1, 0);
-  // The whole area of a contour whose box lies in another's or holds
-  // another (whose size a test may ask for), the sign alone of the others.
+  h.least.assign(size_t(contours) + 1, 0);
+  h.most.assign(size_t(contours) + 1, 0);
   for (int c = 1; c <= contours; ++c) {
-    bool boxed = false;
-    for (int d = 1; d <= contours && !boxed; ++d)
-      boxed = d != c && (within(boxOf(c), boxOf(d)) || within(boxOf(d), boxOf(c)));
-    if (boxed) (void)h.size(c);
+    double lo = 0, hi = 0;
+    boolcontourareabounds_(c, lo, hi);
     h.negative[size_t(c)] = e.nest.contour_area(c) < 0;
+    h.least[size_t(c)] = std::isnan(lo + hi) ? lo + hi : lo > 0 ? lo : hi < 0 ? -hi : 0;
+    h.most[size_t(c)] = std::max(std::fabs(lo), std::fabs(hi));
   }
   h.directed = directionsTell(contours);
   h.n = size_t(contours) + 1;
@@ -326,11 +350,10 @@ std::vector<std::vector<int>> parentCandidates(const Holding& hold, int contours
     for (int d : hold.holders[size_t(c)])
       if (opposite ? hold.opposite(c, d) : !hold.directed) list.push_back(d);
     std::sort(list.begin(), list.end(),
-              [&](int a, int b) { return hold.size(a) < hold.size(b); });
-    for (size_t from = 0; from < list.size();) {
-      const float ad = hold.size(list[from]);
+              [&](int a, int b) { return hold.smaller(a, b); });
+    for (size_t from = 0; from + 1 < list.size();) {
       size_t to = from + 1;
-      while (to < list.size() && hold.size(list[to]) <= ad * (1 + 1.0e-3f)) ++to;
+      while (to < list.size() && hold.aboutAsLarge(list[to], list[from])) ++to;
       std::stable_sort(list.begin() + long(from), list.begin() + long(to),
                        [&](int a, int b) { return key(a) < key(b); });
       from = to;
@@ -447,7 +470,7 @@ std::vector<int> parentsOf(const Holding& hold, int contours) {
   for (int c = 1; c <= contours; ++c)
     if (!candidates[size_t(c)].empty()) sequence.push_back(c);
   std::stable_sort(sequence.begin(), sequence.end(),
-                   [&](int a, int b) { return hold.size(a) > hold.size(b); });
+                   [&](int a, int b) { return hold.smaller(b, a); });
   ParentChoice choice(hold, contours);
   for (int c = 1; c <= contours; ++c)
     if (candidates[size_t(c)].empty()) choice.settle(c, 0);
@@ -580,7 +603,7 @@ void storeInOrder(const std::vector<int>& order, int contours) {
   BoolEngine& e = E();
   BoolSegmentStore& st = e.seg;
   struct Contour {
-    float xmin, xmax, ymin, ymax, area;
+    float xmin, xmax, ymin, ymax;
   };
   std::vector<BoolSegmentStore::Segment> segs;
   std::vector<BoolSegmentStore::Box> boxes;
@@ -592,7 +615,7 @@ void storeInOrder(const std::vector<int>& order, int contours) {
       boxes.push_back(st.segment_box[size_t(k - 1)]);
     }
     ends.push_back(int(segs.size()));
-    cs.push_back({st.box_xmin(c), st.box_xmax(c), st.box_ymin(c), st.box_ymax(c), e.nest.contour_area(c)});
+    cs.push_back({st.box_xmin(c), st.box_xmax(c), st.box_ymin(c), st.box_ymax(c)});
   }
   for (size_t i = 0; i < segs.size(); ++i) {
     st.set_segment(int(i) + 1, segs[i]);
@@ -602,8 +625,8 @@ void storeInOrder(const std::vector<int>& order, int contours) {
     const Contour& c = cs[size_t(k - 1)];
     st.contour_end(k) = ends[size_t(k - 1)];
     st.box_xmin(k) = c.xmin, st.box_xmax(k) = c.xmax, st.box_ymin(k) = c.ymin, st.box_ymax(k) = c.ymax;
-    e.nest.contour_area(k) = c.area;
   }
+  boolcontourareasinorder_(order);
   st.block_box_made = false;
 }
 

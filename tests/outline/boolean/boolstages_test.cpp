@@ -425,6 +425,27 @@ TEST(BoolNesting, AreasReadAfterEachReloadAreTheStoresOwn) {
   EXPECT_FLOAT_EQ(bool_engine().nest.contour_area(1), -2 * 100 * 100);
 }
 
+// Areas put in order with the store's contours go with their contours,
+// whether worked out (the first) or still due (the second).
+TEST(BoolNesting, AreasInOrderFollowTheirContours) {
+  Ik ik, swapped;
+  ik.rect(0, 0, 300, 300);
+  ik.rect(1000, 0, 1100, 100, true);
+  swapped.rect(1000, 0, 1100, 100, true);
+  swapped.rect(0, 0, 300, 300);
+  ASSERT_EQ(boolgroups::load(1, ik), 0);
+  boolboxes_();
+  contourareas_();
+  EXPECT_FLOAT_EQ(bool_engine().nest.contour_area(1), 2 * 300 * 300);
+  ASSERT_EQ(bool_engine().nest.contour_area.due(2), 1);
+  ASSERT_EQ(boolgroups::load(1, swapped), 0);
+  boolboxes_();
+  boolcontourareasinorder_({2, 1});
+  EXPECT_EQ(bool_engine().nest.contour_area.due(1), 1);
+  EXPECT_FLOAT_EQ(bool_engine().nest.contour_area(1), -2 * 100 * 100);
+  EXPECT_FLOAT_EQ(bool_engine().nest.contour_area(2), 2 * 300 * 300);
+}
+
 // The boxes boolboxes_ makes, four segments at a time where it can, are
 // those of each segment alone: contours of every length against the step
 // of four, arcs running either way (each passing its circle's extremes),
@@ -565,6 +586,14 @@ TEST(BoolNesting, AreaSignsHoldWhereArcsOutweighTheirEnds) {
   }
   boolboxes_();
   contourareas_();
+  double bounds[5][2];
+  for (int c = 1; c <= 5; ++c) {
+    boolcontourareabounds_(c, bounds[c - 1][0], bounds[c - 1][1]);
+    // The squares' areas may be known already (the contour memo).
+    if (c < 3) continue;
+    EXPECT_EQ(bool_engine().nest.contour_area.due(c), 1) << c;
+    EXPECT_LT(bounds[c - 1][0], bounds[c - 1][1]) << c;
+  }
   const bool expected[] = {false, true, false, true, true};
   bool told[5];
   for (int c = 1; c <= 5; ++c) told[c - 1] = boolareanegative_(c);
@@ -572,6 +601,18 @@ TEST(BoolNesting, AreaSignsHoldWhereArcsOutweighTheirEnds) {
     SCOPED_TRACE(c);
     EXPECT_EQ(told[c - 1], expected[c - 1]);
     EXPECT_EQ(told[c - 1], bool_engine().nest.contour_area(c) < 0);
+  }
+  // Bounds on each area hold the area read after them, which they leave
+  // due; an area known is its own bounds.
+  for (int c = 1; c <= 5; ++c) {
+    SCOPED_TRACE(c);
+    const float area = bool_engine().nest.contour_area(c);
+    EXPECT_LE(bounds[c - 1][0], area);
+    EXPECT_GE(bounds[c - 1][1], area);
+    double lo = 0, hi = 0;
+    boolcontourareabounds_(c, lo, hi);
+    EXPECT_EQ(lo, area);
+    EXPECT_EQ(hi, area);
   }
   contourareas_();
   bool_engine().nest.contour_area(3) = -1;
