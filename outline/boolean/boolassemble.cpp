@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "outline/boolean/boolpass.h"
 #include "outline/boolean/boolsegments.h"
@@ -16,6 +19,22 @@
 
 namespace boolassemble {
 namespace {
+
+// The first point after point `from` (points from 1) that starts a
+// contour, n + 1 where none of the points up to n does; eight labels at a
+// time.
+inline int startAfter(const int16_t* labels, int from, int n) {
+  int p = from + 1;
+#if defined(__SSE2__)
+  const __m128i start = _mm_set1_epi16(KXB_START);
+  for (; p + 7 <= n; p += 8) {
+    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(labels + p - 1));
+    if (const int m = _mm_movemask_epi8(_mm_cmpeq_epi16(eight, start))) return p + (__builtin_ctz(unsigned(m)) >> 1);
+  }
+#endif
+  while (p <= n && labels[p - 1] != KXB_START) ++p;
+  return p;
+}
 
 BOOL_INLINE BoolEngine& E() { return bool_engine(); }
 BOOL_INLINE int entryAt(int pos, int g) { return E().cross.cross_order(pos, g); }
@@ -574,8 +593,7 @@ void removecollinear_(int& n, IkArray<int16_t> labels, IkArray<float> xs, IkArra
       continue;
     }
     if (li == KXB_START) {
-      int e = j;
-      while (e + 1 <= n && label[e + 1] != KXB_START) ++e;
+      const int e = boolassemble::startAfter(labels.data(), j, n) - 1;
       if (!(label[e] == KXB_ANCHOR && e - 1 > j && (label[e - 1] == KXB_ANCHOR || label[e - 1] == KXB_SOFT) && redundant(i, e - 1, j))) {
         ++i;
         continue;
@@ -716,8 +734,7 @@ void orientResults(BoolEngine& e, int n, IkArray<int16_t> label, IkArray<float> 
   const float *px = x.data(), *py = y.data();
   int r = 0;
   for (int first = 1; first <= n; ++r) {
-    int last = first;
-    while (last + 1 <= n && labels[last] != KXB_START) ++last;
+    const int last = boolassemble::startAfter(labels, first, n) - 1;
     double area = chainAreaSign(px, py, first, last);
     if (area == 0)
       for (int k = first; k < last; ++k) area += double(px[k - 1]) * py[k] - double(px[k]) * py[k - 1];

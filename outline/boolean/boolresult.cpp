@@ -88,21 +88,30 @@ void walkTraced(int i, const Visit& visit) {
     float px = ex, py = ey;
     bool passedOnce = !twice && s2 != s;
     const int cf = st.first_segment(c), cl = st.last_segment(c), span = cl - cf + 1;
-    for (int steps = 0; steps <= 2 * span + 2; ++steps) {
-      const int next = seg == cl ? cf : seg + 1;
-      // The end of seg in the walking direction.
-      const float qx = dir > 0 ? st.x(next) : st.x(seg), qy = dir > 0 ? st.y(next) : st.y(seg);
-      if (steps > 0 && seg == s2) {
-        if (passedOnce || s2 == s) {
+    // The whole of seg, to the end of seg in the walking direction, and on
+    // to the next segment.
+    const auto step = [&](int& sg) {
+      const int next = sg == cl ? cf : sg + 1;
+      const int end = dir > 0 ? next : sg;
+      const float qx = st.x(end), qy = st.y(end);
+      visit({px, py, qx, qy, sg, dir < 0, false});
+      px = qx, py = qy;
+      sg = dir > 0 ? next : sg == cf ? cl : sg - 1;
+    };
+    if (2 * span + 2 < 0) continue;
+    // The first step leaves s whatever s2 is; once round, s2 == s counts as
+    // passed.
+    step(seg);
+    if (s2 == s) passedOnce = true;
+    for (int steps = 1; steps <= 2 * span + 2; ++steps) {
+      if (seg == s2) {
+        if (passedOnce) {
           visit({px, py, xx, xy, seg, dir < 0, false});
           break;
         }
         passedOnce = true;
       }
-      visit({px, py, qx, qy, seg, dir < 0, false});
-      px = qx, py = qy;
-      seg = dir > 0 ? next : seg == cf ? cl : seg - 1;
-      if (steps == 0 && s2 == s) passedOnce = true;
+      step(seg);
     }
   }
 }

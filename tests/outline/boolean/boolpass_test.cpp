@@ -301,7 +301,7 @@ TEST(BoolPass, CollinearPointsAreRemoved) {
     Ik in;
     std::vector<std::array<float, 3>> out;
   };
-  std::vector<Row> rows(5);
+  std::vector<Row> rows(6);
   rows[0].name = "mid-side corners";
   rows[0].in.polygon({{0, 0}, {50, 0}, {100, 0}, {100, 50}, {100, 100}, {0, 100}});
   rows[0].out = {{12, 0, 0}, {13, 100, 0}, {13, 100, 100}, {13, 0, 100}, {13, 0, 0}};
@@ -330,6 +330,16 @@ TEST(BoolPass, CollinearPointsAreRemoved) {
   rows[4].out = {{12, 0, 0},     {13, 100, 0},   {13, 100, 100}, {13, 0, 100},   {13, 0, 0},
                  {12, 300, 0},   {13, 300, 100}, {13, 200, 100}, {13, 200, 0},   {13, 300, 0},
                  {12, 600, 0},   {15, 700, 0},   {13, 700, 100}, {13, 600, 100}, {13, 600, 0}};
+  // A contour longer than the label scan's runs of eight, its closing point
+  // and the next contour's start found inside a run.
+  rows[5].name = "a start in the middle of a side of a long contour";
+  rows[5].in.polygon({{50, 0}, {100, 0}, {110, 10}, {120, 30}, {120, 60}, {115, 80}, {100, 100}, {0, 100},
+                      {-10, 80}, {-20, 50}, {-10, 20}, {0, 0}});
+  rows[5].in.polygon({{300, 0}, {400, 0}, {400, 100}, {300, 100}});
+  rows[5].out = {{12, 100, 0},   {13, 110, 10},  {13, 120, 30},  {13, 120, 60}, {13, 115, 80},
+                 {13, 100, 100}, {13, 0, 100},   {13, -10, 80},  {13, -20, 50}, {13, -10, 20},
+                 {13, 0, 0},     {13, 100, 0},   {12, 300, 0},   {13, 400, 0},  {13, 400, 100},
+                 {13, 300, 100}, {13, 300, 0}};
   for (Row& r : rows) {
     SCOPED_TRACE(r.name);
     int n = r.in.n();
