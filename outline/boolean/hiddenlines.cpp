@@ -754,42 +754,6 @@ int listComponents(HlSaved& sv, int runs) {
 }  // namespace
 }  // namespace hiddenlines
 
-void hlsaveinput_(int& status) {
-  BoolEngine& e = bool_engine();
-  const HlInput& hl = e.hl;
-  HlSaved& sv = e.saved;
-  status = 0;
-  const int n = hl.point_count;
-  sv.saved_count = n;
-  if (n > 0) (void)hl.label(n);
-  std::copy_n(hl.label.v.data(), n, sv.saved_label.v.data());
-  std::copy_n(hl.x.v.data(), n, sv.saved_x.v.data());
-  std::copy_n(hl.y.v.data(), n, sv.saved_y.v.data());
-  for (int k = 1; k <= 6; ++k) sv.saved_extent(k) = hl.extent_record(k);
-  sv.saved_contours = 0;
-  if (n <= 1) return;
-  auto counts = [&](int i) { return hl.label(i) >= KXB_START && hl.label(i) <= KXB_SOFT; };
-  int start = 1, count = counts(1) ? 1 : 0;
-  auto record = [&](int last) {
-    if (count <= 3) return true;
-    if (sv.saved_contours >= kBoolMaxInputContours) return false;
-    ++sv.saved_contours;
-    sv.contour_first(sv.saved_contours) = start;
-    sv.contour_last(sv.saved_contours) = last;
-    return true;
-  };
-  for (int i = 2; i <= n; ++i) {
-    if (hl.label(i) == KXB_START) {
-      if (!record(i - 1)) return void(status = 1);
-      start = i;
-      count = 1;
-    } else if (counts(i)) {
-      ++count;
-    }
-  }
-  if (!record(n)) status = 1;
-}
-
 void hlcomponents_(int& status) {
   using namespace hiddenlines;
   BoolEngine& e = E();
@@ -850,20 +814,6 @@ void hlloadcomponent_(const int& k) {
   }
   hl.point_count = n;
   for (int j = 1; j <= 6; ++j) hl.extent_record(j) = sv.saved_extent(j);
-}
-
-void iklabelrepair_(const int& first, const int& last, IkArray<int16_t> label) {
-  if (last - first <= 2) return;
-  label[first] = label[last];
-  auto fix = [&](int i, int before, int after) {
-    if (label[i] != KXB_SOFT) return;
-    const bool b14 = label[before] == KXB_CONTROL, a14 = label[after] == KXB_CONTROL;
-    if (b14 && a14) label[i] = KXB_CONTROL;
-    if (!b14 && !a14) label[i] = KXB_ANCHOR;
-  };
-  for (int i = first + 1; i <= last - 1; ++i) fix(i, i - 1, i + 1);
-  fix(last, last - 1, first + 1);
-  label[first] = KXB_START;
 }
 
 namespace hiddenlines {

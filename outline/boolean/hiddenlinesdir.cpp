@@ -1,11 +1,13 @@
 // The contour directory of IK points as the hidden-lines entries read it:
 // the contours' point ranges, as fkhik_'s directory lists them, and a
-// directory of the ranges and directions alone.
+// directory of the ranges and directions alone; the working outline saved
+// with its contours' ranges, and the labels of a contour mended.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "outline/boolean/boolpass.h"
 #include "outline/boolean/hiddenlines.h"
 #include "outline/contourdir.h"
 #include "outline/ikgeometry.h"
@@ -69,4 +71,54 @@ int hiddenlines_ranges_directory(IkArray<const int16_t> label, IkArray<const flo
     entry(k, 5) = int16_t(uint16_t(last - first + 1));
   }
   return 0;
+}
+
+void hlsaveinput_(int& status) {
+  BoolEngine& e = bool_engine();
+  const HlInput& hl = e.hl;
+  HlSaved& sv = e.saved;
+  status = 0;
+  const int n = hl.point_count;
+  sv.saved_count = n;
+  if (n > 0) (void)hl.label(n);
+  std::copy_n(hl.label.v.data(), n, sv.saved_label.v.data());
+  std::copy_n(hl.x.v.data(), n, sv.saved_x.v.data());
+  std::copy_n(hl.y.v.data(), n, sv.saved_y.v.data());
+  for (int k = 1; k <= 6; ++k) sv.saved_extent(k) = hl.extent_record(k);
+  sv.saved_contours = 0;
+  if (n <= 1) return;
+  auto counts = [&](int i) { return hl.label(i) >= KXB_START && hl.label(i) <= KXB_SOFT; };
+  int start = 1, count = counts(1) ? 1 : 0;
+  auto record = [&](int last) {
+    if (count <= 3) return true;
+    if (sv.saved_contours >= kBoolMaxInputContours) return false;
+    ++sv.saved_contours;
+    sv.contour_first(sv.saved_contours) = start;
+    sv.contour_last(sv.saved_contours) = last;
+    return true;
+  };
+  for (int i = 2; i <= n; ++i) {
+    if (hl.label(i) == KXB_START) {
+      if (!record(i - 1)) return void(status = 1);
+      start = i;
+      count = 1;
+    } else if (counts(i)) {
+      ++count;
+    }
+  }
+  if (!record(n)) status = 1;
+}
+
+void iklabelrepair_(const int& first, const int& last, IkArray<int16_t> label) {
+  if (last - first <= 2) return;
+  label[first] = label[last];
+  auto fix = [&](int i, int before, int after) {
+    if (label[i] != KXB_SOFT) return;
+    const bool b14 = label[before] == KXB_CONTROL, a14 = label[after] == KXB_CONTROL;
+    if (b14 && a14) label[i] = KXB_CONTROL;
+    if (!b14 && !a14) label[i] = KXB_ANCHOR;
+  };
+  for (int i = first + 1; i <= last - 1; ++i) fix(i, i - 1, i + 1);
+  fix(last, last - 1, first + 1);
+  label[first] = KXB_START;
 }
