@@ -585,12 +585,6 @@ bool areaBoundsOf(const StoreArrays& arrays, int first, int last, double oxd, do
   return true;
 }
 
-int areaSignOf(const StoreArrays& arrays, int first, int last, double oxd, double oyd) {
-  double sum = 0, margin = 0;
-  if (!areaBoundsOf(arrays, first, last, oxd, oyd, sum, margin)) return 0;
-  return sum > margin ? 1 : sum < -margin ? -1 : 0;
-}
-
 // The memo serves one operation, from the beginning of the spline memo's
 // outermost scope (the hidden-lines run holds one) to the next: a contour
 // met in an earlier operation is worked out again, so that an operation
@@ -655,16 +649,27 @@ void boolcontourarea_(int c) {
   areas.value(c) = area;
 }
 
+namespace boolnesting {
+namespace {
+// Bounds on the due area of contour c: the area lies within margin of sum;
+// false for a contour of no segments, one whose area the memo holds (it is
+// read from there) and where a value is not finite.
+bool dueAreaBounds(int c, double& sum, double& margin) {
+  const BoolSegmentStore& st = bool_engine().seg;
+  const StoreArrays arrays(st);
+  const AreaSource a = areaSource(st, c, arrays);
+  return a.first <= a.last && (a.entry < 0 || !contourMemo.areaKnown(a.entry)) &&
+         areaBoundsOf(arrays, a.first, a.last, a.ox, a.oy, sum, margin);
+}
+}  // namespace
+}  // namespace boolnesting
+
 int boolcontourareasign_(int c) {
-  using namespace boolnesting;
-  BoolEngine& e = bool_engine();
-  BoolContourAreas& areas = e.nest.contour_area;
+  BoolContourAreas& areas = bool_engine().nest.contour_area;
   if (areas.due(c)) {
-    const StoreArrays arrays(e.seg);
-    const AreaSource a = areaSource(e.seg, c, arrays);
-    if (a.first > a.last) return 0;
-    if (a.entry < 0 || !contourMemo.areaKnown(a.entry))
-      if (const int sign = areaSignOf(arrays, a.first, a.last, a.ox, a.oy)) return areas.due_sign(c) = int8_t(sign);
+    double sum = 0, margin = 0;
+    if (boolnesting::dueAreaBounds(c, sum, margin) && (sum > margin || sum < -margin))
+      return areas.due_sign(c) = int8_t(sum > margin ? 1 : -1);
     boolcontourarea_(c);
   }
   const float v = areas.value(c);
@@ -672,15 +677,10 @@ int boolcontourareasign_(int c) {
 }
 
 void boolcontourareabounds_(int c, double& lo, double& hi) {
-  using namespace boolnesting;
-  BoolEngine& e = bool_engine();
-  BoolContourAreas& areas = e.nest.contour_area;
+  BoolContourAreas& areas = bool_engine().nest.contour_area;
   if (areas.due(c)) {
-    const StoreArrays arrays(e.seg);
-    const AreaSource a = areaSource(e.seg, c, arrays);
     double sum = 0, margin = 0;
-    if (a.first <= a.last && (a.entry < 0 || !contourMemo.areaKnown(a.entry)) &&
-        areaBoundsOf(arrays, a.first, a.last, a.ox, a.oy, sum, margin) && std::fabs(sum) + margin < 1e37) {
+    if (boolnesting::dueAreaBounds(c, sum, margin) && std::fabs(sum) + margin < 1e37) {
       if (sum > margin || sum < -margin) areas.due_sign(c) = int8_t(sum > margin ? 1 : -1);
       // The float the area is rounded to stays within 2^-24 of it.
       const double wide = margin + (std::fabs(sum) + margin) * 0x1p-22;

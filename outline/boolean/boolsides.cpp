@@ -2,10 +2,8 @@
 // which side of the other group's contour the piece of contour beside the
 // entry lies on, from the other contour's local geometry or a sample point.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "outline/boolean/booltrace.h"
 #include "outline/boolean/boolsegments.h"
@@ -43,26 +41,6 @@ int intervalClosing(int j, int g) {
   return id >= 1 && id <= kBoolMaxEvents ? entryAt(E().cross.event_position(id, 2, g), g) : 0;
 }
 
-}  // namespace
-}  // namespace boolsides
-
-bool boolareanegative_(int c) { return bool_engine().nest.contour_area(c) < 0; }
-
-namespace boolsides {
-namespace {
-
-// The signs of the contours' areas as boolareanegative_ tells them, each
-// asked for once in a stage that leaves the store as it is.
-struct AreaSigns {
-  std::array<int8_t, kBoolMaxContours + 1> sign{};
-  bool negative(int c) {
-    if (c < 1 || c > kBoolMaxContours) ik_index_fault(c, kBoolMaxContours);
-    int8_t& s = sign[size_t(c)];
-    if (s == 0) s = boolareanegative_(c) ? -1 : 1;
-    return s < 0;
-  }
-};
-
 // Sets the side code of entry k of group g and negates its kind where the
 // trace leaves the contour.
 void settle(int k, int g, int oc, int side, int tens) {
@@ -78,11 +56,11 @@ void settle(int k, int g, int oc, int side, int tens) {
 
 // The side of P against contour oc at its vertex v, from the directions
 // arriving at and leaving v; 0 when the contour doubles back there.
-int vertexSide(int oc, int v, float px, float py, AreaSigns& signs) {
+int vertexSide(int oc, int v, float px, float py) {
   float ix, iy, ox, oy;
   int status = 0;
   crosstangents_(oc, v, ix, iy, ox, oy, status);
-  if (status != 0) return signs.negative(oc) ? -1 : 1;
+  if (status != 0) return E().nest.contour_area(oc) < 0 ? -1 : 1;
   const float ax = -ix, ay = -iy, bx = ox, by = oy;
   const float s = ax * by - ay * bx, c = ax * bx + ay * by;
   if (c >= 0 && std::fabs(s) <= 0.1f) return 0;
@@ -372,7 +350,6 @@ void boolclassify_() {
   BoolEngine& e = E();
   BoolCrossings& cr = e.cross;
   const BoolSegmentStore& st = e.seg;
-  AreaSigns signs;
   for (int g = 1; g <= 2; ++g) {
     const int o = 3 - g;
     for (int k = 1; k <= cr.cross_count; ++k) {
@@ -398,13 +375,13 @@ void boolclassify_() {
         continue;  // ones digit 0: undecided
       }
       if (vertex != 0) {
-        side = vertexSide(oc, vertex, px, py, signs);
+        side = vertexSide(oc, vertex, px, py);
         if (side == 0) {
           cr.cross_code(k, g) = tens * 10;
           continue;
         }
       }
-      if (signs.negative(oc)) side = -side;
+      if (e.nest.contour_area(oc) < 0) side = -side;
       settle(k, g, oc, side, tens);
     }
   }

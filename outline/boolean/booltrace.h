@@ -24,9 +24,6 @@ void crossdistance_(const int& p, const int& q, const int& g, float& d);
 // Intervals and sides.
 void boolintervals_(int& status);
 void boolclassify_();
-// Whether the area of contour c (nest.contour_area) is negative, without
-// working out an area that is due where its sign is clear without it.
-bool boolareanegative_(int c);
 void boolresolve_(int& status);
 void crosstangents_(const int& c, const int& v, float& tin_x, float& tin_y, float& tout_x, float& tout_y,
                     int& status);
