@@ -38,19 +38,7 @@ Box boxOf(const Seg& s) {
 }
 bool meet(const Box& a, const Box& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
 
-constexpr int kChords = 16;
-
-// The Bernstein weights of a curve's chord ends, t = k / kChords, each worked
-// out as `at` does (u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t), so
-// that the ends are the same bit for bit.
-const std::array<std::array<double, 4>, kChords + 1> kEndWeights = [] {
-  std::array<std::array<double, 4>, kChords + 1> w{};
-  for (int k = 0; k <= kChords; ++k) {
-    const double t = double(k) / kChords, u = 1 - t;
-    w[size_t(k)] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
-  }
-  return w;
-}();
+constexpr int kChords = cubicsegment::kCubicChords;
 
 // The ends of the segment's chords (kChords of a curve, one of a line),
 // into `out`; their count.
@@ -60,7 +48,7 @@ int chordsOf(const Seg& s, P* out) {
     return 2;
   }
   const P* p = s.p.data();
-  for (const std::array<double, 4>& w : kEndWeights)
+  for (const std::array<double, 4>& w : cubicsegment::kCubicChordEnds)
     *out++ = {w[0] * p[0].x + w[1] * p[1].x + w[2] * p[2].x + w[3] * p[3].x,
               w[0] * p[0].y + w[1] * p[1].y + w[2] * p[2].y + w[3] * p[3].y};
   return kChords + 1;

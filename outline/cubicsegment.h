@@ -23,6 +23,22 @@ inline double cross(const P& a, const P& b, const P& c) {
   return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
+// A cubic flattened into kCubicChords chords of equal parameter steps: the
+// Bernstein weights of its chord ends, t = k / kCubicChords for k = 0 to
+// kCubicChords, each worked out as u * u * u, 3 * u * u * t, 3 * u * t * t,
+// t * t * t, so that the ends come out the same bit for bit wherever a
+// curve is flattened this way (the self-crossing split, the cut-outs'
+// polylines).
+inline constexpr int kCubicChords = 16;
+inline const std::array<std::array<double, 4>, kCubicChords + 1> kCubicChordEnds = [] {
+  std::array<std::array<double, 4>, kCubicChords + 1> w{};
+  for (int k = 0; k <= kCubicChords; ++k) {
+    const double t = double(k) / kCubicChords, u = 1 - t;
+    w[size_t(k)] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+  }
+  return w;
+}();
+
 struct Seg {
   std::array<P, 4> p;  // a line uses p[0] and p[3], its p[1] and p[2] on them
   bool curve = false;

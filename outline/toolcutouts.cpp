@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "outline/boolean/hiddenlines.h"
+#include "outline/cubicsegment.h"
 #include "outline/ikgeometry.h"
 #include "outline/polylinefill.h"
 #include "outline/windingfill.h"
@@ -71,19 +72,6 @@ int hiddenLinesRunOf(Form form, Points& marked, int markedContours, long mode, P
   return form == Form::kIk ? hiddenLinesIkRun(marked, mode, out) : hiddenLinesRun(marked, markedContours, mode, out);
 }
 
-// The Bernstein weights of the 16 chord ends along a cubic segment, at
-// t = 1/16 to 1, each worked out as the chord loop once wrote it inline
-// (u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t) so that the points
-// stay the same bit for bit.
-const std::array<std::array<double, 4>, 16> kChordWeights = [] {
-  std::array<std::array<double, 4>, 16> w{};
-  for (int j = 1; j <= 16; ++j) {
-    const double t = j / 16.0, u = 1 - t;
-    w[size_t(j - 1)] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
-  }
-  return w;
-}();
-
 // The contours of cubic points as polylines, each cubic segment in 16
 // chords; of IK points, the lines through their points.
 std::vector<std::vector<std::pair<double, double>>> polylinesOf(const Points& p, Form form = Form::kCubic) {
@@ -93,7 +81,7 @@ std::vector<std::vector<std::pair<double, double>>> polylinesOf(const Points& p,
     const size_t k = size_t(i);
     if (p.l[k] == KXB_START || lengths.empty()) lengths.push_back(0);
     if (form == Form::kCubic && p.l[k] == KXB_CONTROL && i + 2 < p.count() && lengths.back() > 0) {
-      lengths.back() += 16;
+      lengths.back() += cubicsegment::kCubicChords;
       i += 2;
       continue;
     }
@@ -110,10 +98,11 @@ std::vector<std::vector<std::pair<double, double>>> polylinesOf(const Points& p,
       const double x1 = p.x[k], x2 = p.x[k + 1], x3 = p.x[k + 2], y1 = p.y[k], y2 = p.y[k + 1], y3 = p.y[k + 2];
       // The chord ends written in place (the line has its room already).
       const size_t at = line.size();
-      line.resize(at + kChordWeights.size());
+      line.resize(at + cubicsegment::kCubicChords);
       std::pair<double, double>* const ends = line.data() + at;
-      for (size_t j = 0; j < kChordWeights.size(); ++j) {
-        const std::array<double, 4>& w = kChordWeights[j];
+      // The ends after the first, which the line has already.
+      for (size_t j = 0; j < size_t(cubicsegment::kCubicChords); ++j) {
+        const std::array<double, 4>& w = cubicsegment::kCubicChordEnds[j + 1];
         ends[j] = {w[0] * x0 + w[1] * x1 + w[2] * x2 + w[3] * x3, w[0] * y0 + w[1] * y1 + w[2] * y2 + w[3] * y3};
       }
       i += 2;
