@@ -352,6 +352,13 @@ void build_contour_dir_(IkArray<const int16_t> labels, const int& n, IkArray<int
   split_pair_write(int32_t(6 * contours + 2), dir[1], dir[2]);
 }
 
+int ik_directory_contours(IkArray<const int16_t> dir) {
+  if (dir.size() < 2) return 0;
+  int64_t n = (split_pair_read(dir[1], dir[2]) - 2) / 6;
+  if (n > (dir.size() - 2) / 6) n = (dir.size() - 2) / 6;
+  return n < 0 ? 0 : int(n);
+}
+
 void ik_contour_range_(IkArray<const int16_t> dir, const int& k, int& direction, int& depth, int& first, int& last,
                        int& status) {
   int64_t contours = (split_pair_read(dir[1], dir[2]) - 2) / 6;

@@ -29,6 +29,10 @@ void contour_depths_(IkArray<const float> x, IkArray<const float> y, const int& 
 void build_contour_dir_(IkArray<const int16_t> labels, const int& n, IkArray<int16_t> dir, const int& dir_size,
                         int& status);
 
+// The contours a directory holds by its length words, counting only the
+// entries the array really has (0 for an array too short for the length).
+int ik_directory_contours(IkArray<const int16_t> dir);
+
 // Direction and depth words and the 1-based first and last point of contour
 // k; status 1 when k is out of range (outputs then untouched).
 void ik_contour_range_(IkArray<const int16_t> dir, const int& k, int& direction, int& depth, int& first, int& last,

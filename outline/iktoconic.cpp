@@ -23,13 +23,6 @@ ConicSamples conicSamples;
 
 inline int64_t conicDirWord(int64_t k, int w) { return 6 * k - 3 + w; }
 
-int conicContours(IkArray<const int16_t> dir) {
-  if (dir.size() < 2) return 0;
-  int64_t n = (split_pair_read(dir[1], dir[2]) - 2) / 6;
-  if (n > (dir.size() - 2) / 6) n = (dir.size() - 2) / 6;
-  return n < 0 ? 0 : int(n);
-}
-
 // The first i from `from` on (below n) whose points i and i + 1 lie no
 // further apart than tol (tol2 its square; a distance that is not a number
 // counts as near), as merge_near_points_ measures them, or n. Element p - 1
@@ -379,7 +372,7 @@ int ik_to_conic_(IkArray<float> header, IkArray<int16_t> dir, const float& scale
     dir[2] = 2;
     return 0;
   }
-  const int contours = conicContours(dir);
+  const int contours = ik_directory_contours(dir);
   for (int k = 1; k <= contours; ++k) {
     int direction = 0, depth = 0, first = 0, last = 0, st = 0;
     ik_contour_range_(dir, k, direction, depth, first, last, st);

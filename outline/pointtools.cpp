@@ -13,19 +13,10 @@ namespace {
 
 bool isControl(int16_t label) { return label == KXB_CONTROL; }
 
-// Contours a directory holds, by its length words, counting only the entries
-// the array really has.
-int directoryContours(IkArray<const int16_t> dir) {
-  if (dir.size() < 2) return 0;
-  int64_t n = (split_pair_read(dir[1], dir[2]) - 2) / 6;
-  if (n > (dir.size() - 2) / 6) n = (dir.size() - 2) / 6;
-  return n < 0 ? 0 : int(n);
-}
-
 }  // namespace
 
 int contour_of_point(int index, IkArray<const int16_t> dir, int& first, int& last, int& contour) {
-  const int n = directoryContours(dir);
+  const int n = ik_directory_contours(dir);
   for (int k = 1; k <= n; ++k) {
     int direction = 0, depth = 0, f = 0, l = 0, status = 0;
     ik_contour_range_(dir, k, direction, depth, f, l, status);
@@ -71,7 +62,7 @@ void select_handles_(IkArray<const int16_t> labels, IkArray<const float> x, IkAr
                      IkArray<const int16_t> dir, IkArray<int32_t> selection) {
   (void)x;
   (void)y;
-  const int n = directoryContours(dir);
+  const int n = ik_directory_contours(dir);
   // Element i + 1 of a view is point i.
   auto lab = [&](int i) { return labels[i + 1]; };
   auto sel = [&](int i) -> int32_t& { return selection[i + 1]; };
@@ -169,7 +160,7 @@ void cyclic_step_(const int& first, const int& last, const int& direction, const
 }
 
 void contour_count_(IkArray<const int16_t> dir, int& count, int& last) {
-  count = directoryContours(dir);
+  count = ik_directory_contours(dir);
   last = 0;
   if (count == 0) return;
   int direction = 0, depth = 0, f = 0, status = 0;

@@ -31,10 +31,9 @@ int dirWordsFor(int points) { return std::max(kDirWords, 2 + 6 * (std::max(point
 // it (its sixth word counts its own).
 std::vector<PointRange> rangesOf(const int16_t* dir, int dir_size) {
   const IkArray<const int16_t> d(dir, dir_size);
-  int64_t contours = (split_pair_read(d[1], d[2]) - 2) / 6;
-  contours = std::min<int64_t>(contours, (d.size() - 2) / 6);
+  const int contours = ik_directory_contours(d);
   std::vector<PointRange> out;
-  out.reserve(size_t(std::max<int64_t>(contours, 0)));
+  out.reserve(size_t(contours));
   int64_t before = 0;
   for (int64_t k = 1; k <= contours; ++k) {
     const int64_t count = uint16_t(d[6 * k + 2]);
